@@ -1,0 +1,11 @@
+# Helpers shared by the folders' CMakeLists.
+
+# kelvo_add_gtest(NAME source...): a GoogleTest program linked with the
+# platform, its tests registered with CTest one by one.
+function(kelvo_add_gtest name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE platform GTest::gtest GTest::gtest_main Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+    ENVIRONMENT "KELVO_BIN=${CMAKE_BINARY_DIR}/bin;KELVO_SOURCE=${PROJECT_SOURCE_DIR}")
+endfunction()

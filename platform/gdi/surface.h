@@ -1,0 +1,58 @@
+// surface.h - a 32-bit framebuffer in CPU memory: the screen and every
+// bitmap are one of these.
+//
+// Pixels are 0x00RRGGBB (the byte order hosts upload directly). A surface
+// also has the depth of the display it stands for (1, 4, 8 or 24 bits):
+// every colour written into a surface of depth below 24 is first mapped to
+// the nearest entry of that depth's palette, so a program sees exactly the
+// colours it would see on such a display. A monochrome bitmap is a surface
+// of depth 1 holding only black and white.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::gdi {
+
+struct Surface {
+    int width = 0;
+    int height = 0;
+    int depth = 24;
+    std::vector<uint32_t> pixels;  // row-major, stride = width
+
+    // The screen tracks what changed since the host last presented it:
+    // drawing adds the rectangles it touched (clipped to the surface).
+    bool trackDirty = false;
+    std::vector<RECT> dirty;
+
+    void Resize(int w, int h, int d);
+    uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
+    const uint32_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
+    // Adds a changed rectangle (no-op unless trackDirty). Overlapping and
+    // touching rectangles are merged so the list stays short.
+    void MarkDirty(const RECT& rect);
+    // The bounding box of the dirty list, and clearing it.
+    RECT DirtyBounds() const;
+    void ClearDirty() { dirty.clear(); }
+};
+
+// 0x00RRGGBB from a COLORREF and back.
+inline uint32_t PixelFromColour(COLORREF c) {
+    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+}
+inline COLORREF ColourFromPixel(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+
+// The palette of a display depth: 2 entries for 1 bit, the 16 standard
+// colours for 4, a 256-colour palette for 8 (the 20 system colours and a
+// colour cube); empty for 24.
+const std::vector<COLORREF>& PaletteForDepth(int depth);
+// The pixel a colour becomes on a surface of that depth.
+uint32_t MapColour(int depth, COLORREF colour);
+
+// The platform's screen. Built by SetHost from the host's size and depth.
+Surface& Screen();
+void InitScreen(int width, int height, int depth);
+
+}  // namespace platform::gdi

@@ -1,0 +1,36 @@
+// user_internal.h - what USER offers the rest of the platform (the dialog
+// manager, the hosts, the runner) beyond the public API.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace platform::user {
+
+// Starts USER for a run (after SetHost) and tears it down at the end,
+// destroying every window still there.
+void Startup();
+void Shutdown();
+
+// The classic system colours (GetSysColor) for the screen's depth.
+COLORREF SysColour(int index);
+
+// Non-client geometry of a window style (border and caption sizes).
+int CaptionHeight();
+int FrameWidth(DWORD style, DWORD exStyle);
+
+// A window's class name as registered (empty for a bad handle).
+std::string ClassNameOf(HWND hwnd);
+
+// Top-level windows in z-order, topmost first (for dumps and scripts).
+std::vector<HWND> TopLevelWindows();
+
+// Whether the platform is inside a modal loop (dialog or message box)
+// and which message-filter code it uses; the hosts' scripts wait on it.
+int ModalDepth();
+
+}  // namespace platform::user
