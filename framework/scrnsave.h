@@ -60,6 +60,38 @@ void LoadSharedStrings(void);
 void WriteSettingValue(LPCSTR section, LPCSTR key, INT16 value);
 INT16 ReadIntegerField(HWND dialog, int id);
 
+/* ---- Common settings-dialog behaviour ------------------------------------
+   A saver's SCREENSAVERCONFIGUREDIALOG calls these around its own steps:
+     WM_INITDIALOG: ReadCommonSettings(); <its own keys and controls>;
+                    InitCommonSettingsControls(dialog); return TRUE;
+     OK (1):        ReadCommonSettingsControls(dialog); then, in the order
+                    its settings want, WriteMouseMoveSetting(),
+                    WritePWProtectedSetting() and its own keys; EndDialog.
+     anything else: return CommonSettingsMessage(...), which handles
+                    Cancel, 108, 109, the help command 110 and
+                    SaverHelpMessage, and the About... button. */
+
+#define IDC_MOUSEMOVE 2004
+#define IDC_PWPROTECTED 108
+#define IDC_SETPASSWORD 109
+#define IDC_HELPCOMMAND 110
+
+extern INT16 MouseMoveSetting;   /* the kept "mousemove" value */
+extern INT16 PWProtectedSetting; /* the kept "PWProtected" value */
+extern HWND SetPasswordButton;
+extern HWND OkButton;
+
+/* LoadSharedStrings, then "mousemove" (default 1) and "PWProtected"
+   (default 0) from SaverSection. Run mode uses it at WM_CREATE too. */
+void ReadCommonSettings(void);
+void InitCommonSettingsControls(HWND dialog);
+void ReadCommonSettingsControls(HWND dialog);
+void WriteMouseMoveSetting(void);
+void WritePWProtectedSetting(void);
+/* The common reactions; aboutId is the saver's About... button. Returns
+   the dialog procedure's result (FALSE for messages it does not handle). */
+BOOL CommonSettingsMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int aboutId);
+
 #ifdef __cplusplus
 }
 #endif
