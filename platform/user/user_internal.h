@@ -33,4 +33,15 @@ std::vector<HWND> TopLevelWindows();
 // and which message-filter code it uses; the hosts' scripts wait on it.
 int ModalDepth();
 
+// The modal loops of dialogs and message boxes announce themselves, so
+// that scripts can wait for them and the depth above is known.
+void EnterModal(int filterCode);
+void LeaveModal();
+
+// Implemented by the dialog manager (user/dialogs): registers the system
+// control classes ("BUTTON", "EDIT", "STATIC", "LISTBOX", "COMBOBOX",
+// "SCROLLBAR") and the dialog class, and the platform's own resources
+// (system icons). Startup calls it once.
+void RegisterControlClasses();
+
 }  // namespace platform::user
