@@ -44,4 +44,10 @@ void LeaveModal();
 // (system icons). Startup calls it once.
 void RegisterControlClasses();
 
+// Implemented by the dialog manager: the numeric template a dialog window
+// was made from (0 for a named template, or a window that is no dialog),
+// and whether a window is a message box. Scripts wait for dialogs by them.
+int DialogTemplateId(HWND dialog);
+bool IsMessageBox(HWND hwnd);
+
 }  // namespace platform::user
