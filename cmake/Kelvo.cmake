@@ -12,3 +12,6 @@ function(kelvo_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
     ENVIRONMENT "KELVO_BIN=${CMAKE_BINARY_DIR}/bin;KELVO_SOURCE=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# The resource compiler's build rules (kelvo_add_resources, kelvo_add_saver).
+include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake OPTIONAL)
