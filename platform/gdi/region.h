@@ -40,6 +40,9 @@ public:
     bool operator==(const Region& other) const;
 
 private:
+    // Builds regions from rows and bands without the cost of repeated
+    // unions (region.cpp).
+    friend struct RegionBuilder;
     std::vector<RECT> rects_;
 };
 

@@ -1,0 +1,187 @@
+// surface.cpp - framebuffers, the palettes of the low display depths and the
+// screen surface (see surface.h).
+//
+// The 256-colour palette is ours: the 20 reserved system colours of the
+// classic 8-bit displays (the 16 standard colours with four extras, laid out
+// so that index XOR 255 gives the complementary colour), then a 6x6x6 colour
+// cube and a ramp of greys in the 216 + 20 slots between.
+#include "gdi/surface.h"
+
+#include <algorithm>
+#include <array>
+
+namespace platform::gdi {
+
+void Surface::Resize(int w, int h, int d) {
+    width = std::max(0, w);
+    height = std::max(0, h);
+    depth = d;
+    pixels.assign(static_cast<size_t>(width) * height, 0u);
+    dirty.clear();
+}
+
+namespace {
+
+bool Touches(const RECT& a, const RECT& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+RECT Bounding(const RECT& a, const RECT& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+// Above this many separate rectangles the list collapses into its bounds:
+// a host gains nothing from presenting hundreds of scraps one by one.
+constexpr size_t kMaxDirtyRects = 32;
+
+}  // namespace
+
+void Surface::MarkDirty(const RECT& rect) {
+    if (!trackDirty) return;
+    RECT r{std::max(0, rect.left), std::max(0, rect.top), std::min(width, rect.right), std::min(height, rect.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom) return;
+    // Merge with every rectangle it overlaps or touches; a merge can make
+    // the grown rectangle reach others, so repeat until nothing changes.
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (size_t i = 0; i < dirty.size(); ++i) {
+            if (Touches(dirty[i], r)) {
+                r = Bounding(dirty[i], r);
+                dirty[i] = dirty.back();
+                dirty.pop_back();
+                merged = true;
+                break;
+            }
+        }
+    }
+    dirty.push_back(r);
+    if (dirty.size() > kMaxDirtyRects) {
+        RECT all = DirtyBounds();
+        dirty.assign(1, all);
+    }
+}
+
+RECT Surface::DirtyBounds() const {
+    if (dirty.empty()) return RECT{0, 0, 0, 0};
+    RECT all = dirty.front();
+    for (const RECT& r : dirty) all = Bounding(all, r);
+    return all;
+}
+
+namespace {
+
+std::vector<COLORREF> MakeMono() { return {RGB(0, 0, 0), RGB(255, 255, 255)}; }
+
+std::vector<COLORREF> MakeVga() {
+    return {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+            RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+            RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+            RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+}
+
+std::vector<COLORREF> Make256() {
+    std::vector<COLORREF> p(256);
+    const COLORREF low[10] = {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+                              RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+                              RGB(192, 220, 192), RGB(166, 202, 240)};
+    const COLORREF high[10] = {RGB(255, 251, 240), RGB(160, 160, 164), RGB(128, 128, 128), RGB(255, 0, 0),
+                               RGB(0, 255, 0),     RGB(255, 255, 0),   RGB(0, 0, 255),     RGB(255, 0, 255),
+                               RGB(0, 255, 255),   RGB(255, 255, 255)};
+    for (int i = 0; i < 10; ++i) {
+        p[i] = low[i];
+        p[246 + i] = high[i];
+    }
+    int n = 10;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b) p[n++] = RGB(r * 51, g * 51, b * 51);
+    // Twenty greys between the cube's levels.
+    for (int i = 0; i < 20; ++i) {
+        int v = 8 + i * 12;
+        p[n++] = RGB(v, v, v);
+    }
+    return p;
+}
+
+// A small direct-mapped cache in front of the nearest-entry search, which
+// would otherwise cost 256 distance computations per pixel on 8 bits.
+struct NearestCache {
+    static constexpr size_t kSize = 4096;
+    std::array<uint32_t, kSize> keys;
+    std::array<uint8_t, kSize> values{};
+    NearestCache() { keys.fill(0xFFFFFFFFu); }
+};
+
+int NearestSearch(const std::vector<COLORREF>& palette, uint32_t pixel) {
+    int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    int best = 0;
+    long bestDistance = -1;
+    for (size_t i = 0; i < palette.size(); ++i) {
+        int dr = r - GetRValue(palette[i]), dg = g - GetGValue(palette[i]), db = b - GetBValue(palette[i]);
+        long d = static_cast<long>(dr) * dr + static_cast<long>(dg) * dg + static_cast<long>(db) * db;
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<int>(i);
+            if (d == 0) break;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+const std::vector<COLORREF>& PaletteForDepth(int depth) {
+    static const std::vector<COLORREF> mono = MakeMono();
+    static const std::vector<COLORREF> vga = MakeVga();
+    static const std::vector<COLORREF> full = Make256();
+    static const std::vector<COLORREF> none;
+    switch (depth) {
+    case 1: return mono;
+    case 4: return vga;
+    case 8: return full;
+    default: return none;
+    }
+}
+
+int NearestIndex(int depth, uint32_t pixel) {
+    const std::vector<COLORREF>& palette = PaletteForDepth(depth);
+    if (palette.empty()) return 0;
+    pixel &= 0xFFFFFFu;
+    if (depth == 1) {
+        // Nearest of black and white: compare the distances directly.
+        int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        long toBlack = static_cast<long>(r) * r + g * g + b * b;
+        long toWhite = static_cast<long>(255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
+        return toWhite < toBlack ? 1 : 0;
+    }
+    static NearestCache caches[2];
+    NearestCache& cache = caches[depth == 4 ? 0 : 1];
+    size_t slot = ((pixel * 2654435761u) >> 20) & (NearestCache::kSize - 1);
+    if (cache.keys[slot] == pixel) return cache.values[slot];
+    int index = NearestSearch(palette, pixel);
+    cache.keys[slot] = pixel;
+    cache.values[slot] = static_cast<uint8_t>(index);
+    return index;
+}
+
+uint32_t MapColour(int depth, COLORREF colour) {
+    uint32_t pixel = PixelFromColour(colour);
+    if (depth >= 24 || (depth != 1 && depth != 4 && depth != 8)) return pixel;
+    return PixelFromColour(PaletteForDepth(depth)[NearestIndex(depth, pixel)]);
+}
+
+Surface& Screen() {
+    static Surface screen;
+    return screen;
+}
+
+void InitScreen(int width, int height, int depth) {
+    Surface& s = Screen();
+    if (depth != 1 && depth != 4 && depth != 8) depth = 24;
+    s.Resize(width, height, depth);
+    s.trackDirty = true;
+}
+
+}  // namespace platform::gdi
