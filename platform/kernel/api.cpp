@@ -65,6 +65,7 @@ TraceState& Trace() {
 }
 
 int g_depth = 0;
+unsigned g_generation = 0;
 
 }  // namespace
 
@@ -197,7 +198,10 @@ void ResetHandles() {
     t.live = 0;
     t.counts.fill(0);
     FaultState().calls.clear();
+    ++g_generation;
 }
+
+unsigned HandleGeneration() { return g_generation; }
 
 // ---- Faults --------------------------------------------------------------
 

@@ -34,7 +34,11 @@ public:
 class AudioRecorder {
 public:
     virtual ~AudioRecorder() = default;
+    // The recording starts at the clock time of the first sound.
     static std::unique_ptr<AudioRecorder> OpenWav(const std::string& path, std::string* error);
+    // The recording starts at startMs: silence until the first sound, so
+    // that it lines up with a screen recording begun at the same time.
+    static std::unique_ptr<AudioRecorder> OpenWav(const std::string& path, uint32_t startMs, std::string* error);
     // A checked RIFF WAVE image starts playing at clock time nowMs,
     // cutting off whatever played before.
     virtual void Play(const uint8_t* wave, size_t size, uint32_t nowMs) = 0;

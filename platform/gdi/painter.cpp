@@ -1,0 +1,257 @@
+// painter.cpp - the rasterizer (see painter.h).
+#include "gdi/painter.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform::gdi {
+
+Domain::Domain(int d) : depth(d) {
+    const std::vector<COLORREF>& p = PaletteForDepth(d);
+    if (!p.empty()) {
+        palette = p.data();
+        mask = static_cast<uint32_t>(p.size() - 1);
+    }
+}
+
+namespace {
+
+std::vector<bool> MakePattern(std::initializer_list<int> lengths) {
+    std::vector<bool> out;
+    bool on = true;
+    for (int n : lengths) {
+        out.insert(out.end(), static_cast<size_t>(n), on);
+        on = !on;
+    }
+    return out;
+}
+
+RECT IntersectRects(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom) return RECT{0, 0, 0, 0};
+    return r;
+}
+
+bool EmptyRect(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+}  // namespace
+
+const std::vector<bool>* PatternForStyle(int style) {
+    // Lengths near a VGA driver's: even the classic drivers differed here.
+    static const std::vector<bool> dash = MakePattern({18, 6});
+    static const std::vector<bool> dot = MakePattern({3, 3});
+    static const std::vector<bool> dashDot = MakePattern({9, 3, 3, 3});
+    static const std::vector<bool> dashDotDot = MakePattern({9, 3, 3, 3, 3, 3});
+    switch (style) {
+    case PS_DASH: return &dash;
+    case PS_DOT: return &dot;
+    case PS_DASHDOT: return &dashDot;
+    case PS_DASHDOTDOT: return &dashDotDot;
+    default: return nullptr;
+    }
+}
+
+Painter::Painter(Surface& surface, const Region& clip, int rop2)
+    : surface_(surface),
+      clip_(clip.Intersect(RECT{0, 0, surface.width, surface.height})),
+      clipBounds_(clip_.Bounds()),
+      rop_(rop2),
+      domain_(surface.depth) {}
+
+Painter::~Painter() {
+    if (anyTouched_ && surface_.trackDirty) {
+        RECT r = IntersectRects(touched_, clipBounds_);
+        if (!EmptyRect(r)) surface_.MarkDirty(r);
+    }
+}
+
+Ink Painter::MakeInk(COLORREF colour) const {
+    Ink ink;
+    ink.pixel = MapColour(surface_.depth, colour);
+    ink.value = domain_.ValueOf(ink.pixel);
+    return ink;
+}
+
+void Painter::Touch(const RECT& rect) {
+    if (EmptyRect(rect)) return;
+    if (!anyTouched_) {
+        touched_ = rect;
+        anyTouched_ = true;
+        return;
+    }
+    touched_.left = std::min(touched_.left, rect.left);
+    touched_.top = std::min(touched_.top, rect.top);
+    touched_.right = std::max(touched_.right, rect.right);
+    touched_.bottom = std::max(touched_.bottom, rect.bottom);
+}
+
+void Painter::Span(uint32_t* row, int x0, int x1, Ink ink) {
+    uint32_t* p = row + x0;
+    uint32_t* end = row + x1;
+    switch (rop_) {
+    case R2_COPYPEN: std::fill(p, end, ink.pixel); return;
+    case R2_NOP: return;
+    case R2_BLACK: std::fill(p, end, domain_.PixelOf(0)); return;
+    case R2_WHITE: std::fill(p, end, domain_.PixelOf(domain_.mask)); return;
+    default: break;
+    }
+    if (!domain_.Indexed()) {
+        // On 24 bits the values are the pixels: combine them directly.
+        if (rop_ == R2_XORPEN) {
+            for (; p < end; ++p) *p ^= ink.value;
+        } else if (rop_ == R2_NOT) {
+            for (; p < end; ++p) *p ^= 0xFFFFFFu;
+        } else {
+            for (; p < end; ++p) *p = ApplyRop2(rop_, ink.value, *p, 0xFFFFFFu);
+        }
+        return;
+    }
+    for (; p < end; ++p) *p = domain_.PixelOf(ApplyRop2(rop_, ink.value, domain_.ValueOf(*p), domain_.mask));
+}
+
+void Painter::FillSpan(int y, int x0, int x1, Ink ink) {
+    if (x0 >= x1 || y < clipBounds_.top || y >= clipBounds_.bottom) return;
+    bool any = false;
+    for (const RECT& r : clip_.Rects()) {
+        if (r.top > y) break;
+        if (y >= r.bottom) continue;
+        int a = std::max(x0, r.left), b = std::min(x1, r.right);
+        if (a < b) {
+            Span(surface_.Row(y), a, b, ink);
+            any = true;
+        }
+    }
+    if (any) Touch(RECT{x0, y, x1, y + 1});
+}
+
+void Painter::FillRect(const RECT& rect, Ink ink) {
+    RECT want = IntersectRects(rect, clipBounds_);
+    if (EmptyRect(want)) return;
+    for (const RECT& r : clip_.Rects()) {
+        if (r.top >= want.bottom) break;
+        RECT c = IntersectRects(r, want);
+        if (EmptyRect(c)) continue;
+        for (int y = c.top; y < c.bottom; ++y) Span(surface_.Row(y), c.left, c.right, ink);
+    }
+    Touch(want);
+}
+
+void Painter::FillRegion(const Region& region, Ink ink) {
+    for (const RECT& r : region.Rects()) FillRect(r, ink);
+}
+
+void Painter::InvertDotted(const RECT& rect) {
+    RECT want = IntersectRects(rect, clipBounds_);
+    if (EmptyRect(want)) return;
+    for (const RECT& r : clip_.Rects()) {
+        RECT c = IntersectRects(r, want);
+        if (EmptyRect(c)) continue;
+        for (int y = c.top; y < c.bottom; ++y) {
+            uint32_t* row = surface_.Row(y);
+            for (int x = c.left + ((c.left + y) & 1); x < c.right; x += 2)
+                row[x] = domain_.PixelOf(domain_.ValueOf(row[x]) ^ domain_.mask);
+        }
+    }
+    Touch(want);
+}
+
+bool Painter::Visible(int x, int y) const {
+    if (x < clipBounds_.left || x >= clipBounds_.right || y < clipBounds_.top || y >= clipBounds_.bottom) return false;
+    return clip_.Rects().size() == 1 || clip_.Contains(x, y);
+}
+
+void Painter::Plot(int x, int y, Ink ink) {
+    if (!Visible(x, y)) return;
+    PlotUnclipped(x, y, ink);
+    Touch(RECT{x, y, x + 1, y + 1});
+}
+
+void Painter::Line(POINT a, POINT b, const Stroke& stroke, bool withEnd) {
+    int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+    int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int steps = std::max(dx, dy) + (withEnd ? 1 : 0);
+    if (steps <= 0) return;
+    RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
+    if (!clip_.Intersects(box)) {
+        // Nothing shows, but a styled pen's pattern still moves on.
+        if (stroke.pattern && stroke.step) *stroke.step = (*stroke.step + steps) % int(stroke.pattern->size());
+        return;
+    }
+    // When one clip rectangle holds the whole line no pixel needs a test.
+    bool inside = false;
+    for (const RECT& r : clip_.Rects()) {
+        if (box.left >= r.left && box.right <= r.right && box.top >= r.top && box.bottom <= r.bottom) {
+            inside = true;
+            break;
+        }
+    }
+    int step = stroke.step ? *stroke.step : 0;
+    const int patternSize = stroke.pattern ? static_cast<int>(stroke.pattern->size()) : 1;
+    int x = a.x, y = a.y;
+    // Bresenham: the major axis steps every pixel, the minor one when the
+    // error crosses half a pixel.
+    int err = (dx > dy ? dx : -dy) / 2;
+    for (int i = 0; i < steps; ++i) {
+        bool on = !stroke.pattern || (*stroke.pattern)[step];
+        if (stroke.pattern) step = (step + 1) % patternSize;
+        if (on || stroke.opaqueGaps) {
+            if (inside || Visible(x, y)) PlotUnclipped(x, y, on ? stroke.pen : stroke.gap);
+        }
+        int e = err;
+        if (e > -dx) {
+            err -= dy;
+            x += sx;
+        }
+        if (e < dy) {
+            err += dx;
+            y += sy;
+        }
+    }
+    if (stroke.step) *stroke.step = step;
+    Touch(box);
+}
+
+void Painter::WideLine(POINT a, POINT b, int width, Ink ink) {
+    if (width <= 1) {
+        Stroke s;
+        s.pen = ink;
+        Line(a, b, s, true);
+        return;
+    }
+    // The union of discs centred on every pixel of the line is convex, so
+    // each row is one span: collect the spans, then fill each once (a
+    // raster operation must not apply twice to a pixel).
+    const int half = width / 2;
+    Region disc = Region::Ellipse(RECT{-half, -half, width - half, width - half});
+    std::vector<std::pair<int, int>> discRows(static_cast<size_t>(width), {0, -1});
+    for (const RECT& r : disc.Rects())
+        for (int y = r.top; y < r.bottom; ++y) discRows[static_cast<size_t>(y + half)] = {r.left, r.right};
+    int top = std::min(a.y, b.y) - half, bottom = std::max(a.y, b.y) + (width - half);
+    std::vector<std::pair<int, int>> rows(static_cast<size_t>(bottom - top), {INT32_MAX, INT32_MIN});
+    int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+    int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int err = (dx > dy ? dx : -dy) / 2;
+    int x = a.x, y = a.y;
+    for (int i = 0, steps = std::max(dx, dy); i <= steps; ++i) {
+        for (int k = 0; k < width; ++k) {
+            auto [l, r] = discRows[static_cast<size_t>(k)];
+            if (l >= r) continue;
+            auto& row = rows[static_cast<size_t>(y - half + k - top)];
+            row.first = std::min(row.first, x + l);
+            row.second = std::max(row.second, x + r);
+        }
+        int e = err;
+        if (e > -dx) {
+            err -= dy;
+            x += sx;
+        }
+        if (e < dy) {
+            err += dx;
+            y += sy;
+        }
+    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].first < rows[i].second) FillSpan(top + static_cast<int>(i), rows[i].first, rows[i].second, ink);
+}
+
+}  // namespace platform::gdi

@@ -1,0 +1,83 @@
+// painter.h - the rasterizer: one Painter draws into one Surface inside one
+// clip region, with one binary raster operation.
+//
+// The API layer resolves a device context into a surface, a clip in
+// surface coordinates and colours; the Painter knows nothing of handles.
+// It clips to rectangles first and then fills whole spans, so inner loops
+// carry no per-pixel clip tests; lines test pixels only when they cross the
+// edge of a complex clip. Whatever a Painter touches on a surface that
+// tracks changes is reported to it when the Painter ends.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gdi/gdi_objects.h"
+
+namespace platform::gdi {
+
+// A colour prepared for one surface: the pixel to store and the value raster
+// operations combine.
+struct Ink {
+    uint32_t pixel = 0;
+    uint32_t value = 0;
+};
+
+// How a one-pixel line is stroked: the pen, the pattern of a styled pen
+// (null for solid) and what its gaps get.
+struct Stroke {
+    Ink pen;
+    const std::vector<bool>* pattern = nullptr;  // one entry per pixel, true = pen
+    bool opaqueGaps = false;
+    Ink gap;
+    int* step = nullptr;  // the pattern position, carried from line to line
+};
+
+// The per-pixel pattern of a pen style (null for solid and unknown ones).
+const std::vector<bool>* PatternForStyle(int style);
+
+class Painter {
+public:
+    Painter(Surface& surface, const Region& clip, int rop2 = R2_COPYPEN);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    Surface& Target() { return surface_; }
+    const Region& Clip() const { return clip_; }
+    const Domain& Colours() const { return domain_; }
+    Ink MakeInk(COLORREF colour) const;
+    void SetRop(int rop2) { rop_ = rop2; }
+
+    // Fills, clipped. Rectangles are right and bottom exclusive.
+    void FillSpan(int y, int x0, int x1, Ink ink);
+    void FillRect(const RECT& rect, Ink ink);
+    void FillRegion(const Region& region, Ink ink);
+    // Inverts the pixels of a rectangle where (x + y) is even: the dotted
+    // focus frame.
+    void InvertDotted(const RECT& rect);
+    bool Visible(int x, int y) const;
+    void Plot(int x, int y, Ink ink);
+
+    // A one-pixel line from a to b, without b unless `withEnd`.
+    void Line(POINT a, POINT b, const Stroke& stroke, bool withEnd = false);
+    // A line `width` pixels wide with round ends, from a to b inclusive.
+    void WideLine(POINT a, POINT b, int width, Ink ink);
+
+    // Records that `rect` (surface coordinates) may have changed.
+    void Touch(const RECT& rect);
+
+private:
+    void Span(uint32_t* row, int x0, int x1, Ink ink);
+    void PlotUnclipped(int x, int y, Ink ink) { Span(surface_.Row(y), x, x + 1, ink); }
+
+    Surface& surface_;
+    Region clip_;
+    RECT clipBounds_;
+    int rop_;
+    Domain domain_;
+    RECT touched_{0, 0, 0, 0};
+    bool anyTouched_ = false;
+};
+
+}  // namespace platform::gdi

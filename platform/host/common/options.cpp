@@ -1,0 +1,194 @@
+// options.cpp - parsing and listing the host switches (see options.h).
+#include "host/common/options.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace platform::runner {
+namespace {
+
+// A whole decimal number without sign, at most `max`.
+std::optional<uint64_t> ParseNumber(std::string_view text, uint64_t max) {
+    if (text.empty() || text.size() > 12) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (value > max) return std::nullopt;
+    return value;
+}
+
+struct SwitchInfo {
+    const char* name;
+    const char* value;  // nullptr: a flag without a value
+    const char* help;
+};
+
+constexpr SwitchInfo kSwitches[] = {
+    {"headless", nullptr, "run without a display, on a virtual clock"},
+    {"window", nullptr, "show the screen in an ordinary window instead of full screen"},
+    {"screen", "WxH", "the platform's screen size (default 640x480)"},
+    {"depth", "1|4|8|24", "the display's bits per pixel (default 24)"},
+    {"clock", "MS", "the value the clock starts from (headless default 10000)"},
+    {"ini-dir", "DIR", "the directory of profile files named without a directory"},
+    {"desktop", "FILE.png", "what the screen shows before the program draws"},
+    {"script", "FILE", "run a script of timed input and checks (see docs/scripts.md)"},
+    {"trace", "FILE", "write every platform call the program makes to FILE (- is stderr)"},
+    {"trace-messages", nullptr, "also trace the messages dispatched to window procedures"},
+    {"fail", "NAME[@N],...", "make calls of NAME fail (only the Nth with @N)"},
+    {"for", "MS", "give up after MS of clock time (headless default 60000)"},
+    {"scale", "N|auto", "draw each platform pixel as NxN display pixels"},
+    {"display", "N", "the monitor to use (default 0)"},
+    {"record", "FILE.gif", "record the screen as an animated GIF"},
+    {"snapshot", "FILE.png", "write the screen as a PNG picture when the run ends"},
+    {"audio-out", "FILE.wav", "write the sounds played as a WAVE file"},
+    {"help", nullptr, "list the host switches and exit"},
+};
+
+const SwitchInfo* FindSwitch(std::string_view name) {
+    for (const SwitchInfo& s : kSwitches)
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+// Applies one switch with its value; false with *error when the value is
+// not acceptable.
+bool Apply(const SwitchInfo& sw, std::string_view value, HostOptions& o, bool& help, std::string* error) {
+    std::string_view name = sw.name;
+    auto bad = [&](const char* what) {
+        *error = "--" + std::string(name) + "=" + std::string(value) + ": " + what;
+        return false;
+    };
+    auto text = [&](std::string& field) {
+        if (value.empty()) return bad("needs a file or directory name");
+        field = std::string(value);
+        return true;
+    };
+    if (name == "headless") o.headless = true;
+    else if (name == "window") o.window = true;
+    else if (name == "trace-messages") o.traceMessages = true;
+    else if (name == "help") help = true;
+    else if (name == "screen") {
+        size_t x = value.find('x');
+        if (x == std::string_view::npos) return bad("expected WIDTHxHEIGHT, such as 640x480");
+        auto w = ParseNumber(value.substr(0, x), 8192);
+        auto h = ParseNumber(value.substr(x + 1), 8192);
+        if (!w || !h || *w == 0 || *h == 0) return bad("width and height must be whole numbers from 1 to 8192");
+        o.width = static_cast<int>(*w);
+        o.height = static_cast<int>(*h);
+        o.screenGiven = true;
+    } else if (name == "depth") {
+        auto d = ParseNumber(value, 24);
+        if (!d || (*d != 1 && *d != 4 && *d != 8 && *d != 24)) return bad("the depth is 1, 4, 8 or 24");
+        o.depth = static_cast<int>(*d);
+    } else if (name == "clock") {
+        auto ms = ParseNumber(value, UINT32_MAX);
+        if (!ms) return bad("expected milliseconds from 0 to 4294967295");
+        o.clock = static_cast<uint32_t>(*ms);
+    } else if (name == "for") {
+        auto ms = ParseNumber(value, UINT32_MAX);
+        if (!ms || *ms == 0) return bad("expected milliseconds from 1 to 4294967295");
+        o.runFor = static_cast<uint32_t>(*ms);
+    } else if (name == "scale") {
+        if (value == "auto") {
+            o.scale = 0;
+        } else {
+            auto n = ParseNumber(value, 16);
+            if (!n || *n == 0) return bad("expected a whole scale from 1 to 16, or auto");
+            o.scale = static_cast<int>(*n);
+        }
+    } else if (name == "display") {
+        auto n = ParseNumber(value, 63);
+        if (!n) return bad("expected a monitor number from 0 to 63");
+        o.display = static_cast<int>(*n);
+    } else if (name == "fail") {
+        if (value.empty()) return bad("needs a call name");
+        // Several --fail switches add up.
+        if (!o.fail.empty()) o.fail += ',';
+        o.fail += std::string(value);
+    } else if (name == "ini-dir") return text(o.iniDir);
+    else if (name == "desktop") return text(o.desktop);
+    else if (name == "script") return text(o.script);
+    else if (name == "trace") return text(o.trace);
+    else if (name == "record") return text(o.record);
+    else if (name == "snapshot") return text(o.snapshot);
+    else if (name == "audio-out") return text(o.audioOut);
+    return true;
+}
+
+}  // namespace
+
+ParsedSwitches ParseHostSwitches(const std::vector<std::string>& words) {
+    ParsedSwitches result;
+    HostOptions& o = result.options;
+    bool help = false;
+    size_t i = 0;
+    for (; i < words.size(); ++i) {
+        std::string_view word = words[i];
+        if (word == "--") {
+            ++i;
+            break;
+        }
+        if (word.size() < 3 || word.substr(0, 2) != "--") break;
+        std::string_view body = word.substr(2);
+        size_t eq = body.find('=');
+        std::string_view name = body.substr(0, eq);
+        const SwitchInfo* sw = FindSwitch(name);
+        if (!sw) {
+            result.status = ParsedSwitches::Status::Error;
+            result.error = "unknown switch " + std::string(word.substr(0, eq == std::string_view::npos ? word.size() : eq + 2));
+            return result;
+        }
+        if (sw->value && eq == std::string_view::npos) {
+            result.status = ParsedSwitches::Status::Error;
+            result.error = "--" + std::string(name) + " needs a value: --" + std::string(name) + "=" + sw->value;
+            return result;
+        }
+        if (!sw->value && eq != std::string_view::npos) {
+            result.status = ParsedSwitches::Status::Error;
+            result.error = "--" + std::string(name) + " takes no value";
+            return result;
+        }
+        std::string_view value = eq == std::string_view::npos ? std::string_view() : body.substr(eq + 1);
+        if (!Apply(*sw, value, o, help, &result.error)) {
+            result.status = ParsedSwitches::Status::Error;
+            return result;
+        }
+    }
+    for (; i < words.size(); ++i) {
+        if (!o.commandLine.empty()) o.commandLine += ' ';
+        o.commandLine += words[i];
+    }
+    if (help) {
+        result.status = ParsedSwitches::Status::Help;
+        return result;
+    }
+    if (o.headless && o.window) {
+        result.status = ParsedSwitches::Status::Error;
+        result.error = "--window shows a display and cannot be combined with --headless";
+    } else if (o.traceMessages && o.trace.empty()) {
+        result.status = ParsedSwitches::Status::Error;
+        result.error = "--trace-messages needs --trace=FILE";
+    }
+    return result;
+}
+
+std::string HostSwitchHelp(const std::string& program) {
+    std::string out = "usage: " + program + " [HOST SWITCHES] [--] [PROGRAM COMMAND LINE]\n\n";
+    out += "Host switches come first; the words after them (or after a lone --) are\n";
+    out += "joined with single blanks into the program's command-line text.\n\n";
+    for (const SwitchInfo& s : kSwitches) {
+        std::string left = std::string("  --") + s.name;
+        if (s.value) left += std::string("=") + s.value;
+        if (left.size() < 28) left.append(28 - left.size(), ' ');
+        else left += ' ';
+        out += left + s.help + "\n";
+    }
+    out += "\nExit status: the program's own exit code; 2 for a bad switch; 3 when the\n";
+    out += "--for time ran out; 4 when no display could be opened; 5 for a script error.\n";
+    return out;
+}
+
+}  // namespace platform::runner

@@ -1,0 +1,50 @@
+// run_state.h - what the runner and the hosts share about one run: the
+// switches it was started with, the script it follows, the recorders it
+// feeds, and why it ended.
+//
+// A host ends a run by making Host::Wait return false; before it does, it
+// records the reason here, so that the runner can turn it into the exit
+// status (3 for the time limit, 5 for a script error) and the message.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+
+namespace platform::runner {
+
+class Script;
+
+enum class RunEnd {
+    None,         // still running, or the program ended by itself
+    ScriptEnd,    // the script's `end`
+    TimeLimit,    // --for (or the headless default) ran out
+    ScriptError,  // a script command failed
+    Signal,       // SIGTERM or SIGINT
+};
+
+// The switches of this run (defaults when no runner set them).
+const HostOptions& Options();
+void SetOptions(const HostOptions& options);
+
+// Records why the run ends; the first reason given wins. A script error and
+// the time limit print their message on stderr at once.
+void EndRun(RunEnd reason, const std::string& message = std::string());
+RunEnd EndReason();
+const std::string& EndMessage();
+// Forgets the reason (tests, and the runner at start).
+void ResetRunState();
+
+// The script this run follows, loaded by the runner before the host opens;
+// a host that runs scripts takes it (once).
+void SetRunScript(std::unique_ptr<Script> script);
+std::unique_ptr<Script> TakeRunScript();
+
+// The exit status of the runner's own: see host.h.
+constexpr int kStatusBadSwitch = 2;
+constexpr int kStatusTimeLimit = 3;
+constexpr int kStatusNoDisplay = 4;
+constexpr int kStatusScriptError = 5;
+
+}  // namespace platform::runner

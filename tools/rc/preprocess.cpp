@@ -1,0 +1,637 @@
+// preprocess.cpp - the resource compiler's tokeniser, expression evaluator
+// and preprocessor.
+//
+// Scripts include the Win16 header for its style names and the framework's
+// shared fragment, so the preprocessor does what those need: #include with
+// "..." and <...>, object-like #define, #undef, #ifdef, #ifndef, #if with
+// defined(), #elif, #else, #endif, #pragma once and #error. A header (.h)
+// contributes only its directives, so the C declarations in it are skipped.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "rc.h"
+
+namespace kelvo::rc {
+
+void Fail(const std::string& file, int line, const std::string& text) {
+    throw Error(file + ":" + std::to_string(line) + ": " + text);
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path, const std::string& origin) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error(origin + ": cannot open " + path);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw Error(origin + ": cannot read " + path);
+    return bytes;
+}
+
+namespace {
+
+bool IsIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+// Unquoted file names ("pop1.bmp", "res\\pop1.bmp") read as identifiers.
+bool IsIdentifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '\\' || c == '/';
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::vector<Token> Tokenise(const std::string& text, const std::string& file, int line) {
+    std::vector<Token> tokens;
+    size_t i = 0;
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+            continue;
+        }
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+            continue;
+        }
+        Token token;
+        token.file = file;
+        token.line = line;
+        if (IsIdentifierStart(c)) {
+            size_t start = i;
+            while (i < text.size() && IsIdentifierChar(text[i])) ++i;
+            token.type = Token::Type::Identifier;
+            token.text = text.substr(start, i - start);
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            int64_t value = 0;
+            if (c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+                i += 2;
+                size_t start = i;
+                while (i < text.size() && HexDigit(text[i]) >= 0) {
+                    value = value * 16 + HexDigit(text[i]);
+                    if (value > 0xFFFFFFFFLL) Fail(file, line, "number too large");
+                    ++i;
+                }
+                if (i == start) Fail(file, line, "bad hexadecimal number");
+            } else {
+                while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+                    value = value * 10 + (text[i] - '0');
+                    if (value > 0xFFFFFFFFLL) Fail(file, line, "number too large");
+                    ++i;
+                }
+            }
+            while (i < text.size() && (text[i] == 'L' || text[i] == 'l' || text[i] == 'U' || text[i] == 'u')) ++i;
+            if (i < text.size() && IsIdentifierChar(text[i]))
+                Fail(file, line, "bad number " + text.substr(0, 0) + "near '" + std::string(1, text[i]) + "'");
+            token.type = Token::Type::Number;
+            token.number = value;
+        } else if (c == '"') {
+            // A string: "" stands for one quote; \n, \t, \r, \\, \", \a,
+            // \xHH and octal escapes give their characters.
+            ++i;
+            std::string bytes;
+            bool closed = false;
+            while (i < text.size()) {
+                char d = text[i];
+                if (d == '\n') break;
+                if (d == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        bytes += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                if (d == '\\' && i + 1 < text.size()) {
+                    char e = text[i + 1];
+                    i += 2;
+                    switch (e) {
+                    case 'n': bytes += '\n'; break;
+                    case 't': bytes += '\t'; break;
+                    case 'r': bytes += '\r'; break;
+                    case 'a': bytes += '\a'; break;
+                    case '\\': bytes += '\\'; break;
+                    case '"': bytes += '"'; break;
+                    case 'x': {
+                        int value = 0, digits = 0;
+                        while (digits < 2 && i < text.size() && HexDigit(text[i]) >= 0) {
+                            value = value * 16 + HexDigit(text[i++]);
+                            ++digits;
+                        }
+                        if (digits == 0) Fail(file, line, "bad \\x escape in string");
+                        bytes += static_cast<char>(value);
+                        break;
+                    }
+                    default:
+                        if (e >= '0' && e <= '7') {
+                            int value = e - '0', digits = 1;
+                            while (digits < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7') {
+                                value = value * 8 + (text[i++] - '0');
+                                ++digits;
+                            }
+                            bytes += static_cast<char>(value & 0xFF);
+                        } else if (e == '\n') {
+                            ++line;
+                        } else {
+                            bytes += '\\';
+                            bytes += e;
+                        }
+                    }
+                    continue;
+                }
+                bytes += d;
+                ++i;
+            }
+            if (!closed) Fail(file, line, "unterminated string");
+            token.type = Token::Type::String;
+            token.text = bytes;
+        } else {
+            static const char* const kPairs[] = {"&&", "||", "==", "!=", "<=", ">=", "<<", ">>"};
+            token.type = Token::Type::Punct;
+            bool pair = false;
+            for (const char* p : kPairs) {
+                if (text.compare(i, 2, p) == 0) {
+                    token.text = p;
+                    i += 2;
+                    pair = true;
+                    break;
+                }
+            }
+            if (!pair) {
+                if (std::string(",|(){}+-~&!<>^=*/%;").find(c) == std::string::npos)
+                    Fail(file, line, std::string("unexpected character '") + c + "'");
+                token.text = std::string(1, c);
+                ++i;
+            }
+        }
+        tokens.push_back(std::move(token));
+    }
+    return tokens;
+}
+
+// ---- Expressions --------------------------------------------------------
+
+Evaluator::Evaluator(const std::vector<Token>& tokens, size_t position, const std::map<std::string, Macro>& macros,
+                     bool preprocessor)
+    : tokens_(tokens), position_(position), macros_(macros), preprocessor_(preprocessor) {}
+
+const Token& Evaluator::Peek() const {
+    static const Token kEnd;
+    if (position_ < tokens_.size()) return tokens_[position_];
+    return tokens_.empty() ? kEnd : tokens_.back();
+}
+
+const Token& Evaluator::Next() {
+    if (position_ >= tokens_.size()) {
+        const Token& last = Peek();
+        Fail(last.file, last.line, "expression ends too early");
+    }
+    return tokens_[position_++];
+}
+
+bool Evaluator::Accept(const char* punct) {
+    if (position_ < tokens_.size() && tokens_[position_].type == Token::Type::Punct &&
+        tokens_[position_].text == punct) {
+        ++position_;
+        return true;
+    }
+    return false;
+}
+
+int64_t Evaluator::Full() { return preprocessor_ ? LogicalOr() : BitOr(); }
+
+int64_t Evaluator::LogicalOr() {
+    int64_t value = LogicalAnd();
+    while (Accept("||")) {
+        int64_t right = LogicalAnd();
+        value = (value || right) ? 1 : 0;
+    }
+    return value;
+}
+
+int64_t Evaluator::LogicalAnd() {
+    int64_t value = BitOr();
+    while (Accept("&&")) {
+        int64_t right = BitOr();
+        value = (value && right) ? 1 : 0;
+    }
+    return value;
+}
+
+int64_t Evaluator::BitOr() {
+    int64_t value = BitXor();
+    while (Accept("|")) value |= BitXor();
+    return value;
+}
+
+int64_t Evaluator::BitXor() {
+    int64_t value = BitAnd();
+    while (Accept("^")) value ^= BitAnd();
+    return value;
+}
+
+int64_t Evaluator::BitAnd() {
+    int64_t value = Equality();
+    while (Accept("&")) value &= Equality();
+    return value;
+}
+
+int64_t Evaluator::Equality() {
+    int64_t value = Relational();
+    if (!preprocessor_) return value;
+    for (;;) {
+        if (Accept("=="))
+            value = value == Relational();
+        else if (Accept("!="))
+            value = value != Relational();
+        else
+            return value;
+    }
+}
+
+int64_t Evaluator::Relational() {
+    int64_t value = Shift();
+    if (!preprocessor_) return value;
+    for (;;) {
+        if (Accept("<="))
+            value = value <= Shift();
+        else if (Accept(">="))
+            value = value >= Shift();
+        else if (Accept("<"))
+            value = value < Shift();
+        else if (Accept(">"))
+            value = value > Shift();
+        else
+            return value;
+    }
+}
+
+int64_t Evaluator::Shift() {
+    int64_t value = Additive();
+    for (;;) {
+        if (Accept("<<"))
+            value = static_cast<int64_t>(static_cast<uint64_t>(value) << (Additive() & 63));
+        else if (Accept(">>"))
+            value >>= (Additive() & 63);
+        else
+            return value;
+    }
+}
+
+int64_t Evaluator::Additive() {
+    int64_t value = Unary();
+    for (;;) {
+        if (Accept("+"))
+            value += Unary();
+        else if (Accept("-"))
+            value -= Unary();
+        else
+            return value;
+    }
+}
+
+int64_t Evaluator::Unary() {
+    if (Accept("-")) return -Unary();
+    if (Accept("+")) return Unary();
+    if (Accept("~")) return ~Unary();
+    if (Accept("!")) return !Unary();
+    return Primary();
+}
+
+int64_t Evaluator::Primary() {
+    const Token& token = Next();
+    if (token.type == Token::Type::Number) return token.number;
+    if (token.type == Token::Type::Punct && token.text == "(") {
+        int64_t value = Full();
+        if (!Accept(")")) Fail(token.file, token.line, "missing ')'");
+        return value;
+    }
+    if (token.type == Token::Type::Identifier) {
+        if (preprocessor_ && token.text == "defined") {
+            bool parens = Accept("(");
+            const Token& name = Next();
+            if (name.type != Token::Type::Identifier) Fail(name.file, name.line, "defined needs a name");
+            if (parens && !Accept(")")) Fail(name.file, name.line, "missing ')'");
+            return macros_.count(name.text) ? 1 : 0;
+        }
+        auto found = macros_.find(token.text);
+        if (found == macros_.end()) {
+            if (preprocessor_) return 0;
+            Fail(token.file, token.line, "unknown name " + token.text);
+        }
+        if (found->second.functionLike)
+            Fail(token.file, token.line, token.text + " is a macro with arguments, which scripts cannot use");
+        if (found->second.body.empty()) Fail(token.file, token.line, token.text + " has no value");
+        if (depth_ > 64) Fail(token.file, token.line, "macro " + token.text + " refers to itself");
+        Evaluator inner(found->second.body, 0, macros_, preprocessor_);
+        inner.depth_ = depth_ + 1;
+        int64_t value = inner.Full();
+        if (inner.position_ != found->second.body.size())
+            Fail(token.file, token.line, token.text + " is not a number");
+        return value;
+    }
+    Fail(token.file, token.line, "unexpected '" + token.text + "' in expression");
+}
+
+std::optional<int64_t> MacroValue(const std::map<std::string, Macro>& macros, const std::string& name) {
+    auto found = macros.find(name);
+    if (found == macros.end() || found->second.functionLike || found->second.body.empty()) return std::nullopt;
+    try {
+        Evaluator evaluator(found->second.body, 0, macros, false);
+        int64_t value = evaluator.Full();
+        if (evaluator.Position() != found->second.body.size()) return std::nullopt;
+        return value;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+// ---- The preprocessor ----------------------------------------------------
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Replaces comments by blanks (keeping line feeds) and joins continued
+// lines, so directives are whole lines and line numbers stay true.
+std::string StripComments(const std::string& text, const std::string& file) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    int line = 1;
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == '"') {
+            out += c;
+            ++i;
+            while (i < text.size() && text[i] != '\n') {
+                if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+                    out += text[i];
+                    out += text[i + 1];
+                    i += 2;
+                    continue;
+                }
+                out += text[i];
+                if (text[i++] == '"') {
+                    if (i < text.size() && text[i] == '"') {
+                        out += text[i++];
+                        continue;
+                    }
+                    break;
+                }
+            }
+            continue;
+        }
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            int startLine = line;
+            i += 2;
+            out += ' ';
+            while (i < text.size() && !(text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/')) {
+                if (text[i] == '\n') {
+                    out += '\n';
+                    ++line;
+                }
+                ++i;
+            }
+            if (i >= text.size()) Fail(file, startLine, "unterminated comment");
+            i += 2;
+            continue;
+        }
+        if (c == '\n') ++line;
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+struct Line {
+    std::string text;
+    int number;  // of its first physical line
+    int span;    // physical lines it covers
+};
+
+std::vector<Line> SplitLines(const std::string& text) {
+    std::vector<Line> lines;
+    std::string current;
+    int number = 1, start = 1;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\n') {
+            if (!current.empty() && current.back() == '\r') current.pop_back();
+            if (!current.empty() && current.back() == '\\' && i < text.size()) {
+                current.pop_back();
+                ++number;
+                continue;
+            }
+            lines.push_back({current, start, number - start + 1});
+            current.clear();
+            ++number;
+            start = number;
+            continue;
+        }
+        current += text[i];
+    }
+    return lines;
+}
+
+bool IsHeader(const std::string& path) {
+    std::string ext = fs::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".h" || ext == ".hpp" || ext == ".hh";
+}
+
+struct Conditional {
+    bool active;     // lines are taken now
+    bool taken;      // some branch of this #if was taken
+    bool outer;      // the enclosing block is active
+    bool sawElse;
+    int line;
+};
+
+class Preprocessor {
+public:
+    Preprocessor(const std::vector<std::string>& includeDirs, Preprocessed& out) : dirs_(includeDirs), out_(out) {
+        out_.macros["RC_INVOKED"] = Macro{{Token{Token::Type::Number, "1", 1, "", 0}}, false};
+    }
+
+    void Read(const std::string& path, const std::string& origin, int depth) {
+        if (depth > 32) throw Error(origin + ": includes nested too deeply");
+        std::string canonical = fs::weakly_canonical(fs::path(path)).string();
+        if (once_.count(canonical)) return;
+        std::vector<uint8_t> bytes = ReadFileBytes(path, origin);
+        out_.files.push_back(canonical);
+        std::string text(bytes.begin(), bytes.end());
+        std::string shown = path;
+        bool header = IsHeader(path);
+        std::vector<Line> lines = SplitLines(StripComments(text, shown));
+        std::vector<Conditional> stack;
+        for (const Line& line : lines) {
+            size_t first = line.text.find_first_not_of(" \t\f\v");
+            bool active = stack.empty() || stack.back().active;
+            if (first != std::string::npos && line.text[first] == '#') {
+                Directive(line, first + 1, shown, canonical, header, depth, stack);
+                continue;
+            }
+            if (!active || header) continue;
+            std::vector<Token> tokens = Tokenise(line.text, shown, line.number);
+            out_.tokens.insert(out_.tokens.end(), tokens.begin(), tokens.end());
+        }
+        if (!stack.empty()) Fail(shown, stack.back().line, "#if without #endif");
+    }
+
+private:
+    std::string FindInclude(const std::string& name, bool quoted, const std::string& current) {
+        std::vector<fs::path> candidates;
+        fs::path here = fs::path(current).parent_path();
+        if (quoted) candidates.push_back(here / name);
+        for (const std::string& dir : dirs_) candidates.push_back(fs::path(dir) / name);
+        if (!quoted) candidates.push_back(here / name);
+        for (const fs::path& candidate : candidates) {
+            std::error_code error;
+            if (fs::is_regular_file(candidate, error)) return candidate.string();
+        }
+        return std::string();
+    }
+
+    void Directive(const Line& line, size_t at, const std::string& file, const std::string& canonical, bool header,
+                   int depth, std::vector<Conditional>& stack) {
+        std::string rest = line.text.substr(at);
+        size_t nameStart = rest.find_first_not_of(" \t");
+        if (nameStart == std::string::npos) return;  // a lone "#"
+        size_t nameEnd = nameStart;
+        while (nameEnd < rest.size() && std::isalpha(static_cast<unsigned char>(rest[nameEnd]))) ++nameEnd;
+        std::string name = rest.substr(nameStart, nameEnd - nameStart);
+        std::string argument = rest.substr(nameEnd);
+        bool active = stack.empty() || stack.back().active;
+        int number = line.number;
+
+        if (name == "ifdef" || name == "ifndef") {
+            std::vector<Token> tokens = active ? Tokenise(argument, file, number) : std::vector<Token>{};
+            bool value = false;
+            if (active) {
+                if (tokens.size() != 1 || tokens[0].type != Token::Type::Identifier)
+                    Fail(file, number, "#" + name + " needs one name");
+                value = out_.macros.count(tokens[0].text) != 0;
+                if (name == "ifndef") value = !value;
+            }
+            stack.push_back({active && value, active && value, active, false, number});
+            return;
+        }
+        if (name == "if") {
+            bool value = active && Condition(argument, file, number);
+            stack.push_back({value, value, active, false, number});
+            return;
+        }
+        if (name == "elif") {
+            if (stack.empty() || stack.back().sawElse) Fail(file, number, "#elif without #if");
+            Conditional& top = stack.back();
+            bool value = top.outer && !top.taken && Condition(argument, file, number);
+            top.active = value;
+            top.taken = top.taken || value;
+            return;
+        }
+        if (name == "else") {
+            if (stack.empty() || stack.back().sawElse) Fail(file, number, "#else without #if");
+            Conditional& top = stack.back();
+            top.active = top.outer && !top.taken;
+            top.taken = true;
+            top.sawElse = true;
+            return;
+        }
+        if (name == "endif") {
+            if (stack.empty()) Fail(file, number, "#endif without #if");
+            stack.pop_back();
+            return;
+        }
+        if (!active) return;
+
+        if (name == "include") {
+            size_t open = argument.find_first_of("\"<");
+            if (open == std::string::npos) Fail(file, number, "#include needs \"file\" or <file>");
+            char close = argument[open] == '"' ? '"' : '>';
+            size_t end = argument.find(close, open + 1);
+            if (end == std::string::npos) Fail(file, number, "#include name is not closed");
+            std::string included = argument.substr(open + 1, end - open - 1);
+            std::string found = FindInclude(included, close == '"', canonical);
+            if (found.empty()) Fail(file, number, "cannot find include file " + included);
+            Read(found, file + ":" + std::to_string(number), depth + 1);
+            return;
+        }
+        if (name == "define") {
+            size_t start = argument.find_first_not_of(" \t");
+            if (start == std::string::npos || !IsIdentifierStart(argument[start]))
+                Fail(file, number, "#define needs a name");
+            size_t end = start;
+            while (end < argument.size() &&
+                   (std::isalnum(static_cast<unsigned char>(argument[end])) || argument[end] == '_'))
+                ++end;
+            Macro macro;
+            std::string body;
+            if (end < argument.size() && argument[end] == '(') {
+                macro.functionLike = true;
+            } else {
+                body = argument.substr(end);
+                // A header's macro that does not tokenise (a C cast, a
+                // character literal) is kept without a body: using it is an
+                // error, defining it is not.
+                try {
+                    macro.body = Tokenise(body, file, number);
+                } catch (const Error&) {
+                    if (!header) throw;
+                    macro.body.clear();
+                }
+            }
+            out_.macros[argument.substr(start, end - start)] = std::move(macro);
+            return;
+        }
+        if (name == "undef") {
+            std::vector<Token> tokens = Tokenise(argument, file, number);
+            if (tokens.size() != 1 || tokens[0].type != Token::Type::Identifier)
+                Fail(file, number, "#undef needs one name");
+            out_.macros.erase(tokens[0].text);
+            return;
+        }
+        if (name == "pragma") {
+            if (argument.find("once") != std::string::npos) once_.insert(canonical);
+            return;
+        }
+        if (name == "error") Fail(file, number, "#error" + argument);
+        if (name == "line") return;
+        Fail(file, number, "unknown directive #" + name);
+    }
+
+    bool Condition(const std::string& text, const std::string& file, int line) {
+        std::vector<Token> tokens = Tokenise(text, file, line);
+        if (tokens.empty()) Fail(file, line, "#if needs an expression");
+        Evaluator evaluator(tokens, 0, out_.macros, true);
+        int64_t value = evaluator.Full();
+        if (evaluator.Position() != tokens.size()) Fail(file, line, "unexpected text after #if expression");
+        return value != 0;
+    }
+
+    const std::vector<std::string>& dirs_;
+    Preprocessed& out_;
+    std::set<std::string> once_;
+};
+
+}  // namespace
+
+Preprocessed Preprocess(const std::string& path, const std::vector<std::string>& includeDirs) {
+    Preprocessed out;
+    Preprocessor preprocessor(includeDirs, out);
+    preprocessor.Read(path, "kelvo-rc", 0);
+    return out;
+}
+
+}  // namespace kelvo::rc
