@@ -111,6 +111,8 @@ constexpr int kStockBitmap = 17;  // the 1x1 monochrome bitmap of new memory DCs
 constexpr int kStockCount = 18;
 
 HGDIOBJ StockObject(int index);
+// A new bitmap of a surface depth (0 when the size is unreasonable).
+HBITMAP NewBitmap(int width, int height, int depth, Counted counted);
 PenObject* PenOf(HPEN pen);
 BrushObject* BrushOf(HBRUSH brush);
 BitmapObject* BitmapOf(HBITMAP bitmap);

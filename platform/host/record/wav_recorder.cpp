@@ -55,6 +55,10 @@ public:
         Flush();
         uint64_t dataBytes = written_ * static_cast<uint64_t>(format_.BlockBytes());
         if (dataBytes > 0xFFFFFFFFu - kHeaderBytes) failed_ = true;
+        if (dataBytes & 1) {
+            uint8_t pad = 0;
+            if (std::fwrite(&pad, 1, 1, file_) != 1) failed_ = true;
+        }
         WriteHeader(static_cast<uint32_t>(dataBytes));
         if (std::fclose(file_) != 0) failed_ = true;
         file_ = nullptr;
@@ -122,14 +126,9 @@ private:
             header[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
             header[40 + i] = static_cast<uint8_t>(dataBytes >> (8 * i));
         }
-        long end = std::ftell(file_);
-        if (dataBytes & 1) {
-            uint8_t pad = 0;
-            if (std::fwrite(&pad, 1, 1, file_) != 1) failed_ = true;
-        }
-        if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), file_) != header.size())
+        if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), file_) != header.size() ||
+            std::fseek(file_, 0, SEEK_END) != 0)
             failed_ = true;
-        if (end > kHeaderBytes) std::fseek(file_, 0, SEEK_END);
     }
 
     FILE* file_;
