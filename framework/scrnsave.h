@@ -1,17 +1,67 @@
 /*
- * scrnsave.h - the saver framework's contract (the full description of the
- * life of a run is kept at the top of this header by the framework).
+ * scrnsave.h - the saver framework: the part of every saver program that is
+ * the same in all of them, and the contract between it and a saver's own
+ * code.
  *
  * A saver program supplies:
- *   SCREENSAVERPROC             window procedure of the full-screen window
+ *   SCREENSAVERPROC             window procedure of the full-screen window;
+ *                               hands every message it does not consume to
+ *                               DefaultSaverProc and returns its result
  *   SCREENSAVERCONFIGUREDIALOG  procedure of its settings dialog 2003
- *   InitSettingsDialogClasses   called before dialog 2003 opens
+ *   InitSettingsDialogClasses   called before dialog 2003 opens (TRUE: open)
  *   SaverTitle, SaverVersionLine
- *   resources: strings 1000-1009 (1007 = its section), dialogs 2000-2003,
- *   icon 100, and its module description.
+ *   resources: strings 1000-1009 (1007 = its profile section), dialogs
+ *   2000-2003, icon 100, and its module description "SCRNSAVE :<name>".
+ *   Its script includes "scrnsave.rc" for strings 1000-1009 but 1007 and
+ *   dialogs 2000-2002; kelvo_add_saver builds it.
  * The framework offers:
  *   DefaultSaverProc, LoadSharedStrings, WriteSettingValue, ReadIntegerField,
- *   SaverSection, SaverWindow, SaverInstance, SaverHelpMessage, SharedStrings.
+ *   the common settings-dialog steps below, SaverSection, SaverWindow,
+ *   SaverInstance, SaverHelpMessage, SharedStrings, and the password store.
+ *
+ * The life of a run:
+ *
+ *   WinMain(instance, previous, commandLine, show)
+ *     GetSystemMetrics(SM_PENWINDOWS), GetProcAddress "RegisterPenApp"
+ *       RegisterPenApp(1, TRUE)                      when present
+ *     LoadString 1007 -> SaverSection
+ *     RegisterWindowMessage(SaverSection) -> SaverHelpMessage
+ *       MakeProcInstance + SetWindowsHook(WH_MSGFILTER,
+ *           HELPMESSAGEFILTERHOOKFUNCTION)           when non-zero
+ *     lstrcmpi(commandLine, "/s" "-s" "s" | "/c" "-c" "c")
+ *     run mode ("/s"):
+ *       CreateSaverWindow(instance, previous)        FALSE -> exit code 0
+ *         RegisterClass "WindowsScreenSaverClass"
+ *         CreateWindowEx -> SaverWindow
+ *           SCREENSAVERPROC(WM_CREATE)
+ *             ReadCommonSettings / LoadSharedStrings, the saver's settings
+ *       GetMessage / TranslateMessage / DispatchMessage until WM_QUIT
+ *         SCREENSAVERPROC(WM_TIMER, WM_ERASEBKGND, ...)
+ *           DefaultSaverProc(...)                    input -> close attempt
+ *             AskPasswordToClose(SaverWindow)        when "PWProtected"
+ *               DialogBox 2001 DLGGETPASSWORD
+ *                 DialogBox 2002 DLGINVALIDPASSWORD  after a wrong entry
+ *             PostMessage WM_CLOSE                   when allowed
+ *           DefaultSaverProc(WM_DESTROY) -> PostQuitMessage(0)
+ *       exit code = wParam of WM_QUIT (0)
+ *     settings mode ("/c", or anything else without an owner):
+ *       RunSettingsDialog(instance, withOwner)
+ *         MakeProcInstance SCREENSAVERCONFIGUREDIALOG  fails -> exit code 0
+ *         InitSettingsDialogClasses(instance)
+ *         DialogBox 2003 SCREENSAVERCONFIGUREDIALOG
+ *           WM_INITDIALOG: ReadCommonSettings, own controls,
+ *                          InitCommonSettingsControls
+ *           OK: ReadCommonSettingsControls, Write...Setting, EndDialog
+ *           other: CommonSettingsMessage
+ *             109: DialogBox 2000 DLGCHANGEPASSWORD (writes the password)
+ *             help: "Insert your call to WinHelp() here."
+ *             About...: SHOWABOUT (kelvofx)
+ *         exit code 1
+ *     tear-down: RegisterPenApp(1, FALSE); UnhookWindowsHook, FreeProcInstance
+ *     return the exit code
+ *
+ * F1 in any dialog of the program reaches that dialog as SaverHelpMessage
+ * through the hook; message boxes keep the key.
  */
 #pragma once
 
@@ -91,6 +141,36 @@ void WritePWProtectedSetting(void);
 /* The common reactions; aboutId is the saver's About... button. Returns
    the dialog procedure's result (FALSE for messages it does not handle). */
 BOOL CommonSettingsMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int aboutId);
+
+/* ---- Start-up, the saver window and the help hook ------------------------- */
+
+BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous);
+int RunSettingsDialog(HINSTANCE instance, BOOL withOwner);
+LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam);
+
+/* ---- The password store ----------------------------------------------------
+   Every password text is a PasswordBuffer. The stored value is the typed
+   text upper-cased with AnsiUpper and scrambled; passwords are compared in
+   that form with lstrcmpi. PasswordMixChar and PasswordCharSet are one
+   choice for the whole system: changing either makes the savers refuse the
+   passwords already stored. */
+
+extern const char PasswordMixChar;
+/* Whether a byte may appear in a scrambled character (PasswordCharSet). */
+BOOL InPasswordCharSet(BYTE c);
+char MixIfPrintable(char c, WORD mixingValue);
+void ScramblePassword(LPSTR text);
+void EncodePassword(LPSTR text);
+/* Clears a buffer that held a password so no copy stays in memory. */
+void WipePassword(void *buffer, size_t size);
+
+/* TRUE when the saver may close: at once when it is not protected,
+   otherwise after the right password was typed into the prompt. */
+BOOL AskPasswordToClose(HWND saverWindow);
+
+BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 #ifdef __cplusplus
 }

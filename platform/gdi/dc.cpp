@@ -94,7 +94,7 @@ void ReleaseSelections(const DCState& state, HDC hdc) {
 }
 
 const fonts::Face& FaceOf(const DCObject& dc) {
-    if (FontObject* font = FontOf(dc.state.font); font && font->face) return *font->face;
+    if (FontObject* font = FontOf(dc.state.font)) return font->Face();
     return fonts::Match("System", 0, FW_BOLD);
 }
 

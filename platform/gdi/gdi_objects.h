@@ -91,8 +91,17 @@ struct BitmapObject : GdiObject {
 
 struct FontObject : GdiObject {
     LOGFONT log{};
-    const fonts::Face* face = nullptr;
     bool shared = false;  // FontFor's fonts: never deleted by the program
+
+    // The face is matched on first use, so that making a DC (which selects
+    // the system font) costs no font look-up.
+    const fonts::Face& Face() {
+        if (!face_) face_ = &fonts::Match(log.lfFaceName, log.lfHeight, log.lfWeight);
+        return *face_;
+    }
+
+private:
+    const fonts::Face* face_ = nullptr;
 };
 
 struct RegionObject : Object {

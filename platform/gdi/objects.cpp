@@ -34,7 +34,6 @@ Kind StockKind(int index) {
 std::unique_ptr<FontObject> MakeFont(const LOGFONT& log) {
     auto font = std::make_unique<FontObject>();
     font->log = log;
-    font->face = &fonts::Match(log.lfFaceName, log.lfHeight, log.lfWeight);
     return font;
 }
 

@@ -59,8 +59,10 @@ struct ScrollerState {
 ScrollerState Scroller;
 
 void ReadScrollSettings() {
-    Settings.scrollX = static_cast<INT16>(GetPrivateProfileInt(SaverSection, kScrollXKey, 0, SharedStrings.profileFile));
-    Settings.scrollY = static_cast<INT16>(GetPrivateProfileInt(SaverSection, kScrollYKey, 8, SharedStrings.profileFile));
+    Settings.scrollX =
+        static_cast<INT16>(GetPrivateProfileInt(SaverSection, kScrollXKey, 0, SharedStrings.profileFile));
+    Settings.scrollY =
+        static_cast<INT16>(GetPrivateProfileInt(SaverSection, kScrollYKey, 8, SharedStrings.profileFile));
 }
 
 // Only a hand-edited profile can hold a negative step or one not smaller
@@ -120,8 +122,7 @@ void ScrollStep() {
         Scroller.refillColumn = static_cast<INT16>(Scroller.refillColumn - s);
         if (Scroller.refillColumn < 0) Scroller.refillColumn = static_cast<INT16>(Scroller.width - s);
         if (Scroller.snapshotExists) {
-            BitBlt(Scroller.windowDC, 0, 0, s, Scroller.height, Scroller.snapshotDC, Scroller.refillColumn, 0,
-                   SRCCOPY);
+            BitBlt(Scroller.windowDC, 0, 0, s, Scroller.height, Scroller.snapshotDC, Scroller.refillColumn, 0, SRCCOPY);
         }
     }
     const INT16 t = Scroller.stepY;
@@ -205,8 +206,7 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
                     return FALSE;
                 case IDC_VERTICAL:
                     if (HIWORD(lParam) == EN_CHANGE) {
-                        CheckStepField(dialog, IDC_VERTICAL, IDC_HORIZONTAL, kVerticalLimit, "240",
-                                       &Settings.scrollY);
+                        CheckStepField(dialog, IDC_VERTICAL, IDC_HORIZONTAL, kVerticalLimit, "240", &Settings.scrollY);
                     }
                     return FALSE;
                 case IDOK:

@@ -62,7 +62,8 @@ struct LightState {
 LightState Light;
 
 void ReadLightSettings() {
-    Settings.size = static_cast<INT16>(GetPrivateProfileInt(SaverSection, kSizeKey, kPenLight, SharedStrings.profileFile));
+    Settings.size =
+        static_cast<INT16>(GetPrivateProfileInt(SaverSection, kSizeKey, kPenLight, SharedStrings.profileFile));
 }
 
 INT16 LightSizeFor(INT16 size) {
@@ -156,8 +157,7 @@ void StartLight(HWND hwnd) {
         Light.vx = Bounce(-1);
         Light.vy = Bounce(-1);
 
-        Light.lightRegion =
-            CreateEllipticRgn(Light.light.left, Light.light.top, Light.light.right, Light.light.bottom);
+        Light.lightRegion = CreateEllipticRgn(Light.light.left, Light.light.top, Light.light.right, Light.light.bottom);
         if (Light.lightRegion) {
             SelectClipRgn(Light.pageDC, Light.lightRegion);
             Light.bitmapsExist = TRUE;
@@ -178,8 +178,7 @@ void LightStep() {
     const INT16 s = Light.lightSize;
 
     // The clip region still holds the old disc, so only that is blackened.
-    ExtTextOut(Light.pageDC, Light.previous.left, Light.previous.top, ETO_OPAQUE, &Light.previous, nullptr, 0,
-               nullptr);
+    ExtTextOut(Light.pageDC, Light.previous.left, Light.previous.top, ETO_OPAQUE, &Light.previous, nullptr, 0, nullptr);
 
     INT16 left = static_cast<INT16>(Light.light.left + Light.vx);
     INT16 top = static_cast<INT16>(Light.light.top + Light.vy);

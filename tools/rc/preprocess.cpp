@@ -88,7 +88,7 @@ std::vector<Token> Tokenise(const std::string& text, const std::string& file, in
             }
             while (i < text.size() && (text[i] == 'L' || text[i] == 'l' || text[i] == 'U' || text[i] == 'u')) ++i;
             if (i < text.size() && IsIdentifierChar(text[i]))
-                Fail(file, line, "bad number " + text.substr(0, 0) + "near '" + std::string(1, text[i]) + "'");
+                Fail(file, line, std::string("bad number near '") + text[i] + "'");
             token.type = Token::Type::Number;
             token.number = value;
         } else if (c == '"') {

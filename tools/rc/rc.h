@@ -73,6 +73,7 @@ struct Resource {
     ResourceId name;
     std::vector<uint8_t> data;
     std::string origin;  // "file:line" of the statement, for messages
+    std::string path;    // the file the data came from, if any
 };
 
 struct DialogItem {

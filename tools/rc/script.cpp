@@ -192,11 +192,9 @@ private:
         const Token& token = Next();
         if (token.type != Token::Type::String && token.type != Token::Type::Identifier)
             Error(token, "expected a file name");
-        fs::path path(token.text);
-        std::replace(token.text.begin(), token.text.end(), '\\', '/');
         std::string name = token.text;
         std::replace(name.begin(), name.end(), '\\', '/');
-        path = fs::path(name);
+        fs::path path(name);
         if (path.is_relative()) path = fs::path(statement.file).parent_path() / path;
         return path.string();
     }
@@ -255,6 +253,7 @@ private:
         if (IsBegin()) Error(Peek(), "inline resource data is not supported; keep the data in a file");
         std::string path = FilePath(typeToken);
         resource.data = ReadFileBytes(path, origin);
+        resource.path = path;
         resources_.push_back(std::move(resource));
     }
 
@@ -382,7 +381,7 @@ private:
             Comma();
             item.style = Style(kChild | kVisible);
             Comma();
-            Position(item, true);
+            Position(item);
             if (AcceptPunct(",")) Error(Peek(), "extended styles are not part of a 16-bit dialog template");
             dialog.items.push_back(item);
             return;
@@ -422,7 +421,7 @@ private:
         dialog.items.push_back(item);
     }
 
-    void Position(DialogItem& item, bool) {
+    void Position(DialogItem& item) {
         item.x = Coordinate();
         Comma();
         item.y = Coordinate();

@@ -1,0 +1,465 @@
+// draw.cpp - lines, shapes, pixels, rectangle fills and the region objects.
+//
+// Shapes are built as regions (the brush's interior, the pen's outline) and
+// painted once each, so a raster operation such as R2_XORPEN touches every
+// pixel of a shape exactly once. Rectangle and Ellipse cover x l..r-1 and
+// y t..b-1; a one-pixel pen sits on the outermost pixels; with a null pen the
+// interior is one pixel smaller on the right and bottom; wider pens are
+// centred on the outline, or kept inside it by PS_INSIDEFRAME.
+#include <algorithm>
+
+#include "gdi/gdi_internal.h"
+#include "gdi/gdi_objects.h"
+#include "gdi/painter.h"
+#include "user/user_internal.h"
+
+namespace platform::gdi {
+
+namespace {
+
+struct PenInfo {
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF colour = 0;
+    bool Null() const { return style == PS_NULL; }
+};
+
+PenInfo PenOfDC(const DCObject& dc) {
+    PenInfo info;
+    if (PenObject* pen = PenOf(dc.state.pen)) {
+        info.style = static_cast<int>(pen->log.lopnStyle);
+        info.width = std::max(1, pen->log.lopnWidth.x);
+        info.colour = pen->log.lopnColor;
+    }
+    return info;
+}
+
+// The brush of a DC, or nothing for a hollow brush.
+std::optional<COLORREF> BrushColour(HBRUSH brush) {
+    BrushObject* b = BrushOf(brush);
+    if (!b || b->log.lbStyle == BS_NULL) return std::nullopt;
+    return b->log.lbColor;
+}
+
+// A brush argument of FillRect and its kin: a handle, or a system colour
+// index plus one, as the classic calls accept.
+std::optional<COLORREF> BrushArgument(HBRUSH brush, bool* valid) {
+    *valid = true;
+    if (brush >= 1 && brush <= COLOR_BTNHIGHLIGHT + 1) return user::SysColour(brush - 1);
+    BrushObject* b = BrushOf(brush);
+    if (!b) {
+        *valid = false;
+        return std::nullopt;
+    }
+    if (b->log.lbStyle == BS_NULL) return std::nullopt;
+    return b->log.lbColor;
+}
+
+RECT Normalized(int l, int t, int r, int b) {
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    return {l, t, r, b};
+}
+
+RECT Moved(RECT r, POINT by) { return {r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y}; }
+
+// Strokes a path of one-pixel or wide segments in surface coordinates.
+void StrokePath(DCObject& dc, Painter& painter, const PenInfo& pen, const POINT* points, int count, bool closed) {
+    if (pen.Null() || count < 2) return;
+    Ink ink = painter.MakeInk(pen.colour);
+    int segments = closed ? count : count - 1;
+    if (pen.width > 1) {
+        for (int i = 0; i < segments; ++i) painter.WideLine(points[i], points[(i + 1) % count], pen.width, ink);
+        return;
+    }
+    Stroke stroke;
+    stroke.pen = ink;
+    stroke.pattern = PatternForStyle(pen.style);
+    stroke.opaqueGaps = dc.state.bkMode == OPAQUE;
+    stroke.gap = painter.MakeInk(dc.state.bkColour);
+    stroke.step = &dc.state.styleStep;
+    for (int i = 0; i < segments; ++i) painter.Line(points[i], points[(i + 1) % count], stroke);
+}
+
+// The rounded rectangle's pixels: the straight middle parts and four corner
+// ellipses.
+Region RoundRectRegion(const RECT& box, int ew, int eh) {
+    int w = box.right - box.left, h = box.bottom - box.top;
+    if (w <= 0 || h <= 0) return Region();
+    ew = std::clamp(ew, 0, w);
+    eh = std::clamp(eh, 0, h);
+    if (ew < 2 || eh < 2) return Region(box);
+    Region r(RECT{box.left, box.top + eh / 2, box.right, box.bottom - eh / 2});
+    r = r.Union(Region(RECT{box.left + ew / 2, box.top, box.right - ew / 2, box.bottom}));
+    r = r.Union(Region::Ellipse({box.left, box.top, box.left + ew, box.top + eh}));
+    r = r.Union(Region::Ellipse({box.right - ew, box.top, box.right, box.top + eh}));
+    r = r.Union(Region::Ellipse({box.left, box.bottom - eh, box.left + ew, box.bottom}));
+    r = r.Union(Region::Ellipse({box.right - ew, box.bottom - eh, box.right, box.bottom}));
+    return r;
+}
+
+enum class Shape { Rectangle, Ellipse, RoundRect };
+
+Region ShapeRegion(Shape shape, const RECT& box, int ew, int eh) {
+    switch (shape) {
+    case Shape::Rectangle: return Region(box);
+    case Shape::Ellipse: return Region::Ellipse(box);
+    case Shape::RoundRect: return RoundRectRegion(box, ew, eh);
+    }
+    return Region();
+}
+
+BOOL DrawShape(HDC hdc, Shape shape, RECT box, int ew, int eh) {
+    DCObject* dc = DCOf(hdc);
+    if (!dc) return FALSE;
+    Surface* target = dc->Target();
+    if (!target) return FALSE;
+    box = Moved(box, dc->Offset());
+    Painter painter(*target, dc->EffectiveClip(), dc->state.rop2);
+    PenInfo pen = PenOfDC(*dc);
+    std::optional<COLORREF> brush = BrushColour(dc->state.brush);
+    if (pen.Null()) {
+        if (brush) {
+            RECT inner{box.left, box.top, box.right - 1, box.bottom - 1};
+            painter.FillRegion(ShapeRegion(shape, inner, ew - 1, eh - 1), painter.MakeInk(*brush));
+        }
+        return TRUE;
+    }
+    const int w = pen.width;
+    RECT outer = box, inner;
+    if (pen.style == PS_INSIDEFRAME || w == 1) {
+        inner = {box.left + w, box.top + w, box.right - w, box.bottom - w};
+    } else {
+        outer = {box.left - (w - 1) / 2, box.top - (w - 1) / 2, box.right + w / 2, box.bottom + w / 2};
+        inner = {outer.left + w, outer.top + w, outer.right - w, outer.bottom - w};
+    }
+    int outerW = ew + (outer.right - outer.left) - (box.right - box.left);
+    int outerH = eh + (outer.bottom - outer.top) - (box.bottom - box.top);
+    Region innerRegion = ShapeRegion(shape, inner, outerW - 2 * w, outerH - 2 * w);
+    if (brush) painter.FillRegion(innerRegion, painter.MakeInk(*brush));
+    // A styled one-pixel pen draws a rectangle's outline as a closed path;
+    // other styled outlines are solid.
+    if (shape == Shape::Rectangle && w == 1 && PatternForStyle(pen.style)) {
+        POINT corners[4] = {{box.left, box.top},
+                            {box.right - 1, box.top},
+                            {box.right - 1, box.bottom - 1},
+                            {box.left, box.bottom - 1}};
+        if (box.right - box.left >= 1 && box.bottom - box.top >= 1) StrokePath(*dc, painter, pen, corners, 4, true);
+        return TRUE;
+    }
+    painter.FillRegion(ShapeRegion(shape, outer, outerW, outerH).Subtract(innerRegion), painter.MakeInk(pen.colour));
+    return TRUE;
+}
+
+BOOL DrawLines(HDC hdc, const POINT* points, int count, bool closed, bool fill) {
+    DCObject* dc = DCOf(hdc);
+    if (!dc || !points || count < 2) return FALSE;
+    Surface* target = dc->Target();
+    if (!target) return FALSE;
+    POINT off = dc->Offset();
+    std::vector<POINT> moved(points, points + count);
+    for (POINT& p : moved) p = {p.x + off.x, p.y + off.y};
+    Painter painter(*target, dc->EffectiveClip(), dc->state.rop2);
+    if (fill) {
+        if (std::optional<COLORREF> brush = BrushColour(dc->state.brush))
+            painter.FillRegion(Region::Polygon(moved.data(), count, dc->state.polyFillMode), painter.MakeInk(*brush));
+    }
+    StrokePath(*dc, painter, PenOfDC(*dc), moved.data(), count, closed);
+    return TRUE;
+}
+
+}  // namespace
+
+Region* RegionOf(HRGN region) {
+    auto* object = LookupAs<RegionObject>(region, Kind::Region);
+    return object ? &object->region : nullptr;
+}
+
+HRGN NewRegionHandle(const Region& region) {
+    auto object = std::make_unique<RegionObject>();
+    object->region = region;
+    return NewHandle(Kind::Region, std::move(object));
+}
+
+}  // namespace platform::gdi
+
+using namespace platform;
+using namespace platform::gdi;
+
+BOOL LineTo(HDC hdc, int x, int y) {
+    ApiCall call("LineTo");
+    call.Handle(hdc).Arg(x).Arg(y);
+    DCObject* dc = DCOf(hdc);
+    if (!dc) return call.Return(FALSE);
+    POINT points[2] = {dc->state.position, {x, y}};
+    dc->state.position = {x, y};
+    return call.Return(DrawLines(hdc, points, 2, false, false));
+}
+
+BOOL Polyline(HDC hdc, const POINT* points, int count) {
+    ApiCall call("Polyline");
+    call.Handle(hdc).Arg(count);
+    DCObject* dc = DCOf(hdc);
+    if (!dc || !points || count < 2) return call.Return(FALSE);
+    // The pattern of a styled pen starts afresh, and the current position
+    // is neither used nor moved.
+    int step = dc->state.styleStep;
+    dc->state.styleStep = 0;
+    BOOL ok = DrawLines(hdc, points, count, false, false);
+    dc->state.styleStep = step;
+    return call.Return(ok);
+}
+
+BOOL Polygon(HDC hdc, const POINT* points, int count) {
+    ApiCall call("Polygon");
+    call.Handle(hdc).Arg(count);
+    DCObject* dc = DCOf(hdc);
+    if (!dc || !points || count < 2) return call.Return(FALSE);
+    int step = dc->state.styleStep;
+    dc->state.styleStep = 0;
+    BOOL ok = DrawLines(hdc, points, count, true, true);
+    dc->state.styleStep = step;
+    return call.Return(ok);
+}
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    ApiCall call("Rectangle");
+    call.Handle(hdc).Arg(left).Arg(top).Arg(right).Arg(bottom);
+    return call.Return(DrawShape(hdc, Shape::Rectangle, Normalized(left, top, right, bottom), 0, 0));
+}
+
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    ApiCall call("Ellipse");
+    call.Handle(hdc).Arg(left).Arg(top).Arg(right).Arg(bottom);
+    return call.Return(DrawShape(hdc, Shape::Ellipse, Normalized(left, top, right, bottom), 0, 0));
+}
+
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    ApiCall call("RoundRect");
+    call.Handle(hdc).Arg(left).Arg(top).Arg(right).Arg(bottom).Arg(width).Arg(height);
+    return call.Return(DrawShape(hdc, Shape::RoundRect, Normalized(left, top, right, bottom), std::abs(width),
+                                 std::abs(height)));
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
+    ApiCall call("SetPixel");
+    call.Handle(hdc).Arg(x).Arg(y).Colour(colour);
+    DCObject* dc = DCOf(hdc);
+    Surface* target = dc ? dc->Target() : nullptr;
+    if (!target) return call.ReturnColour(CLR_INVALID);
+    POINT off = dc->Offset();
+    int sx = x + off.x, sy = y + off.y;
+    if (!dc->EffectiveClip().Contains(sx, sy)) return call.ReturnColour(CLR_INVALID);
+    Painter painter(*target, dc->EffectiveClip());
+    Ink ink = painter.MakeInk(colour & 0xFFFFFFu);
+    painter.Plot(sx, sy, ink);
+    return call.ReturnColour(ColourFromPixel(ink.pixel));
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+    ApiCall call("GetPixel");
+    call.Handle(hdc).Arg(x).Arg(y);
+    DCObject* dc = DCOf(hdc);
+    Surface* target = dc ? dc->Target() : nullptr;
+    if (!target) return call.ReturnColour(CLR_INVALID);
+    POINT off = dc->Offset();
+    int sx = x + off.x, sy = y + off.y;
+    if (!dc->EffectiveClip().Contains(sx, sy)) return call.ReturnColour(CLR_INVALID);
+    return call.ReturnColour(ColourFromPixel(target->Row(sy)[sx]));
+}
+
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    ApiCall call("FillRect");
+    call.Handle(hdc).Rect(rect).Handle(brush);
+    DCObject* dc = DCOf(hdc);
+    Surface* target = dc ? dc->Target() : nullptr;
+    if (!target || !rect) return call.Return(0);
+    bool valid;
+    std::optional<COLORREF> colour = BrushArgument(brush, &valid);
+    if (!valid) return call.Return(0);
+    if (colour) {
+        Painter painter(*target, dc->EffectiveClip());
+        painter.FillRect(Moved(*rect, dc->Offset()), painter.MakeInk(*colour));
+    }
+    return call.Return(1);
+}
+
+int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    ApiCall call("FrameRect");
+    call.Handle(hdc).Rect(rect).Handle(brush);
+    DCObject* dc = DCOf(hdc);
+    Surface* target = dc ? dc->Target() : nullptr;
+    if (!target || !rect) return call.Return(0);
+    bool valid;
+    std::optional<COLORREF> colour = BrushArgument(brush, &valid);
+    if (!valid) return call.Return(0);
+    RECT r = Moved(*rect, dc->Offset());
+    if (colour && r.left < r.right && r.top < r.bottom) {
+        Painter painter(*target, dc->EffectiveClip());
+        Region frame = Region(r).Subtract(Region(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}));
+        painter.FillRegion(frame, painter.MakeInk(*colour));
+    }
+    return call.Return(1);
+}
+
+void InvertRect(HDC hdc, const RECT* rect) {
+    ApiCall call("InvertRect");
+    call.Handle(hdc).Rect(rect);
+    DCObject* dc = DCOf(hdc);
+    Surface* target = dc ? dc->Target() : nullptr;
+    if (!target || !rect) return call.ReturnVoid();
+    Painter painter(*target, dc->EffectiveClip(), R2_NOT);
+    painter.FillRect(Moved(*rect, dc->Offset()), Ink{});
+    call.ReturnVoid();
+}
+
+void DrawFocusRect(HDC hdc, const RECT* rect) {
+    ApiCall call("DrawFocusRect");
+    call.Handle(hdc).Rect(rect);
+    DCObject* dc = DCOf(hdc);
+    Surface* target = dc ? dc->Target() : nullptr;
+    if (!target || !rect) return call.ReturnVoid();
+    RECT r = Moved(*rect, dc->Offset());
+    if (r.left >= r.right || r.top >= r.bottom) return call.ReturnVoid();
+    // A dotted frame drawn by inversion, so a second call removes it.
+    Painter painter(*target, dc->EffectiveClip());
+    Region frame = Region(r).Subtract(Region(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}));
+    for (const RECT& part : frame.Rects()) painter.InvertDotted(part);
+    call.ReturnVoid();
+}
+
+// ---- Region objects ---------------------------------------------------------------
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    ApiCall call("CreateRectRgn");
+    call.Arg(left).Arg(top).Arg(right).Arg(bottom);
+    if (call.Fail()) return call.ReturnHandle(0);
+    return call.ReturnHandle(NewRegionHandle(Region(Normalized(left, top, right, bottom))));
+}
+
+HRGN CreateRectRgnIndirect(const RECT* rect) {
+    ApiCall call("CreateRectRgnIndirect");
+    call.Rect(rect);
+    if (call.Fail() || !rect) return call.ReturnHandle(0);
+    return call.ReturnHandle(NewRegionHandle(Region(Normalized(rect->left, rect->top, rect->right, rect->bottom))));
+}
+
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
+    ApiCall call("CreateEllipticRgn");
+    call.Arg(left).Arg(top).Arg(right).Arg(bottom);
+    if (call.Fail()) return call.ReturnHandle(0);
+    return call.ReturnHandle(NewRegionHandle(Region::Ellipse(Normalized(left, top, right, bottom))));
+}
+
+HRGN CreateEllipticRgnIndirect(const RECT* rect) {
+    ApiCall call("CreateEllipticRgnIndirect");
+    call.Rect(rect);
+    if (call.Fail() || !rect) return call.ReturnHandle(0);
+    return call.ReturnHandle(
+        NewRegionHandle(Region::Ellipse(Normalized(rect->left, rect->top, rect->right, rect->bottom))));
+}
+
+void SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
+    ApiCall call("SetRectRgn");
+    call.Handle(region).Arg(left).Arg(top).Arg(right).Arg(bottom);
+    if (Region* r = RegionOf(region)) *r = Region(Normalized(left, top, right, bottom));
+    call.ReturnVoid();
+}
+
+int OffsetRgn(HRGN region, int dx, int dy) {
+    ApiCall call("OffsetRgn");
+    call.Handle(region).Arg(dx).Arg(dy);
+    Region* r = RegionOf(region);
+    if (!r) return call.Return(ERROR);
+    r->Offset(dx, dy);
+    return call.Return(r->Complexity());
+}
+
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
+    ApiCall call("CombineRgn");
+    call.Handle(dest).Handle(a).Handle(b).Arg(mode);
+    Region* d = RegionOf(dest);
+    Region* ra = RegionOf(a);
+    if (!d || !ra || mode < RGN_AND || mode > RGN_COPY) return call.Return(ERROR);
+    if (mode == RGN_COPY) {
+        *d = *ra;
+        return call.Return(d->Complexity());
+    }
+    Region* rb = RegionOf(b);
+    if (!rb) return call.Return(ERROR);
+    switch (mode) {
+    case RGN_AND: *d = ra->Intersect(*rb); break;
+    case RGN_OR: *d = ra->Union(*rb); break;
+    case RGN_XOR: *d = ra->Xor(*rb); break;
+    case RGN_DIFF: *d = ra->Subtract(*rb); break;
+    }
+    return call.Return(d->Complexity());
+}
+
+BOOL EqualRgn(HRGN a, HRGN b) {
+    ApiCall call("EqualRgn");
+    call.Handle(a).Handle(b);
+    Region* ra = RegionOf(a);
+    Region* rb = RegionOf(b);
+    if (!ra || !rb) return call.Return(static_cast<BOOL>(ERROR));
+    return call.Return(*ra == *rb ? TRUE : FALSE);
+}
+
+BOOL PtInRegion(HRGN region, int x, int y) {
+    ApiCall call("PtInRegion");
+    call.Handle(region).Arg(x).Arg(y);
+    Region* r = RegionOf(region);
+    return call.Return(r && r->Contains(x, y) ? TRUE : FALSE);
+}
+
+BOOL RectInRegion(HRGN region, const RECT* rect) {
+    ApiCall call("RectInRegion");
+    call.Handle(region).Rect(rect);
+    Region* r = RegionOf(region);
+    if (!r || !rect) return call.Return(FALSE);
+    return call.Return(r->Intersects(Normalized(rect->left, rect->top, rect->right, rect->bottom)) ? TRUE : FALSE);
+}
+
+int GetRgnBox(HRGN region, RECT* rect) {
+    ApiCall call("GetRgnBox");
+    call.Handle(region);
+    Region* r = RegionOf(region);
+    if (!r || !rect) return call.Return(ERROR);
+    *rect = r->Bounds();
+    return call.Return(r->Complexity());
+}
+
+namespace {
+
+BOOL PaintRegionWith(HDC hdc, HRGN region, std::optional<COLORREF> colour) {
+    DCObject* dc = DCOf(hdc);
+    Surface* target = dc ? dc->Target() : nullptr;
+    Region* r = RegionOf(region);
+    if (!target || !r) return FALSE;
+    if (!colour) return TRUE;
+    Region moved = *r;
+    POINT off = dc->Offset();
+    moved.Offset(off.x, off.y);
+    Painter painter(*target, dc->EffectiveClip());
+    painter.FillRegion(moved, painter.MakeInk(*colour));
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
+    ApiCall call("FillRgn");
+    call.Handle(hdc).Handle(region).Handle(brush);
+    bool valid;
+    std::optional<COLORREF> colour = BrushArgument(brush, &valid);
+    if (!valid) return call.Return(FALSE);
+    return call.Return(PaintRegionWith(hdc, region, colour));
+}
+
+BOOL PaintRgn(HDC hdc, HRGN region) {
+    ApiCall call("PaintRgn");
+    call.Handle(hdc).Handle(region);
+    DCObject* dc = DCOf(hdc);
+    if (!dc) return call.Return(FALSE);
+    return call.Return(PaintRegionWith(hdc, region, BrushColour(dc->state.brush)));
+}

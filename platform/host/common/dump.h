@@ -1,0 +1,42 @@
+// dump.h - reading the window tree for scripts: finding windows and
+// controls, the texts a user would read, and the JSON-lines dump.
+//
+// Everything here only reads: it asks windows for their text and state
+// with the messages a user's screen reader would send, and never changes
+// focus, selection or check state.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "host/common/script.h"
+
+namespace platform::runner {
+
+// Visible top-level windows that match, topmost first.
+std::vector<HWND> MatchingWindows(const WindowMatch& match);
+// The topmost visible top-level window that holds a control with this id,
+// and the control; 0 when there is none.
+HWND FindControl(int id, HWND* topLevel);
+// The topmost visible message box, or 0.
+HWND TopMessageBox();
+
+// A control's text as a script compares it: the window text, or for list
+// and combo boxes the selected item's text ("" when none).
+std::string ControlText(HWND control);
+// Whether an edit field hides its text (ES_PASSWORD).
+bool IsPasswordField(HWND control);
+// What a user reads in a message box: the texts of its static controls
+// other than the icon, joined with line feeds.
+std::string MessageBoxText(HWND box);
+
+// The whole window tree as JSON lines: each top-level window (topmost
+// first) followed by its children, depth first.
+std::string DumpWindowTree();
+
+// A JSON string literal of a Windows-1252 text.
+std::string JsonString(const std::string& text);
+
+}  // namespace platform::runner

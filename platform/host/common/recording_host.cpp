@@ -1,0 +1,55 @@
+// recording_host.cpp - the recording wrapper around a host.
+#include "host/common/recording_host.h"
+
+#include "gdi/surface.h"
+
+namespace platform::runner {
+
+bool RecordingHost::OpenRecorders(const HostOptions& options, std::string* error) {
+    if (!options.record.empty()) {
+        screen_ = ScreenRecorder::OpenGif(options.record, gdi::Screen(), inner_->Now(), error);
+        if (!screen_) return false;
+    }
+    if (!options.audioOut.empty()) {
+        audio_ = AudioRecorder::OpenWav(options.audioOut, error);
+        if (!audio_) return false;
+    }
+    return true;
+}
+
+bool RecordingHost::CloseRecorders(std::string* error) {
+    bool ok = true;
+    uint32_t now = inner_->Now();
+    if (screen_ && !screen_->Close(now)) {
+        ok = false;
+        if (error) *error = "--record: the GIF could not be written completely";
+    }
+    if (audio_ && !audio_->Close(now)) {
+        ok = false;
+        if (error) *error = "--audio-out: the WAVE file could not be written completely";
+    }
+    screen_.reset();
+    audio_.reset();
+    return ok;
+}
+
+void RecordingHost::Present(gdi::Surface& screen) {
+    if (screen_ && !screen.dirty.empty()) {
+        RECT changed = screen.DirtyBounds();
+        if (changed.right > changed.left && changed.bottom > changed.top)
+            screen_->Frame(screen, changed, inner_->Now());
+    }
+    inner_->Present(screen);
+}
+
+bool RecordingHost::PlayWave(const uint8_t* data, size_t size, bool async) {
+    if (audio_) audio_->Play(data, size, inner_->Now());
+    return inner_->PlayWave(data, size, async);
+}
+
+void RecordingHost::StopWave() {
+    if (audio_) audio_->Stop(inner_->Now());
+    inner_->StopWave();
+}
+
+}  // namespace platform::runner

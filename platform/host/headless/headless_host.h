@@ -1,0 +1,28 @@
+// headless_host.h - the host that runs programs without a display.
+//
+// The headless host keeps a virtual clock that starts at --clock (a fixed
+// value by default, so that programs which seed from the clock repeat) and
+// jumps straight to the next due timer or script event, so a minute of
+// animation runs in a moment. It gives up after --for of clock time (60
+// seconds by default), so no headless run is ever unbounded. It has no
+// real input: what the program receives comes from the script. Sounds and
+// beeps are noted in the trace. Its limits: there is no real time at all,
+// so a program that waits for something outside the platform (a file, a
+// pipe) blocks the whole run; and nothing is shown, only recorded.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+
+namespace platform::headless {
+
+// Makes the host for these switches; null with *error when the desktop
+// picture cannot be read.
+std::unique_ptr<Host> MakeHeadlessHost(const HostOptions& options, std::string* error);
+
+// The length of a RIFF WAVE image in milliseconds (0 when it cannot tell).
+uint32_t WaveDurationMs(const uint8_t* data, size_t size);
+
+}  // namespace platform::headless

@@ -1,0 +1,41 @@
+// layout.cpp - the screen's size and scale on the display (see layout.h).
+#include "host/sdl/layout.h"
+
+#include <algorithm>
+
+namespace platform::sdlhost {
+
+Layout ChooseLayout(int displayWidth, int displayHeight, const HostOptions& options) {
+    Layout l;
+    displayWidth = std::max(displayWidth, 1);
+    displayHeight = std::max(displayHeight, 1);
+    if (options.window) {
+        l.screenWidth = std::max(options.width, 1);
+        l.screenHeight = std::max(options.height, 1);
+        l.scale = std::max(options.scale, 1);
+        l.windowWidth = l.screenWidth * l.scale;
+        l.windowHeight = l.screenHeight * l.scale;
+        return l;
+    }
+    l.windowWidth = displayWidth;
+    l.windowHeight = displayHeight;
+    if (options.screenGiven) {
+        l.screenWidth = std::max(options.width, 1);
+        l.screenHeight = std::max(options.height, 1);
+        int fits = std::max(1, std::min(displayWidth / l.screenWidth, displayHeight / l.screenHeight));
+        l.scale = options.scale > 0 ? options.scale : fits;
+    } else {
+        if (options.scale > 0) {
+            l.scale = options.scale;
+        } else {
+            l.scale = std::max(1, std::min(displayWidth / kMinAutoWidth, displayHeight / kMinAutoHeight));
+        }
+        l.screenWidth = std::max(1, displayWidth / l.scale);
+        l.screenHeight = std::max(1, displayHeight / l.scale);
+    }
+    l.offsetX = std::max(0, (displayWidth - l.screenWidth * l.scale) / 2);
+    l.offsetY = std::max(0, (displayHeight - l.screenHeight * l.scale) / 2);
+    return l;
+}
+
+}  // namespace platform::sdlhost

@@ -1,0 +1,31 @@
+// layout.h - how the platform's screen sits on the display: its size, the
+// whole-number scale and where the scaled picture starts.
+//
+// Kept apart from the host so that the choice can be tested without a
+// display.
+#pragma once
+
+#include "host/host.h"
+
+namespace platform::sdlhost {
+
+struct Layout {
+    int screenWidth = 640, screenHeight = 480;  // the platform's screen
+    int scale = 1;                              // display pixels per platform pixel, each way
+    int windowWidth = 640, windowHeight = 480;  // the SDL window
+    int offsetX = 0, offsetY = 0;               // the picture's top left in the window
+};
+
+// The smallest screen the automatic scale leaves.
+constexpr int kMinAutoWidth = 640, kMinAutoHeight = 480;
+
+// Full screen: the window covers the display. With --scale=auto (scale 0)
+// the scale is the largest that leaves a screen of at least 640x480; the
+// screen is the display divided by the scale, and the few display pixels
+// left over are shared out as a black border. --screen fixes the screen
+// size instead, scaled as large as fits (or by --scale) and centred.
+// Window: the screen is --screen (640x480 by default), times --scale (1 by
+// default).
+Layout ChooseLayout(int displayWidth, int displayHeight, const HostOptions& options);
+
+}  // namespace platform::sdlhost

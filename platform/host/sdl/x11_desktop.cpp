@@ -1,0 +1,99 @@
+// x11_desktop.cpp - reading the X root window for the desktop picture.
+//
+// The capture is made before the host's own window is mapped, so it shows
+// the desktop and the windows on it as the user left them: what a saver
+// that shows the desktop must show. A compositing window manager may keep
+// window contents off the root window; the picture is then what the X
+// server has there.
+#include "host/sdl/x11_desktop.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+
+namespace platform::sdlhost {
+namespace {
+
+bool g_xError = false;
+int NoteError(Display*, XErrorEvent*) {
+    g_xError = true;
+    return 0;
+}
+
+// Where a channel's mask starts and how many bits it has.
+void MaskShape(unsigned long mask, int* shift, int* bits) {
+    *shift = 0;
+    *bits = 0;
+    if (!mask) return;
+    while (!(mask & 1)) mask >>= 1, ++*shift;
+    while (mask & 1) mask >>= 1, ++*bits;
+}
+
+int Channel(unsigned long pixel, int shift, int bits) {
+    if (bits == 0) return 0;
+    unsigned long v = (pixel >> shift) & ((1ul << bits) - 1);
+    return static_cast<int>(bits >= 8 ? v >> (bits - 8) : (v * 255) / ((1ul << bits) - 1));
+}
+
+}  // namespace
+
+bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offsetX, int offsetY,
+                       gdi::Surface* screen) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    // A refused read must not end the program through Xlib's default handler.
+    XSync(display, False);
+    g_xError = false;
+    XErrorHandler previous = XSetErrorHandler(NoteError);
+    Window root = DefaultRootWindow(display);
+    XWindowAttributes rootAttributes;
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(display, root, &rootAttributes)) {
+        int w = std::min(width, rootAttributes.width - x), h = std::min(height, rootAttributes.height - y);
+        if (w > 0 && h > 0) image = XGetImage(display, root, x, y, w, h, AllPlanes, ZPixmap);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    bool ok = image && !g_xError && image->bits_per_pixel >= 15;
+    if (ok) {
+        int rs, rb, gs, gb, bs, bb;
+        MaskShape(image->red_mask, &rs, &rb);
+        MaskShape(image->green_mask, &gs, &gb);
+        MaskShape(image->blue_mask, &bs, &bb);
+        bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                      image->blue_mask == 0xFF && image->byte_order == LSBFirst;
+        for (int sy = 0; sy < screen->height; ++sy) {
+            uint32_t* row = screen->Row(sy);
+            for (int sx = 0; sx < screen->width; ++sx) {
+                // The block of display pixels behind this platform pixel.
+                int x0 = offsetX + sx * scale, y0 = offsetY + sy * scale;
+                long r = 0, g = 0, b = 0, n = 0;
+                for (int dy = 0; dy < scale; ++dy) {
+                    int py = y0 + dy;
+                    if (py >= image->height) break;
+                    for (int dx = 0; dx < scale; ++dx) {
+                        int px = x0 + dx;
+                        if (px >= image->width) break;
+                        unsigned long p;
+                        if (direct) {
+                            p = reinterpret_cast<const uint32_t*>(image->data +
+                                                                  static_cast<long>(py) * image->bytes_per_line)[px];
+                        } else {
+                            p = XGetPixel(image, px, py);
+                        }
+                        r += Channel(p, rs, rb), g += Channel(p, gs, gb), b += Channel(p, bs, bb), ++n;
+                    }
+                }
+                if (n == 0) continue;
+                COLORREF colour = RGB(r / n, g / n, b / n);
+                row[sx] = gdi::MapColour(screen->depth, colour);
+            }
+        }
+    }
+    if (image) XDestroyImage(image);
+    XCloseDisplay(display);
+    return ok;
+}
+
+}  // namespace platform::sdlhost

@@ -1,0 +1,259 @@
+// user_state.h - the window manager's own data, shared by USER's source
+// files: window classes, windows, the message queue, timers, hooks and the
+// pointer.
+//
+// Windows live in the handle table (kernel/api.h) as Window objects, so a
+// bad or stale HWND is refused by lookup rather than dereferenced. Window
+// rectangles are kept in screen coordinates, which makes visible regions,
+// hit tests and exposure simple; the classic parent-relative coordinates are
+// computed where the API speaks them. Everything else is plain program-wide
+// state in one record, cleared by Shutdown.
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gdi/region.h"
+#include "host/host.h"
+#include "kernel/api.h"
+
+namespace platform::user {
+
+// Hit-test codes and mouse-activation results of the classic platform that
+// the public header does not carry.
+constexpr int kHitError = -2;
+constexpr int kHitTransparent = -1;
+constexpr int kHitNowhere = 0;
+constexpr int kHitClient = 1;
+constexpr int kHitCaption = 2;
+constexpr int kHitSysMenu = 3;
+constexpr int kHitBorder = 18;
+constexpr LRESULT kMouseActivate = 1;
+constexpr LRESULT kMouseActivateAndEat = 2;
+constexpr LRESULT kMouseNoActivate = 3;
+constexpr LRESULT kMouseNoActivateAndEat = 4;
+
+struct WindowClass {
+    ATOM atom = 0;
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int classExtra = 0;
+    int windowExtra = 0;
+    HINSTANCE instance = 0;
+    HICON icon = 0;
+    HCURSOR cursor = 0;
+    HBRUSH brush = 0;        // a brush handle, or 0
+    int brushColour = -1;    // COLOR_x when the class gave COLOR_x + 1
+    WORD brushWord = 0;      // what the program passed, for GetClassWord
+    std::vector<uint8_t> extra;
+    int windows = 0;         // live windows of the class
+};
+
+struct SystemMenu : Object {
+    struct Item {
+        UINT id;
+        UINT state;  // MF_GRAYED | MF_DISABLED | MF_CHECKED bits, MF_SEPARATOR
+    };
+    std::vector<Item> items;
+    HWND owner = 0;
+};
+
+struct Window : Object {
+    HWND self = 0;
+    WindowClass* cls = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT window{};  // screen coordinates
+    RECT client{};  // screen coordinates
+    HWND parent = 0;  // the desktop for a top-level window
+    HWND owner = 0;   // popups and overlapped windows only
+    std::vector<HWND> children;  // z-order, top first
+    std::string text;
+    WORD id = 0;
+    HINSTANCE instance = 0;
+    std::vector<uint8_t> extra;
+
+    gdi::Region update;  // client coordinates
+    bool erasePending = false;
+    bool eraseUnanswered = false;  // the last erase returned 0: fErase
+    bool ncPaintPending = false;
+    bool inPaint = false;
+    bool paintedThisDispatch = false;
+
+    bool frameActive = false;  // how the caption is drawn (WM_NCACTIVATE)
+    bool destroying = false;
+    bool created = false;  // WM_CREATE returned
+
+    HMENU systemMenu = 0;
+    HDC ownDC = 0;  // CS_OWNDC
+
+    // CS_SAVEBITS: the screen under the window when it was shown.
+    std::vector<uint32_t> savedBits;
+    RECT savedRect{};
+    bool savedValid = false;
+};
+
+struct Timer {
+    HWND hwnd = 0;
+    UINT id = 0;
+    UINT elapse = 0;
+    TIMERPROC proc = nullptr;
+    uint32_t due = 0;
+};
+
+// Host input waiting to become a message. Mouse input is given its target
+// once (the first time a retrieval looks at it), because that sends
+// WM_SETCURSOR and WM_MOUSEACTIVATE.
+struct PendingInput {
+    InputEvent event;
+    uint32_t time = 0;
+    POINT pt{};
+    bool prepared = false;
+    MSG msg{};
+};
+
+struct Hook : Object {
+    int kind = 0;
+    HOOKPROC proc = nullptr;
+};
+
+struct LiveDC {
+    enum class Area : uint8_t { Client, Whole, Paint };
+    HDC hdc = 0;
+    HWND hwnd = 0;
+    Area area = Area::Client;
+    gdi::Region paint;  // Paint: the update region, client coordinates
+    bool own = false;   // the window's CS_OWNDC DC
+};
+
+struct State {
+    bool started = false;
+    HWND desktop = 0;
+    std::vector<uint32_t> desktopPixels;  // what the host painted at start
+    int desktopWidth = 0, desktopHeight = 0;
+
+    std::vector<std::unique_ptr<WindowClass>> classes;
+    // The atom table: class names and registered messages, 0xC000 up.
+    std::vector<std::string> atoms;
+
+    HWND active = 0;
+    HWND focus = 0;
+    HWND capture = 0;
+    bool appActive = false;
+
+    std::deque<MSG> posted;
+    std::deque<PendingInput> input;
+    bool quitPending = false;
+    int quitCode = 0;
+    bool hostEnded = false;
+    DWORD lastMessagePos = 0;
+    LONG lastMessageTime = 0;
+
+    std::vector<Timer> timers;
+    UINT nextTimerId = 0x7F00;
+
+    std::vector<HHOOK> msgFilters;     // WH_MSGFILTER, newest first
+    std::vector<HHOOK> sysMsgFilters;  // WH_SYSMSGFILTER, newest first
+    std::vector<HHOOK> otherHooks;     // kinds the platform never calls
+    std::vector<int> modal;
+
+    POINT cursorPos{};
+    HCURSOR cursor = 0;
+    bool cursorSet = false;
+    int showCount = 0;
+    uint8_t keys[256] = {};       // as of the last message retrieved
+    uint8_t asyncKeys[256] = {};  // as of the last input delivered
+    struct Click {
+        UINT message = 0;
+        HWND hwnd = 0;
+        uint32_t time = 0;
+        POINT pt{};
+    } lastClick;
+
+    std::vector<LiveDC> dcs;
+};
+
+State& S();
+
+// ---- Windows (windows.cpp) -------------------------------------------------
+
+Window* WindowOf(HWND hwnd);  // null for a bad handle (the desktop included)
+bool IsTopLevel(const Window& w);
+HWND TopLevelOf(HWND hwnd);
+// Visible itself and every ancestor below the desktop.
+bool IsReallyVisible(const Window& w);
+bool IsEnabledTree(HWND hwnd);  // the window and its ancestors are enabled
+int FrameSize(DWORD style, DWORD exStyle);
+bool HasCaption(DWORD style);
+RECT ClientFromWindow(const RECT& window, DWORD style, DWORD exStyle);
+// The pre-order list of a window's visible tree, top-level windows first in
+// z-order (used by WM_PAINT retrieval and exposure).
+void ForEachWindow(const std::function<void(Window&)>& visit);
+// Sends a message to a window procedure, traced, in a callback scope.
+LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Activation and focus, as the platform's own steps (not traced).
+bool Activate(HWND hwnd, int how);
+void ActivateNext(HWND leaving);
+HWND ChangeFocus(HWND hwnd);
+int HitTest(const Window& w, POINT screen);
+// The window under a screen point for input: visible and enabled windows
+// only, children before parents; the disabled top-level window itself when
+// its whole tree is disabled.
+HWND InputWindowAt(POINT screen);
+void DestroyTimersOf(HWND hwnd);
+void PurgeMessagesOf(HWND hwnd);
+
+// ---- Painting (paint.cpp) --------------------------------------------------
+
+// The part of a window the screen shows, in screen coordinates.
+gdi::Region VisibleRegion(const Window& w, bool client);
+// Brings every live window DC up to date after windows changed.
+void RefreshDCs();
+// Marks what the screen shows in `region` (screen coordinates) as needing
+// a repaint: windows get update areas, the desktop is redrawn from its copy.
+void Expose(const gdi::Region& region);
+// Adds to a window's update area (client coordinates) and its children's.
+void InvalidateClient(Window& w, const gdi::Region& clientRegion, bool erase);
+void InvalidateWhole(Window& w);
+// Sends the pending WM_NCPAINT and WM_ERASEBKGND of a window tree now.
+void SyncPaint(HWND hwnd);
+void ForgetDCsOf(HWND hwnd);
+void SaveBitsUnder(Window& w);
+bool RestoreBitsUnder(Window& w, const gdi::Region& region);
+void InvalidateSavedBits(const RECT& rect, HWND except);
+void PaintNonClient(HWND hwnd);
+void RepaintDesktop(const gdi::Region& region);
+HDC MakeAreaDC(HWND hwnd, bool client, const gdi::Region* clipClient);
+
+// ---- The queue (queue.cpp) ---------------------------------------------------
+
+std::string MessageName(UINT message);
+void TraceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void ApplyCursor();
+
+// ---- DefWindowProc (defwindow.cpp) --------------------------------------------
+
+void FreeSystemMenu(Window& w);
+bool SystemMenuItemEnabled(HWND hwnd, UINT id);
+
+// Rectangle helpers for the platform's own use.
+inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline RECT Intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (RectEmpty(r)) r = RECT{0, 0, 0, 0};
+    return r;
+}
+inline bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+}  // namespace platform::user
