@@ -36,7 +36,7 @@ char MixIfPrintable(char c, WORD mixingValue) {
 
 void ScramblePassword(LPSTR text) {
     if (!text) return;
-    size_t length = strnlen(text, PASSWORD_BUFFER_SIZE - 1);
+    size_t length = strlen(text);
     WORD n = static_cast<WORD>(length);
     int passes = length < 2 ? static_cast<int>(length) : 2;
     for (int pass = 0; pass < passes; ++pass) {

@@ -14,7 +14,9 @@
 namespace platform {
 namespace {
 
-constexpr HANDLE kFirstHandle = 0x0010;
+// Below 32 are the classic error values of LoadLibrary and friends
+// ("instance < 32 means failure"), so no handle ever takes one.
+constexpr HANDLE kFirstHandle = 0x0020;
 constexpr HANDLE kLastHandle = 0xFFF0;  // above are special values (HWND_TOPMOST ...)
 
 struct Slot {
@@ -65,6 +67,7 @@ TraceState& Trace() {
 }
 
 int g_depth = 0;
+unsigned g_generation = 0;
 unsigned g_generation = 0;
 
 }  // namespace
@@ -263,7 +266,10 @@ bool ArmFaults(std::string_view spec, std::string* error) {
 void ResetFaults() {
     FaultState().rules.clear();
     FaultState().calls.clear();
+    ++g_generation;
 }
+
+unsigned HandleGeneration() { return g_generation; }
 
 bool ShouldFail(const char* name) {
     Faults& f = FaultState();

@@ -58,8 +58,8 @@ HANDLE ReAlloc(Kind kind, HANDLE mem, DWORD bytes, UINT flags, DWORD limit) {
     if (!block) return 0;
     if (flags & GMEM_MODIFY) {
         // Only the block's attributes change.
-        block->flags = (block->flags & ~(GMEM_MOVEABLE | GMEM_DISCARDABLE)) |
-                       (flags & (GMEM_MOVEABLE | GMEM_DISCARDABLE));
+        block->flags =
+            (block->flags & ~(GMEM_MOVEABLE | GMEM_DISCARDABLE)) | (flags & (GMEM_MOVEABLE | GMEM_DISCARDABLE));
         return mem;
     }
     if (bytes > limit) return 0;

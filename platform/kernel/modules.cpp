@@ -70,8 +70,10 @@ Module& AddModule(Module&& module) {
     Registry& r = Reg();
     bool current = r.generation == HandleGeneration();
     r.modules.push_back(std::move(module));
-    if (current) MakeInstance(r.modules.size() - 1);
-    else EnsureInstances();
+    if (current)
+        MakeInstance(r.modules.size() - 1);
+    else
+        EnsureInstances();
     return r.modules.back();
 }
 
@@ -384,8 +386,7 @@ FARPROC GetProcAddress(HINSTANCE module, LPCSTR name) {
     if (m && name && !IS_INTRESOURCE(name)) {
         if (void* handle = LibraryHandle(*m)) {
             void* symbol = dlsym(handle, name);
-            if (symbol && DefiningObject(symbol) == HandleObject(handle))
-                result = reinterpret_cast<FARPROC>(symbol);
+            if (symbol && DefiningObject(symbol) == HandleObject(handle)) result = reinterpret_cast<FARPROC>(symbol);
         }
     }
     call.Finish(result ? name : "NULL");

@@ -17,8 +17,8 @@ namespace platform::kernel {
 
 struct Module {
     const MODULEDEFINITION* definition = nullptr;  // may be null for a bare library
-    std::string name;                               // upper case
-    std::string fileName;                           // the file it came from
+    std::string name;                              // upper case
+    std::string fileName;                          // the file it came from
     bool isLibrary = false;
     bool isProgram = false;
     void* library = nullptr;  // dlopen handle, for GetProcAddress

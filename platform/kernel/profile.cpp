@@ -372,8 +372,11 @@ bool Rewrite(std::string path, bool inProfileDirectory, const Edit& edit) {
     std::string base = path.substr(slash + 1);
 
     std::string lockPath = directory + "/." + base + ".lock";
-    Descriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (lock.get() < 0) lock = Descriptor(open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
+    int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // flock works on a descriptor opened for reading too, for a lock file
+    // that another user made.
+    if (lockFd < 0) lockFd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    Descriptor lock(lockFd);
     if (lock.get() < 0) return false;
     while (flock(lock.get(), LOCK_EX) != 0) {
         if (errno != EINTR) return false;
@@ -462,8 +465,10 @@ bool SetKey(std::string& text, std::string_view section, std::string_view key, s
             if (KeyLine(TextOf(text, line), &name, &offset)) after = line;
             pos = line.next;
         }
-        if (after.terminated()) text.insert(after.next, entry + nl);
-        else text.insert(after.next, nl + entry + nl);
+        if (after.terminated())
+            text.insert(after.next, entry + nl);
+        else
+            text.insert(after.next, nl + entry + nl);
         return true;
     }
     std::string tail;
@@ -607,7 +612,8 @@ int ReadInt(const char* section, const char* key, int defaultValue, const char* 
     bool negative = !v.empty() && v[0] == '-';
     if (negative) ++i;
     uint32_t magnitude = 0;
-    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) magnitude = magnitude * 10u + static_cast<uint32_t>(v[i] - '0');
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i)
+        magnitude = magnitude * 10u + static_cast<uint32_t>(v[i] - '0');
     uint32_t bits = negative ? 0u - magnitude : magnitude;
     return static_cast<int16_t>(static_cast<uint16_t>(bits & 0xFFFF));
 }
@@ -630,9 +636,12 @@ BOOL WriteString(const char* section, const char* key, const char* value, const 
     bool inDirectory;
     std::string path = Resolve(file, &inDirectory);
     Edit edit;
-    if (!key) edit = [&](std::string& text) { return DeleteSection(text, sectionName); };
-    else if (!value) edit = [&](std::string& text) { return DeleteKey(text, sectionName, keyName); };
-    else edit = [&](std::string& text) { return SetKey(text, sectionName, keyName, value); };
+    if (!key)
+        edit = [&](std::string& text) { return DeleteSection(text, sectionName); };
+    else if (!value)
+        edit = [&](std::string& text) { return DeleteKey(text, sectionName, keyName); };
+    else
+        edit = [&](std::string& text) { return SetKey(text, sectionName, keyName, value); };
     return Rewrite(path, inDirectory, edit) ? TRUE : FALSE;
 }
 
@@ -671,17 +680,21 @@ using namespace platform::kernel;
 namespace {
 
 void TraceReadResult(ApiCall& call, bool secret, const char* buffer, int count, bool list) {
-    if (secret) call.Hidden();
-    else if (!buffer || count <= 0) call.Text("");
-    else call.Text(buffer, list ? count + 1 : count);
+    if (secret)
+        call.Hidden();
+    else if (!buffer || count <= 0)
+        call.Text("");
+    else
+        call.Text(buffer, list ? count + 1 : count);
 }
 
-int ProfileString(ApiCall& call, LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size,
-                  LPCSTR file) {
+int ProfileString(ApiCall& call, LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size, LPCSTR file) {
     bool secret = IsSecretKey(key);
     call.Text(section).Text(key);
-    if (secret) call.Hidden();
-    else call.Text(defaultValue);
+    if (secret)
+        call.Hidden();
+    else
+        call.Text(defaultValue);
     int n = Guarded([&] { return ReadString(section, key, defaultValue, buffer, size, file); }, 0);
     if (n == 0 && buffer && size > 0) buffer[0] = 0;
     TraceReadResult(call, secret, buffer, n, !section || !key);
@@ -704,8 +717,7 @@ int GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR fi
     return call.Return(n);
 }
 
-int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size,
-                            LPCSTR file) {
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size, LPCSTR file) {
     ApiCall call("GetPrivateProfileString");
     return ProfileString(call, section, key, defaultValue, buffer, size, file);
 }
@@ -713,8 +725,10 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     ApiCall call("WritePrivateProfileString");
     call.Text(section).Text(key);
-    if (IsSecretKey(key) && value) call.Hidden();
-    else call.Text(value);
+    if (IsSecretKey(key) && value)
+        call.Hidden();
+    else
+        call.Text(value);
     call.Text(file);
     if (call.Fail()) return call.Return<BOOL>(FALSE);
     return call.Return(Guarded([&] { return WriteString(section, key, value, file); }, FALSE));
@@ -737,8 +751,10 @@ int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buff
     // The file is implied: win.ini is not traced as an argument.
     bool secret = IsSecretKey(key);
     call.Text(section).Text(key);
-    if (secret) call.Hidden();
-    else call.Text(defaultValue);
+    if (secret)
+        call.Hidden();
+    else
+        call.Text(defaultValue);
     int n = Guarded([&] { return ReadString(section, key, defaultValue, buffer, size, kWinIni); }, 0);
     if (n == 0 && buffer && size > 0) buffer[0] = 0;
     TraceReadResult(call, secret, buffer, n, !section || !key);
@@ -749,8 +765,10 @@ int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buff
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
     ApiCall call("WriteProfileString");
     call.Text(section).Text(key);
-    if (IsSecretKey(key) && value) call.Hidden();
-    else call.Text(value);
+    if (IsSecretKey(key) && value)
+        call.Hidden();
+    else
+        call.Text(value);
     if (call.Fail()) return call.Return<BOOL>(FALSE);
     return call.Return(Guarded([&] { return WriteString(section, key, value, kWinIni); }, FALSE));
 }

@@ -46,8 +46,10 @@ ResourceKey KeyOf(LPCSTR p) {
         unsigned n = 0;
         bool digits = true;
         for (char c : s.substr(1)) {
-            if (c < '0' || c > '9') digits = false;
-            else n = n * 10 + static_cast<unsigned>(c - '0');
+            if (c < '0' || c > '9')
+                digits = false;
+            else
+                n = n * 10 + static_cast<unsigned>(c - '0');
         }
         if (digits && n <= 0xFFFF) {
             key.isNumber = true;
@@ -125,13 +127,9 @@ SharedHandles& Shared() {
     return *shared;
 }
 
-FoundResource* FoundOf(HRSRC resource) {
-    return dynamic_cast<FoundResource*>(Lookup(resource, Kind::Resource));
-}
+FoundResource* FoundOf(HRSRC resource) { return dynamic_cast<FoundResource*>(Lookup(resource, Kind::Resource)); }
 
-LoadedResource* LoadedOf(HGLOBAL resource) {
-    return dynamic_cast<LoadedResource*>(Lookup(resource, Kind::Resource));
-}
+LoadedResource* LoadedOf(HGLOBAL resource) { return dynamic_cast<LoadedResource*>(Lookup(resource, Kind::Resource)); }
 
 HRSRC FoundHandle(const RESOURCEENTRY* entry) {
     SharedHandles& shared = Shared();

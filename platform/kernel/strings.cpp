@@ -21,11 +21,11 @@ char AnsiUpperChar(char c) {
     // Accented small letters E0-FE map to C0-DE; F7 is the division sign.
     if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<char>(u - 0x20);
     switch (u) {
-    case 0x9A: return static_cast<char>(0x8A);  // s caron
-    case 0x9C: return static_cast<char>(0x8C);  // oe ligature
-    case 0x9E: return static_cast<char>(0x8E);  // z caron
-    case 0xFF: return static_cast<char>(0x9F);  // y diaeresis
-    default: return c;                          // DF (sharp s) has no capital here
+        case 0x9A: return static_cast<char>(0x8A);  // s caron
+        case 0x9C: return static_cast<char>(0x8C);  // oe ligature
+        case 0x9E: return static_cast<char>(0x8E);  // z caron
+        case 0xFF: return static_cast<char>(0x9F);  // y diaeresis
+        default: return c;                          // DF (sharp s) has no capital here
     }
 }
 
@@ -35,11 +35,11 @@ char AnsiLowerChar(char c) {
     // Accented capitals C0-DE map to E0-FE; D7 is the multiplication sign.
     if (u >= 0xC0 && u <= 0xDE && u != 0xD7) return static_cast<char>(u + 0x20);
     switch (u) {
-    case 0x8A: return static_cast<char>(0x9A);
-    case 0x8C: return static_cast<char>(0x9C);
-    case 0x8E: return static_cast<char>(0x9E);
-    case 0x9F: return static_cast<char>(0xFF);
-    default: return c;
+        case 0x8A: return static_cast<char>(0x9A);
+        case 0x8C: return static_cast<char>(0x9C);
+        case 0x8E: return static_cast<char>(0x9E);
+        case 0x9F: return static_cast<char>(0xFF);
+        default: return c;
     }
 }
 
@@ -93,9 +93,9 @@ private:
 };
 
 struct Field {
-    bool left = false;   // '-': pad on the right
-    bool zero = false;   // '0': pad numbers with zeros
-    bool prefix = false; // '#': 0x before hexadecimal numbers
+    bool left = false;    // '-': pad on the right
+    bool zero = false;    // '0': pad numbers with zeros
+    bool prefix = false;  // '#': 0x before hexadecimal numbers
     int width = 0;
     int precision = -1;
 };
@@ -118,8 +118,10 @@ void PutNumber(Output& out, const Field& field, bool negative, uint32_t magnitud
     // A precision asks for at least that many digits.
     int precisionZeros = field.precision > n ? field.precision - n : 0;
     std::string sign;
-    if (negative) sign = "-";
-    else if (field.prefix && base == 16) sign = upper ? "0X" : "0x";
+    if (negative)
+        sign = "-";
+    else if (field.prefix && base == 16)
+        sign = upper ? "0X" : "0x";
     int length = static_cast<int>(sign.size()) + precisionZeros + n;
     int pad = field.width > length ? field.width - length : 0;
     if (!field.left && !field.zero) out.Repeat(' ', pad);
@@ -143,10 +145,14 @@ int Format(char* buffer, const char* format, va_list* args) {
         const char* start = f++;
         Field field;
         for (;; ++f) {
-            if (*f == '-') field.left = true;
-            else if (*f == '0') field.zero = true;
-            else if (*f == '#') field.prefix = true;
-            else break;
+            if (*f == '-')
+                field.left = true;
+            else if (*f == '0')
+                field.zero = true;
+            else if (*f == '#')
+                field.prefix = true;
+            else
+                break;
         }
         while (*f >= '0' && *f <= '9') field.width = std::min(field.width * 10 + (*f++ - '0'), kMaxOutput);
         if (*f == '.') {
@@ -167,46 +173,47 @@ int Format(char* buffer, const char* format, va_list* args) {
         }
         ++f;
         switch (type) {
-        case 'd':
-        case 'i': {
-            if (!args) break;
-            // 16-bit ints arrive promoted to int, longs as long.
-            int32_t v = isLong ? static_cast<int32_t>(va_arg(*args, long)) : static_cast<int16_t>(va_arg(*args, int));
-            bool negative = v < 0;
-            uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-            PutNumber(out, field, negative, magnitude, 10, false);
-            break;
-        }
-        case 'u':
-        case 'x':
-        case 'X': {
-            if (!args) break;
-            uint32_t v = isLong ? static_cast<uint32_t>(va_arg(*args, unsigned long))
-                                : static_cast<uint16_t>(va_arg(*args, unsigned int));
-            PutNumber(out, field, false, v, type == 'u' ? 10 : 16, type == 'X');
-            break;
-        }
-        case 'c': {
-            if (!args) break;
-            char c = static_cast<char>(va_arg(*args, int));
-            Field plain = field;
-            PutPadded(out, plain, &c, 1);
-            break;
-        }
-        case 's': {
-            if (!args) break;
-            const char* s = va_arg(*args, const char*);
-            if (!s) s = "(null)";
-            size_t limit = field.precision >= 0 ? static_cast<size_t>(field.precision) : kMaxOutput;
-            int length = static_cast<int>(strnlen(s, limit));
-            PutPadded(out, field, s, length);
-            break;
-        }
-        default:
-            // No meaning as a conversion ("%%" among them): the character
-            // itself is copied.
-            out.Put(type);
-            break;
+            case 'd':
+            case 'i': {
+                if (!args) break;
+                // 16-bit ints arrive promoted to int, longs as long.
+                int32_t v =
+                    isLong ? static_cast<int32_t>(va_arg(*args, long)) : static_cast<int16_t>(va_arg(*args, int));
+                bool negative = v < 0;
+                uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+                PutNumber(out, field, negative, magnitude, 10, false);
+                break;
+            }
+            case 'u':
+            case 'x':
+            case 'X': {
+                if (!args) break;
+                uint32_t v = isLong ? static_cast<uint32_t>(va_arg(*args, unsigned long))
+                                    : static_cast<uint16_t>(va_arg(*args, unsigned int));
+                PutNumber(out, field, false, v, type == 'u' ? 10 : 16, type == 'X');
+                break;
+            }
+            case 'c': {
+                if (!args) break;
+                char c = static_cast<char>(va_arg(*args, int));
+                Field plain = field;
+                PutPadded(out, plain, &c, 1);
+                break;
+            }
+            case 's': {
+                if (!args) break;
+                const char* s = va_arg(*args, const char*);
+                if (!s) s = "(null)";
+                size_t limit = field.precision >= 0 ? static_cast<size_t>(field.precision) : kMaxOutput;
+                int length = static_cast<int>(strnlen(s, limit));
+                PutPadded(out, field, s, length);
+                break;
+            }
+            default:
+                // No meaning as a conversion ("%%" among them): the character
+                // itself is copied.
+                out.Put(type);
+                break;
         }
     }
     return out.Finish();

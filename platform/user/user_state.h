@@ -212,6 +212,9 @@ int HitTest(const Window& w, POINT screen);
 // its whole tree is disabled.
 HWND InputWindowAt(POINT screen);
 void DestroyTimersOf(HWND hwnd);
+// The atom table that class names and registered messages share.
+std::string AtomName(UINT atom);
+UINT RegisterAtom(const char* name);
 void PurgeMessagesOf(HWND hwnd);
 
 // ---- Painting (paint.cpp) --------------------------------------------------

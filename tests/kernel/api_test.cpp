@@ -17,9 +17,9 @@ TEST_F(ApiTest, FaultSwitchTexts) {
         EXPECT_TRUE(platform::ArmFaults(good, &error)) << error;
         platform::ResetFaults();
     }
-    for (const char* bad : {"", ",", "GlobalAlloc,", ",GlobalAlloc", "GlobalAlloc@", "GlobalAlloc@0", "GlobalAlloc@x",
-                            "@3", "Global Alloc", "GlobalAlloc@1234567890", "Create-Pen", "GlobalAlloc@-1",
-                            "GlobalAlloc@@2"}) {
+    for (const char* bad :
+         {"", ",", "GlobalAlloc,", ",GlobalAlloc", "GlobalAlloc@", "GlobalAlloc@0", "GlobalAlloc@x", "@3",
+          "Global Alloc", "GlobalAlloc@1234567890", "Create-Pen", "GlobalAlloc@-1", "GlobalAlloc@@2"}) {
         SCOPED_TRACE(bad);
         std::string error;
         EXPECT_FALSE(platform::ArmFaults(bad, &error));

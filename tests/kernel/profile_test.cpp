@@ -65,17 +65,17 @@ struct StringCase {
 TEST_F(ProfileTest, StringReadingRules) {
     WriteFile(File(), kSample);
     const StringCase cases[] = {
-        {"saver", "MODE", "d", 32, "3"},               // names match in any case; blanks trimmed
-        {" Saver ", " mode ", "d", 32, "3"},           // the caller's blanks do not count either
-        {"Saver", "quoted", "d", 32, "  spaced  "},    // matching quotes go, what they hold stays
-        {"Saver", "single", "d", 32, "x"},             // single quotes too
-        {"Saver", "unbalanced", "d", 32, "\"abc"},     // an unmatched quote stays
-        {"Saver", "empty", "d", 32, ""},               // present but empty is not the default
-        {"Saver", "missing", "def  ", 32, "def"},      // default, trailing blanks stripped
+        {"saver", "MODE", "d", 32, "3"},             // names match in any case; blanks trimmed
+        {" Saver ", " mode ", "d", 32, "3"},         // the caller's blanks do not count either
+        {"Saver", "quoted", "d", 32, "  spaced  "},  // matching quotes go, what they hold stays
+        {"Saver", "single", "d", 32, "x"},           // single quotes too
+        {"Saver", "unbalanced", "d", 32, "\"abc"},   // an unmatched quote stays
+        {"Saver", "empty", "d", 32, ""},             // present but empty is not the default
+        {"Saver", "missing", "def  ", 32, "def"},    // default, trailing blanks stripped
         {"Nowhere", "mode", "fallback", 32, "fallback"},
-        {"Saver", "missing", nullptr, 32, ""},         // a NULL default is empty
-        {"Saver", "dup", "d", 32, "first"},            // the first key of a name wins
-        {"Saver", "quoted", "d", 4, "  s"},            // size - 1 characters and the NUL
+        {"Saver", "missing", nullptr, 32, ""},  // a NULL default is empty
+        {"Saver", "dup", "d", 32, "first"},     // the first key of a name wins
+        {"Saver", "quoted", "d", 4, "  s"},     // size - 1 characters and the NUL
         {"Saver", "quoted", "d", 1, ""},
         {"Saver", "spaces in key", "d", 32, "v"},
         {"Other", "a", "d", 32, "1"},
@@ -101,12 +101,11 @@ TEST_F(ProfileTest, IntegerReadingRules) {
         int defaultValue;
         int expected;
     } cases[] = {
-        {"Mode", 0, 3},       {"num", 0, 102},      // leading digits only
-        {"neg", 0, -3},       {"big", 0, -1},       // 16 bits: 65535 is -1
-        {"huge", 0, 4464},    {"plus", 7, 0},       // 70000 wraps; '+' is not a sign here
-        {"empty", 7, 0},      {"quoted", 7, 0},     // present without digits: 0
-        {"missing", 7, 7},    {"missing", 65535, -1},
-        {"missing", -20, -20},
+        {"Mode", 0, 3},    {"num", 0, 102},   // leading digits only
+        {"neg", 0, -3},    {"big", 0, -1},    // 16 bits: 65535 is -1
+        {"huge", 0, 4464}, {"plus", 7, 0},    // 70000 wraps; '+' is not a sign here
+        {"empty", 7, 0},   {"quoted", 7, 0},  // present without digits: 0
+        {"missing", 7, 7}, {"missing", 65535, -1}, {"missing", -20, -20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -186,9 +185,9 @@ TEST_F(ProfileTest, NamesCannotChangeTheFilesStructure) {
         const char* key;
         const char* value;
     } refused[] = {
-        {"a]b", "k", "v"}, {"a\nb", "k", "v"}, {"a\rb", "k", "v"}, {"a", "k=v", "v"}, {"a", "[k", "v"},
-        {"a", ";k", "v"}, {"a", "k\n", "v"},   {"a", "", "v"},     {"a", "k", "v\nw"}, {"a", "k", "v\r"},
-        {nullptr, "k", "v"},
+        {"a]b", "k", "v"},  {"a\nb", "k", "v"}, {"a\rb", "k", "v"},  {"a", "k=v", "v"},
+        {"a", "[k", "v"},   {"a", ";k", "v"},   {"a", "k\n", "v"},   {"a", "", "v"},
+        {"a", "k", "v\nw"}, {"a", "k", "v\r"},  {nullptr, "k", "v"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(std::string(r.section ? r.section : "NULL") + "/" + r.key + "/" + r.value);
@@ -351,11 +350,11 @@ TEST_F(ProfileTest, JunkFilesAreReadWithoutHarm) {
     const std::string junk[] = {
         noise,
         std::string(4096, '\0'),
-        std::string(1 << 20, 'x'),            // one very long line without a newline
+        std::string(1 << 20, 'x'),  // one very long line without a newline
         std::string(1000, '['),
         "====\n[\n]\n[]\n=\n;[a]\n\r\r\r\n",  // stray brackets, equals signs, CRs
         "[a]\rx=1\r",                         // CR-only lines are one line
-        std::string("[a]\nx=1\0tail\n", 13), // a NUL inside a value ends it
+        std::string("[a]\nx=1\0tail\n", 13),  // a NUL inside a value ends it
     };
     for (size_t i = 0; i < std::size(junk); ++i) {
         SCOPED_TRACE(i);
@@ -380,7 +379,8 @@ TEST_F(ProfileTest, LargeFileIsReadAndItsChangesAreSeen) {
     // 50 MB of sections, the one asked for at the very end.
     std::string big;
     big.reserve(52 << 20);
-    for (int i = 0; big.size() < (50u << 20); ++i) big += "[s" + std::to_string(i) + "]\nkey=value number " + std::to_string(i) + "\n";
+    for (int i = 0; big.size() < (50u << 20); ++i)
+        big += "[s" + std::to_string(i) + "]\nkey=value number " + std::to_string(i) + "\n";
     big += "[Last]\nanswer=42\n";
     WriteFile(File(), big);
     EXPECT_EQ(GetPrivateProfileInt("last", "answer", 0, File().c_str()), 42);

@@ -88,7 +88,7 @@ TEST_F(StringsTest, AnsiUpperAndLowerTable) {
     const struct {
         unsigned char lower, upper;
     } pairs[] = {
-        {'a', 'A'}, {'z', 'Z'}, {0xE0, 0xC0}, {0xE9, 0xC9}, {0xFE, 0xDE},
+        {'a', 'A'},   {'z', 'Z'},   {0xE0, 0xC0}, {0xE9, 0xC9}, {0xFE, 0xDE},
         {0xFF, 0x9F}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E},
     };
     for (const auto& p : pairs) {
@@ -101,7 +101,7 @@ TEST_F(StringsTest, AnsiUpperAndLowerTable) {
     }
     // Characters without a case partner stay: digits, the division and
     // multiplication signs, sharp s, micro.
-    for (unsigned char same : {'1', ' ', 0xF7u, 0xD7u, 0xDFu, 0xB5u}) {
+    for (unsigned same : {0x31u, 0x20u, 0xF7u, 0xD7u, 0xDFu, 0xB5u}) {
         SCOPED_TRACE(static_cast<int>(same));
         EXPECT_EQ(reinterpret_cast<uintptr_t>(AnsiUpper(reinterpret_cast<LPSTR>(static_cast<uintptr_t>(same)))), same);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(AnsiLower(reinterpret_cast<LPSTR>(static_cast<uintptr_t>(same)))), same);
@@ -118,7 +118,7 @@ TEST_F(StringsTest, AnsiUpperAndLowerTable) {
 TEST_F(StringsTest, LstrRoutines) {
     EXPECT_EQ(lstrcmpi("Kelvo", "KELVO"), 0);
     EXPECT_EQ(lstrcmpi("\xe9t\xe9", "\xc9T\xc9"), 0);  // accented letters fold too
-    EXPECT_EQ(lstrcmpi("a", "B"), 'A' - 'B');           // the difference of the first unequal characters
+    EXPECT_EQ(lstrcmpi("a", "B"), 'A' - 'B');          // the difference of the first unequal characters
     EXPECT_EQ(lstrcmpi("ab", "a"), 'B');
     EXPECT_EQ(lstrcmp("a", "B"), 'a' - 'B');
     EXPECT_EQ(lstrcmp("same", "same"), 0);

@@ -21,8 +21,8 @@ int Wep(int) {
     return 1;
 }
 
-const MODULEDEFINITION kDefinition = {"KERNELTESTLIB", "a library for the kernel tests", TRUE, nullptr, 0, LibMain,
-                                      Wep};
+const MODULEDEFINITION kDefinition = {
+    "KERNELTESTLIB", "a library for the kernel tests", TRUE, nullptr, 0, LibMain, Wep};
 
 struct Registration {
     Registration() { RegisterModuleDefinition(&kDefinition); }

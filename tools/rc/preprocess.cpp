@@ -564,7 +564,12 @@ private:
             if (end == std::string::npos) Fail(file, number, "#include name is not closed");
             std::string included = argument.substr(open + 1, end - open - 1);
             std::string found = FindInclude(included, close == '"', canonical);
-            if (found.empty()) Fail(file, number, "cannot find include file " + included);
+            if (found.empty()) {
+                // A header's system includes (<stddef.h>) hold nothing a
+                // script needs.
+                if (header && close == '>') return;
+                Fail(file, number, "cannot find include file " + included);
+            }
             Read(found, file + ":" + std::to_string(number), depth + 1);
             return;
         }

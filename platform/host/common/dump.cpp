@@ -32,8 +32,6 @@ std::vector<HWND> Children(HWND parent) {
     return out;
 }
 
-bool IsDialogWindow(HWND hwnd) { return user::DialogTemplateId(hwnd) != 0; }
-
 bool Matches(HWND h, const WindowMatch& m) {
     switch (m.kind) {
     case WindowMatch::Kind::Class: return Lower(user::ClassNameOf(h)) == Lower(m.text);

@@ -46,6 +46,12 @@
 namespace platform::sdlhost {
 namespace {
 
+// The longest single sleep. SDL turns SIGTERM and SIGINT into its quit
+// event when it next looks at its events; a signal that lands on another
+// of SDL's threads does not wake the main one, so it looks at least this
+// often. Two wake-ups a second cost nothing measurable.
+constexpr int kLongestSleepMs = 500;
+
 // The desktop colour when neither a capture nor a picture is there.
 constexpr COLORREF kDesktopColour = RGB(0, 128, 128);
 
@@ -158,7 +164,8 @@ public:
             }
             SDL_Event event;
             bool gotInput = false;
-            if (SDL_WaitEventTimeout(&event, timeout < 0 ? 0x7FFFFFFF : timeout)) {
+            if (timeout < 0 || timeout > kLongestSleepMs) timeout = kLongestSleepMs;
+            if (SDL_WaitEventTimeout(&event, timeout)) {
                 gotInput = Handle(event);
                 while (SDL_PollEvent(&event)) gotInput = Handle(event) || gotInput;
             }

@@ -40,6 +40,9 @@ void ClickButton(HWND button);
 // Called by every control when it gets the focus: moves the dialog's
 // default-button border the classic way.
 void ControlFocused(HWND control);
+// Every control of a control's group (from a WS_GROUP control to the
+// next), in the dialog's order, whatever their state.
+std::vector<HWND> GroupOf(HWND control);
 // Whether a window belongs to the dialog class.
 bool IsDialogWindow(HWND hwnd);
 

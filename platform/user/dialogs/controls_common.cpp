@@ -226,8 +226,8 @@ void RaisedBox(HDC hdc, const RECT& r, bool pressed, bool rounded, int frameWidt
     for (int i = 0; i < 2; ++i) {
         Fill(hdc, in.left, in.top + i, in.right - 1 - i, in.top + i + 1, light);
         Fill(hdc, in.left + i, in.top, in.left + i + 1, in.bottom - 1 - i, light);
-        Fill(hdc, in.left + 1 - i + i, in.bottom - 1 - i, in.right, in.bottom - i, shadow);
-        Fill(hdc, in.right - 1 - i, in.top + 1 + i - i, in.right - i, in.bottom, shadow);
+        Fill(hdc, in.left + 1 + i, in.bottom - 1 - i, in.right, in.bottom - i, shadow);
+        Fill(hdc, in.right - 1 - i, in.top + 1 + i, in.right - i, in.bottom, shadow);
     }
 }
 

@@ -1,0 +1,254 @@
+// password.cpp - the password dialogs: Change Password (dialog 2000), the
+// prompt that a protected saver shows before it closes (dialog 2001), and
+// the Incorrect-password box (dialog 2002).
+//
+// A typed password and the stored value are held only as long as the check
+// needs them: every buffer that held one is wiped right after, and nothing
+// here writes either to a message, a trace or a file other than the
+// profile's "Password" key.
+#include "scrnsave.h"
+
+namespace {
+
+// Dialog 2000's state.
+PasswordBuffer StoredCopy;
+HWND OldField, NewField, RetypeField, OldLabel, NewLabel, RetypeLabel, ChangeOkButton;
+WORD HelpStarted;
+
+// The prompt's state.
+BOOL IncorrectBoxUp;
+BOOL IncorrectBoxDismissed;
+
+void ReadStoredPassword(LPSTR buffer) {
+    GetPrivateProfileString(SharedStrings.passwordSection, SharedStrings.passwordKey, "", buffer,
+                            PASSWORD_BUFFER_SIZE, SharedStrings.profileFile);
+}
+
+void HelpRequest(HWND dialog) {
+    HelpStarted = static_cast<WORD>(WinHelp(dialog, SharedStrings.helpFile, HELP_CONTEXT, 9000));
+    if (!HelpStarted) MessageBox(dialog, SharedStrings.helpFailText, SaverTitle, MB_OK);
+}
+
+void QuitHelpIfStarted(HWND dialog) {
+    if (HelpStarted) WinHelp(dialog, SharedStrings.helpFile, HELP_QUIT, 0);
+}
+
+void EnableNewFields(BOOL enable) {
+    EnableWindow(NewField, enable);
+    EnableWindow(RetypeField, enable);
+    EnableWindow(NewLabel, enable);
+    EnableWindow(RetypeLabel, enable);
+}
+
+// OK of dialog 2000. Returns TRUE when the password was written.
+BOOL ChangePasswordOk(HWND dialog) {
+    PasswordBuffer oldEntry = {}, newEntry = {}, retypeEntry = {};
+    GetDlgItemText(dialog, 104, oldEntry, PASSWORD_BUFFER_SIZE);
+    EncodePassword(oldEntry);
+    GetDlgItemText(dialog, 105, newEntry, PASSWORD_BUFFER_SIZE);
+    GetDlgItemText(dialog, 106, retypeEntry, PASSWORD_BUFFER_SIZE);
+    BOOL written = FALSE;
+    if (StoredCopy[0] && lstrcmpi(oldEntry, StoredCopy) != 0) {
+        MessageBox(dialog, SharedStrings.wrongOldText, SharedStrings.changeCaption, MB_ICONHAND);
+        SetWindowText(NewField, "");
+        SetWindowText(RetypeField, "");
+        SetWindowText(OldField, "");
+        SetFocus(OldField);
+    } else if (lstrcmpi(newEntry, retypeEntry) != 0) {
+        MessageBox(dialog, SharedStrings.mismatchText, SharedStrings.changeCaption, MB_ICONHAND);
+        SetWindowText(NewField, "");
+        SetWindowText(RetypeField, "");
+        SetFocus(NewField);
+    } else {
+        EndDialog(dialog, 1);
+        EncodePassword(newEntry);
+        WritePrivateProfileString(SharedStrings.passwordSection, SharedStrings.passwordKey, newEntry,
+                                  SharedStrings.profileFile);
+        QuitHelpIfStarted(dialog);
+        WipePassword(StoredCopy, sizeof StoredCopy);
+        written = TRUE;
+    }
+    WipePassword(oldEntry, sizeof oldEntry);
+    WipePassword(newEntry, sizeof newEntry);
+    WipePassword(retypeEntry, sizeof retypeEntry);
+    return written;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+    if (SaverHelpMessage && message == SaverHelpMessage) {
+        HelpRequest(dialog);
+        return FALSE;
+    }
+    switch (message) {
+    case WM_INITDIALOG:
+        OldField = GetDlgItem(dialog, 104);
+        NewField = GetDlgItem(dialog, 105);
+        RetypeField = GetDlgItem(dialog, 106);
+        ChangeOkButton = GetDlgItem(dialog, IDOK);
+        OldLabel = GetDlgItem(dialog, 100);
+        NewLabel = GetDlgItem(dialog, 101);
+        RetypeLabel = GetDlgItem(dialog, 102);
+        PostMessage(OldField, EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
+        PostMessage(NewField, EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
+        PostMessage(RetypeField, EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
+        ReadStoredPassword(StoredCopy);
+        if (StoredCopy[0]) {
+            EnableNewFields(FALSE);
+            SetFocus(OldField);
+        } else {
+            EnableWindow(OldField, FALSE);
+            EnableWindow(OldLabel, FALSE);
+            SendMessage(dialog, DM_SETDEFID, IDCANCEL, 0);
+            EnableWindow(ChangeOkButton, FALSE);
+            SetFocus(NewField);
+        }
+        return FALSE;
+    case WM_COMMAND:
+        switch (wParam) {
+        case 104:
+            // Only whether the field is empty matters: its length says so
+            // without copying the typed text.
+            EnableNewFields(GetWindowTextLength(OldField) != 0);
+            return FALSE;
+        case 105:
+            if (StoredCopy[0]) {
+                EnableWindow(ChangeOkButton, TRUE);
+            } else if (GetWindowTextLength(NewField) != 0) {
+                SendMessage(dialog, DM_SETDEFID, IDOK, 0);
+                EnableWindow(ChangeOkButton, TRUE);
+            } else {
+                SendMessage(dialog, DM_SETDEFID, IDCANCEL, 0);
+                EnableWindow(ChangeOkButton, FALSE);
+            }
+            return FALSE;
+        case IDOK:
+            return ChangePasswordOk(dialog);
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            QuitHelpIfStarted(dialog);
+            WipePassword(StoredCopy, sizeof StoredCopy);
+            return FALSE;
+        case 109:
+            HelpRequest(dialog);
+            return FALSE;
+        default:
+            return FALSE;
+        }
+    default:
+        return FALSE;
+    }
+}
+
+BOOL AskPasswordToClose(HWND saverWindow) {
+    HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(saverWindow, GWW_HINSTANCE));
+    INT16 isProtected = static_cast<INT16>(
+        GetPrivateProfileInt(SaverSection, SharedStrings.pwProtectedKey, 0, SharedStrings.profileFile));
+    if (isProtected == 0) return TRUE;
+    FARPROC proc = MakeProcInstance(reinterpret_cast<FARPROC>(DLGGETPASSWORD), instance);
+    if (!proc) return FALSE;
+    int result = DialogBox(instance, MAKEINTRESOURCE(2001), saverWindow, reinterpret_cast<DLGPROC>(proc));
+    FreeProcInstance(proc);
+    // Only a prompt that ran and saw the right password lets the saver
+    // close; -1 (the prompt could not be made) keeps it running.
+    return result == 1;
+}
+
+BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+    HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(dialog, GWW_HINSTANCE));
+    switch (message) {
+    case WM_ACTIVATE:
+    case WM_ACTIVATEAPP:
+    case WM_NCACTIVATE:
+        // Marking the deactivation handled keeps the prompt active.
+        return wParam == 0 && !IncorrectBoxUp;
+    case WM_INITDIALOG: {
+        SendDlgItemMessage(dialog, 108, STM_SETICON, LoadIcon(0, IDI_EXCLAMATION), 0);
+        SetWindowText(dialog, SaverTitle);
+        RECT rect;
+        GetWindowRect(dialog, &rect);
+        int left = GetSystemMetrics(SM_CXSCREEN) / 2 + (rect.left - rect.right) / 2;
+        int top = GetSystemMetrics(SM_CYSCREEN) / 2 + (rect.top - rect.bottom) / 2;
+        MoveWindow(dialog, left, top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+        PostMessage(GetDlgItem(dialog, 107), EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
+        ShowWindow(dialog, SW_SHOWNORMAL);
+        EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_GRAYED | MF_DISABLED);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (wParam == IDOK) {
+            PasswordBuffer typed = {}, stored = {};
+            GetDlgItemText(dialog, 107, typed, PASSWORD_BUFFER_SIZE);
+            ReadStoredPassword(stored);
+            EncodePassword(typed);
+            BOOL right = lstrcmpi(typed, stored) == 0;
+            WipePassword(typed, sizeof typed);
+            WipePassword(stored, sizeof stored);
+            if (right) {
+                EndDialog(dialog, 1);
+                return TRUE;
+            }
+            // One try per prompt: after the box the prompt ends as Cancel
+            // does and the next input brings a fresh one.
+            IncorrectBoxUp = TRUE;
+            FARPROC proc = MakeProcInstance(reinterpret_cast<FARPROC>(DLGINVALIDPASSWORD), instance);
+            if (proc) {
+                DialogBox(instance, MAKEINTRESOURCE(2002), dialog, reinterpret_cast<DLGPROC>(proc));
+                FreeProcInstance(proc);
+            }
+            IncorrectBoxUp = FALSE;
+            GetSystemMenu(dialog, TRUE);
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        if (wParam == IDCANCEL) {
+            GetSystemMenu(dialog, TRUE);
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_SYSCOMMAND:
+        switch (wParam) {
+        case SC_NEXTWINDOW:
+        case SC_PREVWINDOW: return !IncorrectBoxUp;
+        case SC_CLOSE:
+        case SC_TASKLIST:
+        case SC_HOTKEY: return TRUE;
+        default: return FALSE;
+        }
+    default:
+        return FALSE;
+    }
+}
+
+BOOL DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+    switch (message) {
+    case WM_NCACTIVATE:
+        return wParam == 0 && !IncorrectBoxDismissed;
+    case WM_INITDIALOG:
+        IncorrectBoxDismissed = FALSE;
+        SendDlgItemMessage(dialog, 108, STM_SETICON, LoadIcon(0, IDI_HAND), 0);
+        ShowWindow(dialog, SW_SHOWNORMAL);
+        SetWindowText(dialog, SaverTitle);
+        return TRUE;
+    case WM_COMMAND:
+        IncorrectBoxDismissed = TRUE;
+        EndDialog(dialog, 1);
+        return TRUE;
+    case WM_SYSCOMMAND:
+        switch (wParam) {
+        case SC_NEXTWINDOW:
+        case SC_PREVWINDOW:
+        case SC_TASKLIST:
+        case SC_HOTKEY: return TRUE;
+        default: return FALSE;
+        }
+    default:
+        return FALSE;
+    }
+}
+
+}  // extern "C"

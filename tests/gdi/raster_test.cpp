@@ -1,0 +1,298 @@
+// raster_test.cpp - pixel-exact tests of lines, shapes, pens and the binary
+// raster operations on tiny screens.
+#include <cmath>
+
+#include "gdi_fixture.h"
+
+namespace gditest {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+struct LineCase {
+    const char* name;
+    POINT from, to;
+    Rows expected;
+};
+
+class LineTest : public GdiTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineTest, DrawsEveryPixelButTheEndPoint) {
+    const LineCase& c = GetParam();
+    HDC dc = MakeScreen(static_cast<int>(c.expected[0].size()), static_cast<int>(c.expected.size()));
+    MoveTo(dc, c.from.x, c.from.y);
+    EXPECT_TRUE(LineTo(dc, c.to.x, c.to.y));
+    EXPECT_EQ(ScreenPicture(), c.expected);
+    // The current position is the end point.
+    EXPECT_EQ(GetCurrentPosition(dc), static_cast<DWORD>(MAKELONG(c.to.x, c.to.y)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LineTest,
+                         ::testing::Values(LineCase{"horizontal", {1, 1}, {5, 1}, {"......", ".####.", "......"}},
+                                           LineCase{"leftwards", {5, 1}, {1, 1}, {"......", "..####", "......"}},
+                                           LineCase{"vertical", {2, 0}, {2, 3}, {"..#.", "..#.", "..#.", "...."}},
+                                           LineCase{"diagonal", {0, 0}, {3, 3}, {"#...", ".#..", "..#.", "...."}},
+                                           LineCase{"shallow", {0, 0}, {6, 2}, {"##.....", "..###..", ".....#."}},
+                                           LineCase{"point", {1, 1}, {1, 1}, {"...", "...", "..."}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GdiTest, RectangleHasPenOutlineAndBrushInside) {
+    HDC dc = MakeScreen(6, 5);
+    HBRUSH red = CreateSolidBrush(kRed);
+    SelectObject(dc, red);
+    EXPECT_TRUE(Rectangle(dc, 0, 0, 5, 4));
+    // The pen on the outermost pixels, right and bottom exclusive.
+    EXPECT_EQ(ScreenPicture(), (Rows{"#####.", "#rrr#.", "#rrr#.", "#####.", "......"}));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+}
+
+TEST_F(GdiTest, RectangleWithNullPenIsOneSmaller) {
+    HDC dc = MakeScreen(6, 5);
+    HBRUSH red = CreateSolidBrush(kRed);
+    SelectObject(dc, red);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    Rectangle(dc, 0, 0, 5, 4);
+    // Only the brush, one pixel short on the right and bottom.
+    EXPECT_EQ(ScreenPicture(), (Rows{"rrrr..", "rrrr..", "rrrr..", "......", "......"}));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+}
+
+TEST_F(GdiTest, HollowRectangleAndInsideFramePen) {
+    HDC dc = MakeScreen(6, 6);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    SelectObject(dc, GetStockObject(WHITE_PEN));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    Rectangle(dc, 1, 1, 5, 5);
+    // A hollow brush leaves the inside untouched.
+    EXPECT_EQ(ScreenPicture(), (Rows{"......", ".####.", ".#..#.", ".#..#.", ".####.", "......"}));
+    HPEN frame = CreatePen(PS_INSIDEFRAME, 2, kBlack);
+    HBRUSH red = CreateSolidBrush(kRed);
+    SelectObject(dc, frame);
+    SelectObject(dc, red);
+    Rectangle(dc, 0, 0, 6, 6);
+    // A two-pixel pen kept inside the box.
+    EXPECT_EQ(ScreenPicture(), (Rows{"######", "######", "##rr##", "##rr##", "######", "######"}));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(frame);
+    DeleteObject(red);
+}
+
+TEST_F(GdiTest, EllipseOutlineAndFill) {
+    HDC dc = MakeScreen(5, 5);
+    HBRUSH red = CreateSolidBrush(kRed);
+    SelectObject(dc, red);
+    Ellipse(dc, 0, 0, 5, 5);
+    // A circle of diameter 5: pen ring around a 3x3 brush interior.
+    EXPECT_EQ(ScreenPicture(), (Rows{".###.", "#rrr#", "#rrr#", "#rrr#", ".###."}));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+}
+
+TEST_F(GdiTest, EllipseCoversItsEllipticRegion) {
+    HDC dc = MakeScreen(12, 10);
+    HBRUSH red = CreateSolidBrush(kRed);
+    SelectObject(dc, red);
+    Ellipse(dc, 1, 1, 11, 8);
+    HRGN withPen = CreateEllipticRgn(1, 1, 11, 8);
+    // With a pen the ellipse covers exactly its elliptic region ...
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x) EXPECT_EQ(Pixel(x, y) != 0xFFFFFFu, PtInRegion(withPen, x, y) != 0) << x << "," << y;
+    RECT all{0, 0, 12, 10};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    // ... and with a null pen the region of the box one pixel smaller.
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    Ellipse(dc, 1, 1, 11, 8);
+    HRGN smaller = CreateEllipticRgn(1, 1, 10, 7);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x) EXPECT_EQ(Pixel(x, y) == 0xFF0000u, PtInRegion(smaller, x, y) != 0) << x << "," << y;
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+    DeleteObject(withPen);
+    DeleteObject(smaller);
+}
+
+TEST_F(GdiTest, DottedLineGapsFollowTheBackgroundMode) {
+    HDC dc = MakeScreen(13, 1);
+    HPEN dotted = CreatePen(PS_DOT, 1, kRed);
+    SelectObject(dc, dotted);
+    SetBkColor(dc, kBlue);
+    // OPAQUE: 3 on, 3 off painted in the background colour.
+    MoveTo(dc, 0, 0);
+    LineTo(dc, 12, 0);
+    EXPECT_EQ(ScreenPicture(), (Rows{"rrrbbbrrrbbb."}));
+    RECT all{0, 0, 13, 1};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    // TRANSPARENT: the gaps keep what was there.
+    SetBkMode(dc, TRANSPARENT);
+    MoveTo(dc, 0, 0);
+    LineTo(dc, 12, 0);
+    EXPECT_EQ(ScreenPicture(), (Rows{"rrr...rrr...."}));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(dotted);
+}
+
+TEST_F(GdiTest, DashPatternLengths) {
+    struct Case {
+        int style;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {PS_DASH, "rrrrrrrrrrrrrrrrrr......rrrrrr"},
+        {PS_DASHDOT, "rrrrrrrrr...rrr...rrrrrrrrr..."},
+        {PS_DASHDOTDOT, "rrrrrrrrr...rrr...rrr...rrrrrr"},
+        {PS_SOLID, "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrr"},
+    };
+    for (const Case& c : cases) {
+        HDC dc = MakeScreen(30, 1);
+        SetBkMode(dc, TRANSPARENT);
+        HPEN pen = CreatePen(c.style, 1, kRed);
+        SelectObject(dc, pen);
+        MoveTo(dc, 0, 0);
+        LineTo(dc, 30, 0);
+        EXPECT_EQ(ScreenPicture()[0], c.expected) << c.style;
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        DeleteObject(pen);
+        platform::gdi::DeleteWindowDC(dc);
+    }
+}
+
+TEST_F(GdiTest, StyledPenWiderThanOneDrawsSolid) {
+    HDC dc = MakeScreen(12, 4);
+    HPEN wide = CreatePen(PS_DOT, 2, kRed);
+    SelectObject(dc, wide);
+    MoveTo(dc, 1, 1);
+    LineTo(dc, 10, 1);
+    // No gaps along the line: a solid two-pixel stroke.
+    for (int x = 1; x <= 10; ++x) EXPECT_EQ(Pixel(x, 1), 0xFF0000u) << x;
+    for (int x = 0; x < 12; ++x) EXPECT_EQ(Pixel(x, 3), 0xFFFFFFu) << x;
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
+}
+
+TEST_F(GdiTest, AllSixteenRop2Modes) {
+    // Pen F0 over destination CC in every channel.
+    const uint8_t expected[16] = {0x00, 0x03, 0x0C, 0x0F, 0x30, 0x33, 0x3C, 0x3F,
+                                  0xC0, 0xC3, 0xCC, 0xCF, 0xF0, 0xF3, 0xFC, 0xFF};
+    HDC dc = MakeScreen(2, 1);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0xF0, 0xF0, 0xF0));
+    SelectObject(dc, pen);
+    for (int mode = R2_BLACK; mode <= R2_WHITE; ++mode) {
+        platform::gdi::Screen().Row(0)[0] = 0xCCCCCCu;
+        SetROP2(dc, mode);
+        MoveTo(dc, 0, 0);
+        LineTo(dc, 1, 0);
+        uint32_t e = expected[mode - 1];
+        EXPECT_EQ(Pixel(0, 0), (e << 16) | (e << 8) | e) << "mode " << mode;
+    }
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+}
+
+TEST_F(GdiTest, XorShapeTouchesEveryPixelOnce) {
+    HDC dc = MakeScreen(8, 8);
+    SetROP2(dc, R2_NOT);
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    // Inverting twice restores: no pixel of outline or fill is done twice.
+    Ellipse(dc, 0, 0, 8, 8);
+    Rectangle(dc, 1, 1, 7, 7);
+    Ellipse(dc, 0, 0, 8, 8);
+    Rectangle(dc, 1, 1, 7, 7);
+    for (const std::string& row : ScreenPicture()) EXPECT_EQ(row, "........");
+}
+
+TEST_F(GdiTest, PolygonFillModes) {
+    const double pi = std::acos(-1.0);
+    POINT star[5];
+    for (int i = 0; i < 5; ++i) {
+        double a = -pi / 2 + i * 4 * pi / 5;
+        star[i] = {static_cast<int>(std::lround(10 + 9 * std::cos(a))), static_cast<int>(std::lround(10 + 9 * std::sin(a)))};
+    }
+    HDC dc = MakeScreen(21, 21);
+    HBRUSH red = CreateSolidBrush(kRed);
+    SelectObject(dc, red);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    // ALTERNATE leaves the pentagram's centre empty, WINDING fills it.
+    Polygon(dc, star, 5);
+    EXPECT_EQ(Pixel(10, 10), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(10, 3), 0xFF0000u);
+    EXPECT_EQ(SetPolyFillMode(dc, WINDING), ALTERNATE);
+    Polygon(dc, star, 5);
+    EXPECT_EQ(Pixel(10, 10), 0xFF0000u);
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+}
+
+TEST_F(GdiTest, PolylineLeavesTheCurrentPosition) {
+    HDC dc = MakeScreen(4, 4);
+    MoveTo(dc, 3, 3);
+    POINT points[] = {{0, 0}, {3, 0}, {3, 3}};
+    EXPECT_TRUE(Polyline(dc, points, 3));
+    // Both segments without their end points; the position stays (3,3).
+    EXPECT_EQ(ScreenPicture(), (Rows{"###.", "...#", "...#", "...."}));
+    EXPECT_EQ(GetCurrentPosition(dc), static_cast<DWORD>(MAKELONG(3, 3)));
+    EXPECT_EQ(MoveTo(dc, 1, 2), static_cast<DWORD>(MAKELONG(3, 3)));
+}
+
+TEST_F(GdiTest, SetPixelAndGetPixelHonourTheClip) {
+    HDC dc = MakeScreen(5, 5);
+    IntersectClipRect(dc, 2, 2, 4, 4);
+    EXPECT_EQ(SetPixel(dc, 1, 1, kRed), CLR_INVALID);
+    EXPECT_EQ(SetPixel(dc, 2, 2, kRed), kRed);
+    EXPECT_EQ(GetPixel(dc, 2, 2), kRed);
+    EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
+    EXPECT_EQ(GetPixel(dc, 50, 50), CLR_INVALID);
+    EXPECT_EQ(Pixel(1, 1), 0xFFFFFFu);
+}
+
+TEST_F(GdiTest, WindowDCDrawsAtItsOriginInsideItsVisibleRegion) {
+    MakeScreen(6, 4);
+    // A window at (2,1) of which only x < 4 is visible.
+    HDC dc = platform::gdi::CreateWindowDC(0, {2, 1}, platform::gdi::Region(RECT{2, 1, 4, 4}));
+    RECT r{0, 0, 4, 2};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(ScreenPicture(), (Rows{"......", "..##..", "..##..", "......"}));
+    RECT box;
+    EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.right, 2);
+    EXPECT_TRUE(platform::gdi::DeleteWindowDC(dc));
+}
+
+TEST_F(GdiTest, DrawingMarksTheScreenDirty) {
+    HDC dc = MakeScreen(20, 10);
+    MoveTo(dc, 2, 3);
+    LineTo(dc, 8, 5);
+    RECT d = platform::gdi::Screen().DirtyBounds();
+    EXPECT_EQ(d.left, 2);
+    EXPECT_EQ(d.top, 3);
+    EXPECT_EQ(d.right, 9);
+    EXPECT_EQ(d.bottom, 6);
+    // Drawing that is wholly clipped marks nothing.
+    platform::gdi::Screen().ClearDirty();
+    MoveTo(dc, 30, 30);
+    LineTo(dc, 40, 40);
+    EXPECT_TRUE(platform::gdi::Screen().dirty.empty());
+}
+
+TEST_F(GdiTest, DirtyRectanglesMerge) {
+    platform::gdi::Surface s;
+    s.Resize(100, 100, 24);
+    s.trackDirty = true;
+    s.MarkDirty({0, 0, 10, 10});
+    s.MarkDirty({50, 50, 60, 60});
+    EXPECT_EQ(s.dirty.size(), 2u);
+    // Touching the first merges with it; a bridge merges all three.
+    s.MarkDirty({10, 0, 20, 10});
+    EXPECT_EQ(s.dirty.size(), 2u);
+    s.MarkDirty({15, 5, 55, 55});
+    ASSERT_EQ(s.dirty.size(), 1u);
+    EXPECT_EQ(s.dirty[0].right, 60);
+    s.MarkDirty({-5, -5, 200, 2});
+    EXPECT_EQ(s.DirtyBounds().right, 100);
+}
+
+}  // namespace
+}  // namespace gditest

@@ -1,0 +1,237 @@
+// runner_test.cpp - whole runs of small test programs through the real
+// runner and the headless host: switches, the instance lock, scripts, the
+// time limit, faults, the trace, snapshots and the desktop picture.
+#include <gtest/gtest.h>
+
+#include "gdi/surface.h"
+#include "host/common/png.h"
+#include "subprocess.h"
+
+namespace headless_test {
+namespace {
+
+using platform::gdi::Surface;
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(Runner, TheCommandTextReachesTheEntryIntact) {
+    TempDir dir;
+    Result r = Launch(dir, "hl_probe", {"--headless", "--ini-dir=" + dir.Path(), "/s", "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "cmd=[/s 1] prev=0 show=1\n");
+    // The profile went to --ini-dir.
+    EXPECT_TRUE(Contains(ReadFile(dir / "probe.ini"), "cmd=/s 1")) << ReadFile(dir / "probe.ini");
+    // After a lone "--" even switch-like words are the program's.
+    r = Launch(dir, "hl_probe", {"--headless", "--", "--for=5", "x"});
+    EXPECT_EQ(r.out, "cmd=[--for=5 x] prev=0 show=1\n");
+}
+
+TEST(Runner, TheProgramsExitCodeIsTheStatus) {
+    TempDir dir;
+    EXPECT_EQ(Launch(dir, "hl_probe", {"--headless", "exit", "42"}).status, 42);
+}
+
+TEST(Runner, BadSwitchesAreRefusedWithStatusTwo) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--headless", "--bogus", "/s"}, "unknown switch --bogus"},
+        {{"--headless", "--depth=7"}, "--depth=7"},
+        {{"--headless", "--fail=Set Timer"}, "--fail=Set Timer"},
+        {{"--headless", "--ini-dir=/nonexistent/kelvo"}, "no such directory"},
+        {{"--headless", "--desktop=/nonexistent/d.png"}, "--desktop"},
+    };
+    for (const Case& c : cases) {
+        Result r = Launch(dir, "hl_probe", c.args);
+        EXPECT_EQ(r.status, 2) << c.args[1];
+        EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
+        EXPECT_EQ(r.out, "") << "the program must not have run";
+    }
+}
+
+TEST(Runner, HelpListsTheSwitches) {
+    TempDir dir;
+    Result r = Launch(dir, "hl_probe", {"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(Contains(r.out, "--headless"));
+    EXPECT_TRUE(Contains(r.out, "--fail=NAME[@N],..."));
+    EXPECT_FALSE(Contains(r.out, "cmd=["));
+}
+
+TEST(Runner, WithoutADisplayItSaysHowToRunHeadless) {
+    TempDir dir;
+    Result r = Launch(dir, "hl_probe", {"/s"}, {{"SDL_VIDEODRIVER", "x11"}});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_TRUE(Contains(r.err, "--headless --record=")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST(Runner, ASecondInstanceSeesTheFirstUntilItDies) {
+    TempDir dir;
+    // The first instance holds on until we close its stdin or kill it.
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    int err = open((dir / "holder.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t holder = Start("hl_probe", {"--headless", "hold"}, dir.Path(), in[0], out[1], err);
+    close(in[0]);
+    close(out[1]);
+    close(err);
+    ASSERT_GT(holder, 0);
+    // Its first line says it is in its entry, with the lock taken.
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    EXPECT_EQ(line, "cmd=[hold] prev=0 show=1");
+
+    // A second start of the same program, in another mode, sees it.
+    EXPECT_EQ(Launch(dir, "hl_probe", {"--headless", "/c"}).out, "cmd=[/c] prev=1 show=1\n");
+    // Another program does not.
+    EXPECT_EQ(Launch(dir, "hl_probe2", {"--headless", "/c"}).out, "cmd=[/c] prev=0 show=1\n");
+
+    // A killed instance leaves nothing behind.
+    kill(holder, SIGKILL);
+    EXPECT_EQ(WaitFor(holder), 128 + SIGKILL);
+    close(in[1]);
+    close(out[0]);
+    EXPECT_EQ(Launch(dir, "hl_probe", {"--headless", "/s"}).out, "cmd=[/s] prev=0 show=1\n");
+}
+
+TEST(Runner, AScriptDrivesARunAndTakesSnapshots) {
+    TempDir dir;
+    WriteFile(dir / "run.script",
+              "# let it tick for a second, look, then press a key\n"
+              "wait-window TickerClass 100\n"
+              "at 1000\n"
+              "snapshot " + dir / "tick.png" + "\n"
+              "key escape\n");
+    Result r = Launch(dir, "hl_ticker", {"--headless", "--script=" + dir / "run.script", "--screen=64x48", "/s"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // 50 ms ticks for a second of virtual time: about 20 of them.
+    int ticks = -1;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "ticks=%d", &ticks), 1) << r.out;
+    EXPECT_GE(ticks, 19);
+    EXPECT_LE(ticks, 21);
+    Surface shot;
+    std::string error;
+    ASSERT_TRUE(platform::ReadPng(dir / "tick.png", &shot, &error)) << error;
+    ASSERT_EQ(shot.width, 64);
+    ASSERT_EQ(shot.height, 48);
+    // The first block is red at (0,0)-(7,7); the gap beside it is the
+    // window's black background.
+    EXPECT_EQ(shot.Row(0)[0], 0xFF0000u);
+    EXPECT_EQ(shot.Row(7)[7], 0xFF0000u);
+    EXPECT_EQ(shot.Row(0)[8], 0x000000u);
+    EXPECT_EQ(shot.Row(47)[63], 0x000000u);
+}
+
+TEST(Runner, ScriptEndEndsTheRun) {
+    TempDir dir;
+    WriteFile(dir / "end.script", "at 500\nend\n");
+    Result r = Launch(dir, "hl_probe", {"--headless", "--script=" + dir / "end.script", "wait"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Runner, ScriptErrorsNameTheFileAndLineAndEndWithStatusFive) {
+    TempDir dir;
+    const std::string script = dir / "bad.script";
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"at 10\nwait-window NoSuchClass 100\n", ":2: no window of class NoSuchClass appeared within 100 ms"},
+        {"jump 3\n", ":1: unknown command \"jump\""},
+        {"press 77\n", ":1: no window shows a control with id 77"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(script, c.text);
+        Result r = Launch(dir, "hl_probe", {"--headless", "--script=" + script, "wait"});
+        EXPECT_EQ(r.status, 5) << r.err;
+        EXPECT_TRUE(Contains(r.err, script + c.message)) << r.err;
+    }
+}
+
+TEST(Runner, TheTimeLimitEndsARunWithStatusThree) {
+    TempDir dir;
+    Result r = Launch(dir, "hl_probe", {"--headless", "--for=2000", "wait"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(Contains(r.err, "2000 ms")) << r.err;
+    // Without --for a default limit applies: a program that only waits
+    // still ends.
+    r = Launch(dir, "hl_ticker", {"--headless", "--screen=32x32"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(Contains(r.err, "60000 ms")) << r.err;
+    EXPECT_TRUE(Contains(r.out, "ticks=")) << r.out;
+}
+
+TEST(Runner, AFailedSetTimerIsThePrograms) {
+    TempDir dir;
+    Result r = Launch(dir, "hl_ticker", {"--headless", "--fail=SetTimer", "--screen=32x32"});
+    EXPECT_EQ(r.status, 9) << r.err;
+    EXPECT_TRUE(Contains(r.out, "SetTimer failed"));
+}
+
+TEST(Runner, TheTraceRecordsCallsMessagesAndWhatIsLeft) {
+    TempDir dir;
+    WriteFile(dir / "key.script", "at 120\nkey escape\n");
+    Result r = Launch(dir, "hl_ticker",
+                   {"--headless", "--screen=32x32", "--script=" + dir / "key.script", "--trace=" + dir / "trace.txt",
+                    "--trace-messages"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string trace = ReadFile(dir / "trace.txt");
+    EXPECT_TRUE(Contains(trace, "SetTimer(")) << trace.substr(0, 2000);
+    EXPECT_TRUE(Contains(trace, "KillTimer(")) << trace.substr(0, 2000);
+    EXPECT_TRUE(Contains(trace, "WM_TIMER")) << trace.substr(0, 2000);
+    EXPECT_TRUE(Contains(trace, "WM_KEYDOWN")) << trace.substr(0, 2000);
+    // The last line reports what the program left: nothing.
+    ASSERT_FALSE(trace.empty());
+    std::string last = trace.substr(trace.rfind('\n', trace.size() - 2) + 1);
+    EXPECT_EQ(last, "# live objects: none\n");
+}
+
+TEST(Runner, TheBuiltInDesktopShowsBeforeTheProgramDraws) {
+    TempDir dir;
+    Result r = Launch(dir, "hl_probe", {"--headless", "--snapshot=" + dir / "desk.png"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    Surface shot;
+    std::string error;
+    ASSERT_TRUE(platform::ReadPng(dir / "desk.png", &shot, &error)) << error;
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 480);
+    // The top-left corner is bare desktop; the middle is covered by windows.
+    EXPECT_EQ(shot.Row(0)[0], 0x808000u);
+    EXPECT_NE(shot.Row(240)[320], 0x808000u);
+}
+
+TEST(Runner, ADesktopPictureIsCentredOnTheDesktopColour) {
+    TempDir dir;
+    Surface picture;
+    picture.Resize(4, 2, 24);
+    for (auto& p : picture.pixels) p = 0xFF0000;
+    picture.Row(0)[0] = 0x0000FF;
+    std::string error;
+    ASSERT_TRUE(platform::WritePng(dir / "pic.png", picture, &error)) << error;
+    Result r = Launch(dir, "hl_probe",
+                   {"--headless", "--screen=8x4", "--desktop=" + dir / "pic.png", "--snapshot=" + dir / "s.png"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    Surface shot;
+    ASSERT_TRUE(platform::ReadPng(dir / "s.png", &shot, &error)) << error;
+    ASSERT_EQ(shot.width, 8);
+    // Columns 2..5 of rows 1..2 hold the picture, its blue corner at (2,1);
+    // everything around is the desktop colour.
+    EXPECT_EQ(shot.Row(1)[2], 0x0000FFu);
+    EXPECT_EQ(shot.Row(1)[3], 0xFF0000u);
+    EXPECT_EQ(shot.Row(2)[5], 0xFF0000u);
+    EXPECT_EQ(shot.Row(0)[2], 0x808000u);
+    EXPECT_EQ(shot.Row(1)[1], 0x808000u);
+    EXPECT_EQ(shot.Row(2)[6], 0x808000u);
+    EXPECT_EQ(shot.Row(3)[7], 0x808000u);
+}
+
+}  // namespace
+}  // namespace headless_test

@@ -1,0 +1,122 @@
+// switches_test.cpp - the host switches: what is taken, what is refused,
+// and the command-line text the program's entry receives.
+#include <gtest/gtest.h>
+
+#include "host/common/options.h"
+
+namespace platform::runner {
+namespace {
+
+ParsedSwitches Parse(std::vector<std::string> words) { return ParseHostSwitches(words); }
+
+TEST(Switches, WordsAfterTheSwitchesBecomeTheCommandLine) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string commandLine;
+    };
+    const Case cases[] = {
+        {{"--headless", "/s", "1"}, "/s 1"},
+        {{"/c"}, "/c"},
+        {{}, ""},
+        {{"--headless", "--", "--for=5"}, "--for=5"},
+        {{"--headless", "-s", "--for=5"}, "-s --for=5"},
+        {{"--headless", "--", ""}, ""},
+        {{"a", "", "b"}, "a  b"},
+    };
+    for (const Case& c : cases) {
+        ParsedSwitches p = Parse(c.words);
+        ASSERT_EQ(p.status, ParsedSwitches::Status::Run) << p.error;
+        EXPECT_EQ(p.options.commandLine, c.commandLine);
+    }
+}
+
+TEST(Switches, EveryValueIsTaken) {
+    ParsedSwitches p = Parse({"--headless", "--screen=800x600", "--depth=4", "--clock=0", "--ini-dir=/tmp/x",
+                              "--desktop=d.png", "--script=s.txt", "--trace=-", "--trace-messages",
+                              "--fail=SetTimer@2", "--fail=CreatePen", "--for=1500", "--scale=3", "--display=1",
+                              "--record=r.gif", "--snapshot=s.png", "--audio-out=a.wav", "/s"});
+    ASSERT_EQ(p.status, ParsedSwitches::Status::Run) << p.error;
+    const HostOptions& o = p.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 600);
+    EXPECT_TRUE(o.screenGiven);
+    EXPECT_EQ(o.depth, 4);
+    EXPECT_EQ(o.clock, 0u);
+    EXPECT_EQ(o.iniDir, "/tmp/x");
+    EXPECT_EQ(o.desktop, "d.png");
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.trace, "-");
+    EXPECT_TRUE(o.traceMessages);
+    EXPECT_EQ(o.fail, "SetTimer@2,CreatePen");
+    EXPECT_EQ(o.runFor, 1500u);
+    EXPECT_EQ(o.scale, 3);
+    EXPECT_EQ(o.display, 1);
+    EXPECT_EQ(o.record, "r.gif");
+    EXPECT_EQ(o.snapshot, "s.png");
+    EXPECT_EQ(o.audioOut, "a.wav");
+    EXPECT_EQ(o.commandLine, "/s");
+}
+
+TEST(Switches, DefaultsWhenNothingIsGiven) {
+    ParsedSwitches p = Parse({"/s"});
+    ASSERT_EQ(p.status, ParsedSwitches::Status::Run);
+    EXPECT_FALSE(p.options.headless);
+    EXPECT_EQ(p.options.width, 640);
+    EXPECT_EQ(p.options.height, 480);
+    EXPECT_FALSE(p.options.screenGiven);
+    EXPECT_EQ(p.options.depth, 24);
+    EXPECT_FALSE(p.options.clock.has_value());
+    EXPECT_FALSE(p.options.runFor.has_value());
+    EXPECT_EQ(p.options.scale, 0);
+    EXPECT_EQ(Parse({"--scale=auto"}).options.scale, 0);
+}
+
+TEST(Switches, BadSwitchesAreRefusedWithAMessageNamingThem) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string inMessage;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown switch --bogus"},
+        {{"--bogus=1"}, "unknown switch --bogus"},
+        {{"--screen"}, "--screen needs a value"},
+        {{"--screen=640"}, "WIDTHxHEIGHT"},
+        {{"--screen=0x480"}, "from 1 to 8192"},
+        {{"--screen=640x-1"}, "from 1 to 8192"},
+        {{"--screen=99999x480"}, "from 1 to 8192"},
+        {{"--depth=16"}, "1, 4, 8 or 24"},
+        {{"--clock=-5"}, "milliseconds"},
+        {{"--clock=4294967296"}, "milliseconds"},
+        {{"--for=0"}, "from 1"},
+        {{"--for=ten"}, "from 1"},
+        {{"--scale=0"}, "or auto"},
+        {{"--scale=big"}, "or auto"},
+        {{"--display=x"}, "monitor"},
+        {{"--headless=yes"}, "takes no value"},
+        {{"--trace="}, "needs a file"},
+        {{"--fail="}, "needs a call name"},
+        {{"--headless", "--window"}, "cannot be combined"},
+        {{"--trace-messages"}, "needs --trace"},
+    };
+    for (const Case& c : cases) {
+        ParsedSwitches p = Parse(c.words);
+        EXPECT_EQ(p.status, ParsedSwitches::Status::Error) << c.words[0];
+        EXPECT_NE(p.error.find(c.inMessage), std::string::npos) << p.error;
+    }
+}
+
+TEST(Switches, HelpListsEverySwitch) {
+    ParsedSwitches p = Parse({"--headless", "--help"});
+    EXPECT_EQ(p.status, ParsedSwitches::Status::Help);
+    std::string help = HostSwitchHelp("prog");
+    for (const char* name : {"--headless", "--window", "--screen=WxH", "--depth=1|4|8|24", "--clock=MS",
+                             "--ini-dir=DIR", "--desktop=FILE.png", "--script=FILE", "--trace=FILE",
+                             "--trace-messages", "--fail=NAME[@N],...", "--for=MS", "--scale=N|auto",
+                             "--display=N", "--record=FILE.gif", "--snapshot=FILE.png", "--audio-out=FILE.wav",
+                             "--help"})
+        EXPECT_NE(help.find(name), std::string::npos) << name;
+}
+
+}  // namespace
+}  // namespace platform::runner

@@ -1,0 +1,78 @@
+// layout_test.cpp - choosing the screen size and scale, and turning SDL's
+// keys and text into the platform's input; no display needed.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "host/sdl/keymap.h"
+#include "host/sdl/layout.h"
+
+namespace platform::sdlhost {
+namespace {
+
+TEST(SdlLayout, ChoosesTheScreenAndScale) {
+    struct Case {
+        const char* what;
+        int displayW, displayH;
+        bool window, screenGiven;
+        int width, height, scale;
+        Layout want;  // screen w, h, scale, window w, h, offset x, y
+    };
+    const Case cases[] = {
+        {"4K, auto", 3840, 2160, false, false, 640, 480, 0, {960, 540, 4, 3840, 2160, 0, 0}},
+        {"1080p, auto", 1920, 1080, false, false, 640, 480, 0, {960, 540, 2, 1920, 1080, 0, 0}},
+        {"1280x1024, auto", 1280, 1024, false, false, 640, 480, 0, {640, 512, 2, 1280, 1024, 0, 0}},
+        {"small display, auto", 800, 400, false, false, 640, 480, 0, {800, 400, 1, 800, 400, 0, 0}},
+        {"--scale=3 shares out the rest", 1920, 1080, false, false, 640, 480, 3, {640, 360, 3, 1920, 1080, 0, 0}},
+        {"--scale=7", 1000, 1000, false, false, 640, 480, 7, {142, 142, 7, 1000, 1000, 3, 3}},
+        {"--screen in full screen", 1920, 1080, false, true, 640, 480, 0, {640, 480, 2, 1920, 1080, 320, 60}},
+        {"--window", 1920, 1080, true, false, 640, 480, 0, {640, 480, 1, 640, 480, 0, 0}},
+        {"--window --scale=2", 1920, 1080, true, true, 320, 200, 2, {320, 200, 2, 640, 400, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        HostOptions o;
+        o.window = c.window;
+        o.screenGiven = c.screenGiven;
+        o.width = c.width;
+        o.height = c.height;
+        o.scale = c.scale;
+        Layout l = ChooseLayout(c.displayW, c.displayH, o);
+        EXPECT_EQ((std::vector<int>{l.screenWidth, l.screenHeight, l.scale, l.windowWidth, l.windowHeight, l.offsetX,
+                                    l.offsetY}),
+                  (std::vector<int>{c.want.screenWidth, c.want.screenHeight, c.want.scale, c.want.windowWidth,
+                                    c.want.windowHeight, c.want.offsetX, c.want.offsetY}))
+            << c.what;
+    }
+}
+
+TEST(SdlKeys, MapToTheClassicVirtualKeys) {
+    const std::pair<SDL_Keycode, int> cases[] = {
+        {SDLK_a, 'A'},         {SDLK_z, 'Z'},        {SDLK_0, '0'},          {SDLK_9, '9'},
+        {SDLK_F1, VK_F1},      {SDLK_F12, VK_F12},   {SDLK_RETURN, VK_RETURN}, {SDLK_ESCAPE, VK_ESCAPE},
+        {SDLK_TAB, VK_TAB},    {SDLK_BACKSPACE, VK_BACK}, {SDLK_LSHIFT, VK_SHIFT}, {SDLK_RCTRL, VK_CONTROL},
+        {SDLK_LALT, VK_MENU},  {SDLK_SPACE, VK_SPACE}, {SDLK_LEFT, VK_LEFT}, {SDLK_DOWN, VK_DOWN},
+        {SDLK_KP_5, VK_NUMPAD5}, {SDLK_KP_0, VK_NUMPAD0}, {SDLK_MINUS, 0xBD}, {SDLK_SLASH, 0xBF},
+        {SDLK_AUDIONEXT, 0},
+    };
+    for (auto [key, vk] : cases) EXPECT_EQ(VirtualKeyFromSdl(key), vk) << SDL_GetKeyName(key);
+}
+
+TEST(SdlKeys, TextBecomesCharsOnlyWhereNoKeyMakesIt) {
+    struct Case {
+        const char* utf8;
+        std::vector<int> want;
+    };
+    const Case cases[] = {
+        {"a", {}},                          // typed by the A key
+        {"A~ ", {}},                        // all on US keys
+        {"\xC3\xA9", {0xE9}},               // e acute
+        {"x\xC3\xBC\xE2\x82\xAC", {0xFC, 0x80}},  // u umlaut, euro sign
+        {"\xE2\x98\x83", {}},               // a snowman has no Windows-1252 code
+        {"\xC3", {}},                       // cut short
+        {"\x80\xC3\xA4", {0xE4}},           // a stray continuation byte is skipped
+    };
+    for (const Case& c : cases) EXPECT_EQ(CharsWithoutKey(c.utf8), c.want) << c.utf8;
+}
+
+}  // namespace
+}  // namespace platform::sdlhost

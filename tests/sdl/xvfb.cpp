@@ -1,0 +1,98 @@
+// xvfb.cpp - starting and talking to the tests' X server (see xvfb.h).
+#include "sdl/xvfb.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xutil.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace sdltest {
+
+Xvfb::Xvfb(int width, int height) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        error_ = "pipe failed";
+        return;
+    }
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        error_ = "cannot start Xvfb (install the xvfb package)";
+        return;
+    }
+    pid_ = pid;
+    // Xvfb writes its display number when it is ready to take clients.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 20000) > 0) {
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        error_ = "Xvfb did not start";
+        return;
+    }
+    name_ = ":" + number;
+    display_ = XOpenDisplay(name_.c_str());
+    if (!display_) error_ = "cannot connect to Xvfb on " + name_;
+}
+
+Xvfb::~Xvfb() {
+    if (display_) XCloseDisplay(display_);
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status;
+        waitpid(pid_, &status, 0);
+    }
+}
+
+void Xvfb::PaintRoot(uint32_t background, int x, int y, int w, int h, uint32_t colour) {
+    Window root = DefaultRootWindow(display_);
+    XSetWindowBackground(display_, root, background);
+    XClearWindow(display_, root);
+    GC gc = XCreateGC(display_, root, 0, nullptr);
+    XSetForeground(display_, gc, colour);
+    XFillRectangle(display_, root, gc, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XFreeGC(display_, gc);
+    XSync(display_, False);
+}
+
+uint32_t Xvfb::Pixel(int x, int y) {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFFu;
+    uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+    XDestroyImage(image);
+    return pixel;
+}
+
+void Xvfb::Pointer(int* x, int* y) {
+    Window root, child;
+    int wx, wy;
+    unsigned mask;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, x, y, &wx, &wy, &mask);
+}
+
+}  // namespace sdltest

@@ -1,0 +1,45 @@
+// xvfb.h - a private X server for the tests of the SDL host.
+//
+// Starts Xvfb on a display number it picks itself (-displayfd), so tests
+// never collide with a running desktop or with each other, and offers the
+// few X calls the tests make: painting the root window, reading the screen
+// and the pointer.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <string>
+
+namespace sdltest {
+
+class Xvfb {
+public:
+    // Starts a server with one screen of width x height x 24. On failure
+    // Ok() is false and Error() says why.
+    Xvfb(int width, int height);
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    bool Ok() const { return display_ != nullptr; }
+    const std::string& Error() const { return error_; }
+    // ":N", for DISPLAY.
+    const std::string& Name() const { return name_; }
+    Display* X() const { return display_; }
+
+    // Paints the root window one colour, with a rectangle of another.
+    void PaintRoot(uint32_t background, int x, int y, int w, int h, uint32_t colour);
+    // The colour (0x00RRGGBB) of a screen pixel.
+    uint32_t Pixel(int x, int y);
+    // Where the pointer is.
+    void Pointer(int* x, int* y);
+
+private:
+    int pid_ = -1;
+    Display* display_ = nullptr;
+    std::string name_;
+    std::string error_;
+};
+
+}  // namespace sdltest

@@ -1,0 +1,59 @@
+// lssavers_test.cpp - lssavers lists the savers of a directory by the
+// descriptions in their files, and skips with a message what is not ELF or
+// is cut short, without running anything.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteExecutable(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    fs::permissions(path, fs::perms::owner_all);
+}
+
+}  // namespace
+
+TEST(LsSavers, ListsSaversByDescriptionAndSkipsBadFiles) {
+    const char* binEnv = std::getenv("KELVO_BIN");
+    ASSERT_NE(binEnv, nullptr);
+    fs::path bin = binEnv;
+    if (!fs::exists(bin / "fixture") || !fs::exists(bin / "second")) GTEST_SKIP() << "fixture savers not built";
+    fs::path dir = fs::temp_directory_path() / ("kelvo-lssavers-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "savers");
+    fs::copy_file(bin / "fixture", dir / "savers" / "fixture");
+    fs::copy_file(bin / "second", dir / "savers" / "second");
+    fs::copy_file(bin / "lssavers", dir / "savers" / "plain");  // ELF without a description
+    std::string saver = ReadAll(bin / "fixture");
+    WriteExecutable(dir / "savers" / "cut", saver.substr(0, 200));
+    WriteExecutable(dir / "savers" / "script", "#!/bin/sh\necho hello\n");
+    std::ofstream(dir / "savers" / "notes.txt") << "not executable, not looked at\n";
+
+    std::string command = (bin / "lssavers").string() + " " + (dir / "savers").string() + " >" +
+                          (dir / "out").string() + " 2>" + (dir / "err").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadAll(dir / "out"), "Kelvo's Fixture\tfixture\nKelvo's Second Fixture\tsecond\n");
+    std::string errors = ReadAll(dir / "err");
+    EXPECT_NE(errors.find("lssavers: script: not an ELF file, skipped"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("lssavers: cut: truncated or malformed section headers, skipped"), std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("plain"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("notes"), std::string::npos) << errors;
+
+    command = (bin / "lssavers").string() + " " + (dir / "missing").string() + " 2>/dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    fs::remove_all(dir);
+}
