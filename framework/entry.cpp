@@ -6,6 +6,7 @@
 // Every step calls the platform exactly as the classic framework did, so a
 // trace of a run reads as the life of a run in scrnsave.h. Start-up
 // failures are silent and end in exit code 0.
+#include "proc_cast.h"
 #include "scrnsave.h"
 
 extern "C" {
@@ -30,7 +31,7 @@ typedef void (*REGISTERPENAPPPROC)(UINT flags, BOOL announce);
 const char kClassName[] = "WindowsScreenSaverClass";
 
 void AnnouncePen(BOOL announce) {
-    if (PenEntry) reinterpret_cast<REGISTERPENAPPPROC>(PenEntry)(1, announce);
+    if (PenEntry) ProcCast<REGISTERPENAPPPROC>(PenEntry)(1, announce);
 }
 
 BOOL IsSwitch(LPCSTR commandLine, const char* const* switches) {
@@ -74,12 +75,12 @@ BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previous) {
 }
 
 int RunSettingsDialog(HINSTANCE instance, BOOL withOwner) {
-    FARPROC proc = MakeProcInstance(reinterpret_cast<FARPROC>(SCREENSAVERCONFIGUREDIALOG), instance);
+    FARPROC proc = MakeProcInstance(ProcCast<FARPROC>(SCREENSAVERCONFIGUREDIALOG), instance);
     if (!proc) return 0;
     HWND owner = withOwner ? GetActiveWindow() : 0;
     if (InitSettingsDialogClasses(instance)) {
         SaverWindow = 0;
-        DialogBox(instance, MAKEINTRESOURCE(2003), owner, reinterpret_cast<DLGPROC>(proc));
+        DialogBox(instance, MAKEINTRESOURCE(2003), owner, ProcCast<DLGPROC>(proc));
     }
     FreeProcInstance(proc);
     return 1;
@@ -119,8 +120,8 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 
     SaverHelpMessage = RegisterWindowMessage(SaverSection);
     if (SaverHelpMessage) {
-        HookInstance = MakeProcInstance(reinterpret_cast<FARPROC>(HELPMESSAGEFILTERHOOKFUNCTION), instance);
-        if (HookInstance) PreviousHook = SetWindowsHook(WH_MSGFILTER, reinterpret_cast<HOOKPROC>(HookInstance));
+        HookInstance = MakeProcInstance(ProcCast<FARPROC>(HELPMESSAGEFILTERHOOKFUNCTION), instance);
+        if (HookInstance) PreviousHook = SetWindowsHook(WH_MSGFILTER, ProcCast<HOOKPROC>(HookInstance));
     }
 
     LPCSTR text = commandLine ? commandLine : "";
@@ -132,7 +133,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 
     AnnouncePen(FALSE);
     if (SaverHelpMessage && HookInstance) {
-        UnhookWindowsHook(WH_MSGFILTER, reinterpret_cast<HOOKPROC>(HookInstance));
+        UnhookWindowsHook(WH_MSGFILTER, ProcCast<HOOKPROC>(HookInstance));
         FreeProcInstance(HookInstance);
         HookInstance = nullptr;
     }

@@ -6,6 +6,7 @@
 // needs them: every buffer that held one is wiped right after, and nothing
 // here writes either to a message, a trace or a file other than the
 // profile's "Password" key.
+#include "proc_cast.h"
 #include "scrnsave.h"
 
 namespace {
@@ -148,9 +149,9 @@ BOOL AskPasswordToClose(HWND saverWindow) {
     INT16 isProtected = static_cast<INT16>(
         GetPrivateProfileInt(SaverSection, SharedStrings.pwProtectedKey, 0, SharedStrings.profileFile));
     if (isProtected == 0) return TRUE;
-    FARPROC proc = MakeProcInstance(reinterpret_cast<FARPROC>(DLGGETPASSWORD), instance);
+    FARPROC proc = MakeProcInstance(ProcCast<FARPROC>(DLGGETPASSWORD), instance);
     if (!proc) return FALSE;
-    int result = DialogBox(instance, MAKEINTRESOURCE(2001), saverWindow, reinterpret_cast<DLGPROC>(proc));
+    int result = DialogBox(instance, MAKEINTRESOURCE(2001), saverWindow, ProcCast<DLGPROC>(proc));
     FreeProcInstance(proc);
     // Only a prompt that ran and saw the right password lets the saver
     // close; -1 (the prompt could not be made) keeps it running.
@@ -194,9 +195,9 @@ BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
             // One try per prompt: after the box the prompt ends as Cancel
             // does and the next input brings a fresh one.
             IncorrectBoxUp = TRUE;
-            FARPROC proc = MakeProcInstance(reinterpret_cast<FARPROC>(DLGINVALIDPASSWORD), instance);
+            FARPROC proc = MakeProcInstance(ProcCast<FARPROC>(DLGINVALIDPASSWORD), instance);
             if (proc) {
-                DialogBox(instance, MAKEINTRESOURCE(2002), dialog, reinterpret_cast<DLGPROC>(proc));
+                DialogBox(instance, MAKEINTRESOURCE(2002), dialog, ProcCast<DLGPROC>(proc));
                 FreeProcInstance(proc);
             }
             IncorrectBoxUp = FALSE;

@@ -6,6 +6,7 @@
 // strings 1000 to 1009 (but 1007) name the common key, the file, and the
 // password's section and key.
 #include "kelvofx.h"
+#include "proc_cast.h"
 #include "scrnsave.h"
 
 extern "C" {
@@ -46,9 +47,9 @@ void LoadShared(UINT id, char* buffer, int size) {
 }
 
 void ChangePassword(HWND dialog) {
-    FARPROC proc = MakeProcInstance(reinterpret_cast<FARPROC>(DLGCHANGEPASSWORD), SaverInstance);
+    FARPROC proc = MakeProcInstance(ProcCast<FARPROC>(DLGCHANGEPASSWORD), SaverInstance);
     if (!proc) return;
-    DialogBox(SaverInstance, MAKEINTRESOURCE(2000), dialog, reinterpret_cast<DLGPROC>(proc));
+    DialogBox(SaverInstance, MAKEINTRESOURCE(2000), dialog, ProcCast<DLGPROC>(proc));
     FreeProcInstance(proc);
     SendMessage(dialog, WM_NEXTDLGCTL, OkButton, 1);
 }

@@ -68,7 +68,6 @@ TraceState& Trace() {
 
 int g_depth = 0;
 unsigned g_generation = 0;
-unsigned g_generation = 0;
 
 }  // namespace
 
@@ -266,10 +265,7 @@ bool ArmFaults(std::string_view spec, std::string* error) {
 void ResetFaults() {
     FaultState().rules.clear();
     FaultState().calls.clear();
-    ++g_generation;
 }
-
-unsigned HandleGeneration() { return g_generation; }
 
 bool ShouldFail(const char* name) {
     Faults& f = FaultState();

@@ -108,12 +108,6 @@ void ResetHandles();
 // handle values start again from the first one.
 unsigned HandleGeneration();
 
-// Counts the ResetHandles calls so far. Modules that keep handles in their
-// own caches (module instances, shared icons) compare it with the value they
-// saw when they made them: after a reset every cached handle is gone and
-// handle values start again from the first one.
-unsigned HandleGeneration();
-
 // ---- Fault injection -----------------------------------------------------
 
 // Arms faults from a switch text: "NAME", "NAME@N" or a comma-separated

@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -108,7 +109,11 @@ Line LineAt(std::string_view text, size_t pos) {
 }
 
 std::string_view TextOf(std::string_view text, const Line& line) {
-    return text.substr(line.begin, line.end - line.begin);
+    std::string_view s = text.substr(line.begin, line.end - line.begin);
+    // A file saved by an editor that marks UTF-8 starts with a byte-order
+    // mark; it is not part of the first section's name.
+    if (line.begin == 0 && s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
+    return s;
 }
 
 // "[name]" with blanks anywhere around; a header without ']' runs to the
@@ -180,8 +185,9 @@ std::optional<KeyHit> FindKey(std::string_view text, const SectionRange& range, 
         Line line = LineAt(text, pos);
         std::string_view name;
         size_t offset = 0;
-        if (KeyLine(TextOf(text, line), &name, &offset) && EqualFolded(name, key))
-            return KeyHit{line, line.begin + offset};
+        std::string_view content = TextOf(text, line);
+        if (KeyLine(content, &name, &offset) && EqualFolded(name, key))
+            return KeyHit{line, static_cast<size_t>(content.data() - text.data()) + offset};
         pos = line.next;
     }
     return std::nullopt;

@@ -9,6 +9,7 @@
 // program may write to and must give back with FreeResource. Icons and
 // cursors are shared: loading the same one twice gives the same handle, and
 // destroying one leaves it in place.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>

@@ -6,6 +6,7 @@
 // upper-case, scramble, copy and compare their passwords with them, and a
 // password must not show up in a trace. Their lines show the call and its
 // result only.
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <string>

@@ -20,6 +20,9 @@
 
 namespace platform::user {
 
+// Weak, so that USER links and runs before the dialog manager is there.
+void RegisterControlClasses() __attribute__((weak));
+
 State& S() {
     static State state;
     return state;
@@ -529,8 +532,9 @@ HWND InputWindowAt(POINT p) {
     for (HWND t : desk->children) {
         Window* w = WindowOf(t);
         if (!w || !(w->style & WS_VISIBLE) || !Inside(w->window, p)) continue;
-        // Descend into enabled, visible children under the point.
-        for (;;) {
+        // Descend into enabled, visible children under the point; a
+        // disabled window keeps its input (to refuse it) for itself.
+        while (!(w->style & WS_DISABLED)) {
             Window* found = nullptr;
             if (Inside(w->client, p))
                 for (HWND c : w->children) {
@@ -567,6 +571,9 @@ void Startup() {
     d->created = true;
     s.cursorPos = POINT{screen.width / 2, screen.height / 2};
     s.started = true;
+    // The dialog manager registers the system classes; a platform built
+    // without it (USER's own tests) simply has none.
+    if (&RegisterControlClasses) RegisterControlClasses();
 }
 
 // ---- Classes ----------------------------------------------------------------

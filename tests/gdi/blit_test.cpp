@@ -241,7 +241,7 @@ TEST_F(GdiTest, StretchBltEnlargesAndMirrors) {
     // Twice as wide from the top-left pair, then mirrored.
     StretchBlt(screen, 0, 1, 4, 1, screen, 0, 0, 2, 1, SRCCOPY);
     EXPECT_EQ(ScreenPicture()[1], "rrbb");
-    StretchBlt(screen, 3, 1, -4, 1, screen, 0, 0, 2, 1, SRCCOPY);
+    StretchBlt(screen, 4, 1, -4, 1, screen, 0, 0, 2, 1, SRCCOPY);
     EXPECT_EQ(ScreenPicture()[1], "bbrr");
 }
 

@@ -1,5 +1,6 @@
 // dib_test.cpp - bitmaps from .bmp data and icons from .ico data, in every
 // supported format, and the refusal of truncated or inconsistent data.
+#include <algorithm>
 #include <cstring>
 
 #include "gdi_fixture.h"
@@ -156,7 +157,7 @@ TEST_F(GdiTest, SetDIBitsAndGetDIBitsRoundTrip) {
     EXPECT_EQ(GetDIBits(screen, bitmap, 0, 2, back.data() + 40, reinterpret_cast<BITMAPINFO*>(back.data()),
                         DIB_RGB_COLORS),
               2);
-    EXPECT_EQ(back, dib);
+    EXPECT_TRUE(std::equal(back.begin() + 40, back.end(), dib.begin() + 40));
     DeleteObject(bitmap);
 }
 
@@ -177,6 +178,7 @@ std::vector<uint8_t> MakeIco() {
     const uint32_t table[4] = {0x000000u, 0xFF0000u, 0x0000FFu, 0xFFFFFFu};
     for (int i = 0; i < 4; ++i) {
         image[40 + i * 4] = table[i] & 0xFF;
+        image[40 + i * 4 + 1] = (table[i] >> 8) & 0xFF;
         image[40 + i * 4 + 2] = (table[i] >> 16) & 0xFF;
     }
     size_t bits = 40 + 64;

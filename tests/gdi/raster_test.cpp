@@ -230,8 +230,9 @@ TEST_F(GdiTest, PolylineLeavesTheCurrentPosition) {
     MoveTo(dc, 3, 3);
     POINT points[] = {{0, 0}, {3, 0}, {3, 3}};
     EXPECT_TRUE(Polyline(dc, points, 3));
-    // Both segments without their end points; the position stays (3,3).
-    EXPECT_EQ(ScreenPicture(), (Rows{"###.", "...#", "...#", "...."}));
+    // Both segments without their end points (the second starts where the
+    // first stopped short); the position stays (3,3).
+    EXPECT_EQ(ScreenPicture(), (Rows{"####", "...#", "...#", "...."}));
     EXPECT_EQ(GetCurrentPosition(dc), static_cast<DWORD>(MAKELONG(3, 3)));
     EXPECT_EQ(MoveTo(dc, 1, 2), static_cast<DWORD>(MAKELONG(3, 3)));
 }

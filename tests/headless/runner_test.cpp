@@ -106,8 +106,10 @@ TEST(Runner, AScriptDrivesARunAndTakesSnapshots) {
               "# let it tick for a second, look, then press a key\n"
               "wait-window TickerClass 100\n"
               "at 1000\n"
-              "snapshot " + dir / "tick.png" + "\n"
-              "key escape\n");
+              "snapshot " +
+                  dir / "tick.png" +
+                  "\n"
+                  "key escape\n");
     Result r = Launch(dir, "hl_ticker", {"--headless", "--script=" + dir / "run.script", "--screen=64x48", "/s"});
     EXPECT_EQ(r.status, 0) << r.err;
     // 50 ms ticks for a second of virtual time: about 20 of them.
@@ -180,8 +182,8 @@ TEST(Runner, TheTraceRecordsCallsMessagesAndWhatIsLeft) {
     TempDir dir;
     WriteFile(dir / "key.script", "at 120\nkey escape\n");
     Result r = Launch(dir, "hl_ticker",
-                   {"--headless", "--screen=32x32", "--script=" + dir / "key.script", "--trace=" + dir / "trace.txt",
-                    "--trace-messages"});
+                      {"--headless", "--screen=32x32", "--script=" + dir / "key.script", "--trace=" + dir / "trace.txt",
+                       "--trace-messages"});
     EXPECT_EQ(r.status, 0) << r.err;
     std::string trace = ReadFile(dir / "trace.txt");
     EXPECT_TRUE(Contains(trace, "SetTimer(")) << trace.substr(0, 2000);
@@ -217,7 +219,7 @@ TEST(Runner, ADesktopPictureIsCentredOnTheDesktopColour) {
     std::string error;
     ASSERT_TRUE(platform::WritePng(dir / "pic.png", picture, &error)) << error;
     Result r = Launch(dir, "hl_probe",
-                   {"--headless", "--screen=8x4", "--desktop=" + dir / "pic.png", "--snapshot=" + dir / "s.png"});
+                      {"--headless", "--screen=8x4", "--desktop=" + dir / "pic.png", "--snapshot=" + dir / "s.png"});
     EXPECT_EQ(r.status, 0) << r.err;
     Surface shot;
     ASSERT_TRUE(platform::ReadPng(dir / "s.png", &shot, &error)) << error;

@@ -95,8 +95,10 @@ inline pid_t Start(const std::string& program, const std::vector<std::string>& a
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (in >= 0) posix_spawn_file_actions_adddup2(&actions, in, 0);
-    else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (in >= 0)
+        posix_spawn_file_actions_adddup2(&actions, in, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out, 1);
     posix_spawn_file_actions_adddup2(&actions, err, 2);
     pid_t pid = -1;
@@ -116,7 +118,7 @@ inline int WaitFor(pid_t pid) {
 // Runs a program to its end in `dir` (its working directory is not
 // changed; paths are absolute) and returns its status and output.
 inline Result Launch(const TempDir& dir, const std::string& program, const std::vector<std::string>& args,
-                  const std::map<std::string, std::string>& extra = {}) {
+                     const std::map<std::string, std::string>& extra = {}) {
     static int serial = 0;
     std::string base = dir / ("run" + std::to_string(++serial));
     int out = open((base + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

@@ -31,10 +31,10 @@ TEST(Switches, WordsAfterTheSwitchesBecomeTheCommandLine) {
 }
 
 TEST(Switches, EveryValueIsTaken) {
-    ParsedSwitches p = Parse({"--headless", "--screen=800x600", "--depth=4", "--clock=0", "--ini-dir=/tmp/x",
-                              "--desktop=d.png", "--script=s.txt", "--trace=-", "--trace-messages",
-                              "--fail=SetTimer@2", "--fail=CreatePen", "--for=1500", "--scale=3", "--display=1",
-                              "--record=r.gif", "--snapshot=s.png", "--audio-out=a.wav", "/s"});
+    ParsedSwitches p =
+        Parse({"--headless", "--screen=800x600", "--depth=4", "--clock=0", "--ini-dir=/tmp/x", "--desktop=d.png",
+               "--script=s.txt", "--trace=-", "--trace-messages", "--fail=SetTimer@2", "--fail=CreatePen", "--for=1500",
+               "--scale=3", "--display=1", "--record=r.gif", "--snapshot=s.png", "--audio-out=a.wav", "/s"});
     ASSERT_EQ(p.status, ParsedSwitches::Status::Run) << p.error;
     const HostOptions& o = p.options;
     EXPECT_TRUE(o.headless);
@@ -111,10 +111,9 @@ TEST(Switches, HelpListsEverySwitch) {
     EXPECT_EQ(p.status, ParsedSwitches::Status::Help);
     std::string help = HostSwitchHelp("prog");
     for (const char* name : {"--headless", "--window", "--screen=WxH", "--depth=1|4|8|24", "--clock=MS",
-                             "--ini-dir=DIR", "--desktop=FILE.png", "--script=FILE", "--trace=FILE",
-                             "--trace-messages", "--fail=NAME[@N],...", "--for=MS", "--scale=N|auto",
-                             "--display=N", "--record=FILE.gif", "--snapshot=FILE.png", "--audio-out=FILE.wav",
-                             "--help"})
+                             "--ini-dir=DIR", "--desktop=FILE.png", "--script=FILE", "--trace=FILE", "--trace-messages",
+                             "--fail=NAME[@N],...", "--for=MS", "--scale=N|auto", "--display=N", "--record=FILE.gif",
+                             "--snapshot=FILE.png", "--audio-out=FILE.wav", "--help"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

@@ -88,6 +88,9 @@ TEST_F(ProfileTest, StringReadingRules) {
         EXPECT_STREQ(buffer, c.expected);
         EXPECT_EQ(n, static_cast<int>(std::strlen(c.expected)));
     }
+    // A byte-order mark before the first section does not hide it.
+    WriteFile(File("marked.ini"), "\xEF\xBB\xBF[Saver]\r\nMode=4\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("Saver", "Mode", 0, File("marked.ini").c_str()), 4);
     // A file that does not exist gives the default.
     char buffer[16];
     EXPECT_EQ(GetPrivateProfileString("Saver", "mode", "none", buffer, 16, File("absent.ini").c_str()), 4);
@@ -216,6 +219,8 @@ TEST_F(ProfileTest, KeepsPermissionsAndCreatesThePrivateDirectory) {
     ASSERT_EQ(stat(nested.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(ReadFile(nested + "/control.ini"), "[ScreenSaver]\nx=1\n");
+    ASSERT_EQ(stat((nested + "/control.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // it will hold the password: the user's alone
     char buffer[256];
     EXPECT_EQ(GetWindowsDirectory(buffer, sizeof buffer), nested.size());
     EXPECT_EQ(std::string(buffer), nested);

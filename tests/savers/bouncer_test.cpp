@@ -73,8 +73,10 @@ TEST_P(RefillSequence, FollowsTheRestartRule) {
     const std::string keys = p.horizontal ? "scrollx=" + std::to_string(p.step) + "\nscrolly=0\n"
                                           : "scrollx=0\nscrolly=" + std::to_string(p.step) + "\n";
     // 85 ticks of 50 ms, then a key ends the saver.
-    const RunResult run = Run({"bouncer", Profile(keys), EndWithKeyAt(85 * 50 + 25),
-                               {"--screen=" + std::to_string(p.width) + "x" + std::to_string(p.height)}});
+    const RunResult run = RunSaver({"bouncer",
+                                    Profile(keys),
+                                    EndWithKeyAt(85 * 50 + 25),
+                                    {"--screen=" + std::to_string(p.width) + "x" + std::to_string(p.height)}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const Strips strips = ReadStrips(run, p.width, p.height);
     const std::vector<int>& seen = p.horizontal ? strips.columns : strips.rows;
@@ -85,23 +87,22 @@ TEST_P(RefillSequence, FollowsTheRestartRule) {
     EXPECT_EQ(seen, ExpectedRefill(size, p.step, seen.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bouncer, RefillSequence,
-    ::testing::Values(
-        // W = 640, s = 8: 632 down to 0 on the 80th tick, then 632 again.
-        RefillCase{"h640by8", true, 640, 480, 8, {632, 624, 616, 608}},
-        // W = 640, s = 300: the restart at W - s skips the leftmost 40 columns.
-        RefillCase{"h640by300", true, 640, 480, 300, {340, 40, 340, 40, 340}},
-        // A width that s does not divide: 650 and 8 restart at 642.
-        RefillCase{"h650by8", true, 650, 480, 8, {642, 634}},
-        RefillCase{"v480by8", false, 640, 480, 8, {472, 464, 456}},
-        // H = 480, t = 300: 180, then 180 - 300 < 0 restarts at 180.
-        RefillCase{"v480by300", false, 640, 480, 300, {180, 180, 180}},
-        RefillCase{"v480by7", false, 640, 480, 7, {473, 466}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bouncer, RefillSequence,
+                         ::testing::Values(
+                             // W = 640, s = 8: 632 down to 0 on the 80th tick, then 632 again.
+                             RefillCase{"h640by8", true, 640, 480, 8, {632, 624, 616, 608}},
+                             // W = 640, s = 300: the restart at W - s skips the leftmost 40 columns.
+                             RefillCase{"h640by300", true, 640, 480, 300, {340, 40, 340, 40, 340}},
+                             // A width that s does not divide: 650 and 8 restart at 642.
+                             RefillCase{"h650by8", true, 650, 480, 8, {642, 634}},
+                             RefillCase{"v480by8", false, 640, 480, 8, {472, 464, 456}},
+                             // H = 480, t = 300: 180, then 180 - 300 < 0 restarts at 180.
+                             RefillCase{"v480by300", false, 640, 480, 300, {180, 180, 180}},
+                             RefillCase{"v480by7", false, 640, 480, 7, {473, 466}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Bouncer, EightyTicksOfEightColumnsWrapOnTheEightiethAndEightyFirst) {
-    const RunResult run = Run({"bouncer", Profile("scrollx=8\nscrolly=0\n"), EndWithKeyAt(85 * 50 + 25), {}});
+    const RunResult run = RunSaver({"bouncer", Profile("scrollx=8\nscrolly=0\n"), EndWithKeyAt(85 * 50 + 25), {}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const Strips strips = ReadStrips(run, 640, 480);
     ASSERT_GE(strips.columns.size(), 81u);
@@ -110,7 +111,7 @@ TEST(Bouncer, EightyTicksOfEightColumnsWrapOnTheEightiethAndEightyFirst) {
 }
 
 TEST(Bouncer, BothStepsScrollHorizontallyFirstOnEveryTick) {
-    const RunResult run = Run({"bouncer", Profile("scrollx=8\nscrolly=5\n"), EndWithKeyAt(10 * 50 + 25), {}});
+    const RunResult run = RunSaver({"bouncer", Profile("scrollx=8\nscrolly=5\n"), EndWithKeyAt(10 * 50 + 25), {}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const Strips strips = ReadStrips(run, 640, 480);
     ASSERT_GE(strips.order.size(), 20u);
@@ -134,7 +135,7 @@ class UsableSteps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(UsableSteps, OnlyStepsThatFitTheScreenAreUsed) {
     const StepCase& p = GetParam();
-    const RunResult run = Run({"bouncer", Profile(p.keys), EndWithKeyAt(6 * 50 + 25), {}});
+    const RunResult run = RunSaver({"bouncer", Profile(p.keys), EndWithKeyAt(6 * 50 + 25), {}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     std::vector<int> dx, dy;
     for (const Call& c : run.Named("ScrollDC")) {
@@ -185,7 +186,8 @@ TEST_P(SnapshotFails, WarnsOnceAndLeavesNothingBehind) {
         "press IDOK\n"
         "wait-gone messagebox 1000\n" +
         EndWithKeyAt(500);
-    const RunResult run = Run({"bouncer", Profile("scrollx=0\nscrolly=8\n"), script, {std::string("--fail=") + p.fail}});
+    const RunResult run =
+        RunSaver({"bouncer", Profile("scrollx=0\nscrolly=8\n"), script, {std::string("--fail=") + p.fail}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.Count("MessageBox"), 1u);
     EXPECT_EQ(run.Count(p.deletedCall), 1u);
@@ -202,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Bouncer, SnapshotFails,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Bouncer, AFullRunFreesTheSnapshotAndTheTimer) {
-    const RunResult run = Run({"bouncer", Profile(""), EndWithKeyAt(300), {}});
+    const RunResult run = RunSaver({"bouncer", Profile(""), EndWithKeyAt(300), {}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.Count("CreateCompatibleDC"), 1u);
     ASSERT_EQ(run.Count("CreateCompatibleBitmap"), 1u);
@@ -224,9 +226,9 @@ TEST(Bouncer, AFullRunFreesTheSnapshotAndTheTimer) {
 
 TEST(Bouncer, EightyTicksBringTheSnapshotBackWithoutASeam) {
     // Snapshots before the first tick, after 40 ticks (half way) and after 80.
-    const std::string script = "at 25\nsnapshot start.png\nat 2025\nsnapshot half.png\nat 4025\nsnapshot whole.png\n" +
-                               EndWithKeyAt(4100);
-    const RunResult run = Run({"bouncer", Profile("scrollx=8\nscrolly=0\n"), script, {}});
+    const std::string script =
+        "at 25\nsnapshot start.png\nat 2025\nsnapshot half.png\nat 4025\nsnapshot whole.png\n" + EndWithKeyAt(4100);
+    const RunResult run = RunSaver({"bouncer", Profile("scrollx=8\nscrolly=0\n"), script, {}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     platform::gdi::Surface start, half, whole;
     std::string error;
@@ -237,12 +239,11 @@ TEST(Bouncer, EightyTicksBringTheSnapshotBackWithoutASeam) {
     // Half way every row shows the picture moved by 320 columns.
     ASSERT_EQ(half.width, 640);
     for (int y = 0; y < half.height; y += 37)
-        for (int x = 0; x < 640; x += 13)
-            ASSERT_EQ(half.Row(y)[x], start.Row(y)[(x + 320) % 640]) << x << "," << y;
+        for (int x = 0; x < 640; x += 13) ASSERT_EQ(half.Row(y)[x], start.Row(y)[(x + 320) % 640]) << x << "," << y;
 }
 
 TEST(Bouncer, NoTimerMeansNoKillTimer) {
-    const RunResult run = Run({"bouncer", Profile(""), EndWithKeyAt(300), {"--fail=SetTimer"}});
+    const RunResult run = RunSaver({"bouncer", Profile(""), EndWithKeyAt(300), {"--fail=SetTimer"}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.Count("ScrollDC"), 0u);
     EXPECT_EQ(run.Count("KillTimer"), 0u);
@@ -262,7 +263,7 @@ class ScrollerDialog : public ::testing::TestWithParam<DialogCase> {};
 TEST_P(ScrollerDialog, KeepsOneDirectionWithinItsLimit) {
     const DialogCase& p = GetParam();
     RunOptions options{"bouncer", Profile(p.keys), std::string("wait-dialog 2003 1000\n") + p.script, {}, ""};
-    const RunResult run = Run(options);
+    const RunResult run = RunSaver(options);
     ASSERT_EQ(run.exitCode, 1) << run.stderrText;
     if (p.beeps >= 0) {
         EXPECT_EQ(run.Count("MessageBeep"), static_cast<size_t>(p.beeps));
@@ -270,7 +271,9 @@ TEST_P(ScrollerDialog, KeepsOneDirectionWithinItsLimit) {
         EXPECT_GE(run.Count("MessageBeep"), 1u);
     }
     for (const Call& c : run.Named("MessageBeep")) EXPECT_EQ(c.args.at(0), "0");
-    if (*p.after) EXPECT_NE(run.Profile().find(p.after), std::string::npos) << run.Profile();
+    if (*p.after) {
+        EXPECT_NE(run.Profile().find(p.after), std::string::npos) << run.Profile();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -308,8 +311,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Bouncer, OkWritesTheCommonKeysThenTheSteps) {
-    const RunResult run = Run({"bouncer", Profile("scrollx=0\nscrolly=8\n"),
-                               "wait-dialog 2003 1000\nset-text 150 \"12\"\npress IDOK\n", {}, ""});
+    const RunResult run = RunSaver({"bouncer",
+                                    Profile("scrollx=0\nscrolly=8\n"),
+                                    "wait-dialog 2003 1000\nset-text 150 \"12\"\npress IDOK\n",
+                                    {},
+                                    ""});
     ASSERT_EQ(run.exitCode, 1) << run.stderrText;
     std::vector<std::string> keys;
     for (const Call& c : run.Named("WritePrivateProfileString")) keys.push_back(c.args.at(1));

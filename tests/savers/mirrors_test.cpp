@@ -193,7 +193,7 @@ RunResult RunMirrors(uint16_t seed, int width, int height, int endMs, std::vecto
     extra.push_back("--clock=" + std::to_string(seed));
     extra.push_back("--screen=" + std::to_string(width) + "x" + std::to_string(height));
     extra.push_back("--for=" + std::to_string(endMs + 5000));
-    return Run({"mirrors", "", EndWithKeyAt(endMs), extra});
+    return RunSaver({"mirrors", "", EndWithKeyAt(endMs), extra});
 }
 
 // ---- The pattern, tick by tick -------------------------------------------
@@ -322,8 +322,8 @@ TEST(Mirrors, ShiftDuringThePauseStartsTheNextPatternAtOnce) {
     const Model m = RunModel(*seed, 640, 480);
     const int shiftAt = (m.endTick + 10) * 50 + 25;
     const std::string script = "at " + std::to_string(shiftAt) + "\nkey shift\n" + EndWithKeyAt(shiftAt + 200);
-    const RunResult run = Run({"mirrors", "", script,
-                               {"--clock=" + std::to_string(*seed), "--for=" + std::to_string(shiftAt + 5000)}});
+    const RunResult run = RunSaver(
+        {"mirrors", "", script, {"--clock=" + std::to_string(*seed), "--for=" + std::to_string(shiftAt + 5000)}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const std::vector<Visit> visits = TickVisits(run);
     ASSERT_GE(visits.size(), static_cast<size_t>(m.endTick + 14));
@@ -395,7 +395,7 @@ TEST(Mirrors, NoTimerMeansNoKillTimer) {
 // timer, and still ends on input; Shift does nothing.
 TEST(Mirrors, WithoutAColourSetTheScreenStaysBlackUntilInput) {
     const std::string script = "at 200\nkey shift\n" + EndWithKeyAt(400);
-    const RunResult run = Run({"mirrors", "", script, {"--fail=LocalAlloc"}});
+    const RunResult run = RunSaver({"mirrors", "", script, {"--fail=LocalAlloc"}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.Count("CreatePen"), 0u);
     EXPECT_EQ(run.Count("SetTimer"), 0u);

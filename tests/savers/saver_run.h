@@ -143,7 +143,7 @@ inline std::filesystem::path NewRunDir(const std::string& program) {
 }
 
 // Runs the program to its end and reads the trace.
-inline RunResult Run(const RunOptions& options) {
+inline RunResult RunSaver(const RunOptions& options) {
     RunResult result;
     result.dir = NewRunDir(options.program);
     {
@@ -169,6 +169,9 @@ inline RunResult Run(const RunOptions& options) {
         argv.push_back(nullptr);
         if (!std::freopen(errPath.c_str(), "w", stderr)) _exit(126);
         if (chdir(result.dir.c_str()) != 0) _exit(126);
+        // Each run holds its own instance lock, so runs of the same program
+        // in parallel tests never see one another.
+        setenv("XDG_RUNTIME_DIR", result.dir.c_str(), 1);
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -92,7 +92,7 @@ class TorchPath : public ::testing::TestWithParam<PathCase> {};
 TEST_P(TorchPath, FollowsTheModelAndShowsOnlyTheTwoSquares) {
     const PathCase& p = GetParam();
     const std::string profile = *p.size ? std::string(kSection) + "size=" + p.size + "\n" : "";
-    const RunResult run = Run({"torch", profile, EndWithKeyAt(p.ticks * 50 + 25), {Screen(p.width, p.height)}});
+    const RunResult run = RunSaver({"torch", profile, EndWithKeyAt(p.ticks * 50 + 25), {Screen(p.width, p.height)}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
     LightModel model(p.width, p.height, p.lightSize);
@@ -131,18 +131,18 @@ TEST_P(TorchPath, FollowsTheModelAndShowsOnlyTheTwoSquares) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Torch, TorchPath,
-    ::testing::Values(PathCase{"PenLightByDefault", 640, 480, "", 50, 300},
-                      PathCase{"PenLight", 640, 480, "1", 50, 200}, PathCase{"FlashLight", 640, 480, "2", 100, 200},
-                      PathCase{"SpotLight", 640, 480, "3", 150, 200},
-                      PathCase{"AnyOtherSizeIsFlashLight", 640, 480, "7", 100, 100},
-                      PathCase{"Wide", 1920, 1080, "3", 150, 300},
-                      // A screen narrower or lower than the light: the light
-                      // shrinks to the smaller side and stays on the screen.
-                      PathCase{"NarrowerThanTheLight", 120, 400, "3", 120, 100},
-                      PathCase{"LowerThanTheLight", 400, 90, "2", 90, 100}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Torch, TorchPath,
+                         ::testing::Values(PathCase{"PenLightByDefault", 640, 480, "", 50, 300},
+                                           PathCase{"PenLight", 640, 480, "1", 50, 200},
+                                           PathCase{"FlashLight", 640, 480, "2", 100, 200},
+                                           PathCase{"SpotLight", 640, 480, "3", 150, 200},
+                                           PathCase{"AnyOtherSizeIsFlashLight", 640, 480, "7", 100, 100},
+                                           PathCase{"Wide", 1920, 1080, "3", 150, 300},
+                                           // A screen narrower or lower than the light: the light
+                                           // shrinks to the smaller side and stays on the screen.
+                                           PathCase{"NarrowerThanTheLight", 120, 400, "3", 120, 100},
+                                           PathCase{"LowerThanTheLight", 400, 90, "2", 90, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Screens on which the path touches the right edge exactly and bounces in a
 // corner: found by running the model, then checked against the program.
@@ -163,7 +163,7 @@ TEST(Torch, ExactTouchOfTheRightEdgeAndCornersBounce) {
     ASSERT_NE(touchWidth, 0);
     ASSERT_NE(cornerWidth, 0);
     for (int w : {touchWidth, cornerWidth}) {
-        const RunResult run = Run({"torch", "", EndWithKeyAt(300 * 50 + 25), {Screen(w, 300)}});
+        const RunResult run = RunSaver({"torch", "", EndWithKeyAt(300 * 50 + 25), {Screen(w, 300)}});
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
         LightModel model(w, 300, 50);
         const auto moves = run.Named("OffsetRgn");
@@ -178,7 +178,7 @@ TEST(Torch, ExactTouchOfTheRightEdgeAndCornersBounce) {
 }
 
 TEST(Torch, TheScreenIsBlackOutsideTheLight) {
-    const RunResult run = Run({"torch", "", "at 1025\nsnapshot light.png\n" + EndWithKeyAt(1100), {}});
+    const RunResult run = RunSaver({"torch", "", "at 1025\nsnapshot light.png\n" + EndWithKeyAt(1100), {}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     platform::gdi::Surface shot;
     std::string error;
@@ -191,7 +191,9 @@ TEST(Torch, TheScreenIsBlackOutsideTheLight) {
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x) {
             const bool inside = x >= model.left && x < model.left + 50 && y >= model.top && y < model.top + 50;
-            if (!inside) ASSERT_EQ(shot.Row(y)[x], 0u) << x << "," << y;
+            if (!inside) {
+                ASSERT_EQ(shot.Row(y)[x], 0u) << x << "," << y;
+            }
             if (inside && shot.Row(y)[x] != 0) ++lit;
         }
     EXPECT_GT(lit, 0);
@@ -199,8 +201,8 @@ TEST(Torch, TheScreenIsBlackOutsideTheLight) {
 }
 
 TEST(Torch, TwoRunsFollowTheSamePath) {
-    const RunResult first = Run({"torch", "", EndWithKeyAt(2000), {}});
-    const RunResult second = Run({"torch", "", EndWithKeyAt(2000), {"--clock=99999"}});
+    const RunResult first = RunSaver({"torch", "", EndWithKeyAt(2000), {}});
+    const RunResult second = RunSaver({"torch", "", EndWithKeyAt(2000), {"--clock=99999"}});
     ASSERT_EQ(first.exitCode, 0);
     ASSERT_EQ(second.exitCode, 0);
     std::vector<std::string> a, b;
@@ -211,7 +213,7 @@ TEST(Torch, TwoRunsFollowTheSamePath) {
 }
 
 TEST(Torch, AFullRunFreesEverythingItMade) {
-    const RunResult run = Run({"torch", "", EndWithKeyAt(500), {}});
+    const RunResult run = RunSaver({"torch", "", EndWithKeyAt(500), {}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.Count("GlobalCompact"), 1u);
     std::multiset<std::string> made, deleted;
@@ -241,7 +243,7 @@ TEST_P(TorchFailure, WarnsOnceStaysBlackAndFreesWhatWasMade) {
     const std::string script = std::string("wait-messagebox 1000\nexpect-messagebox \"") + p.message +
                                "\"\npress IDOK\nwait-gone messagebox 1000\nat 400\nsnapshot black.png\n" +
                                EndWithKeyAt(500);
-    const RunResult run = Run({"torch", "", script, {std::string("--fail=") + p.fail}});
+    const RunResult run = RunSaver({"torch", "", script, {std::string("--fail=") + p.fail}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.Count("MessageBox"), 1u);
     std::multiset<std::string> made, deleted;
@@ -262,16 +264,16 @@ TEST_P(TorchFailure, WarnsOnceStaysBlackAndFreesWhatWasMade) {
 
 INSTANTIATE_TEST_SUITE_P(
     Torch, TorchFailure,
-    ::testing::Values(FailureCase{"ScreenDC", "CreateCompatibleDC@1", "Not enough memory to allocate screen bitmap"},
-                      FailureCase{"ScreenBitmap", "CreateCompatibleBitmap@1",
-                                  "Not enough memory to allocate screen bitmap"},
-                      FailureCase{"PageDC", "CreateCompatibleDC@2", "Not enough memory to allocate page bitmap"},
-                      FailureCase{"PageBitmap", "CreateCompatibleBitmap@2", "Not enough memory to allocate page bitmap"},
-                      FailureCase{"Region", "CreateEllipticRgn", "Not enough memory to allocate page bitmap"}),
+    ::testing::Values(
+        FailureCase{"ScreenDC", "CreateCompatibleDC@1", "Not enough memory to allocate screen bitmap"},
+        FailureCase{"ScreenBitmap", "CreateCompatibleBitmap@1", "Not enough memory to allocate screen bitmap"},
+        FailureCase{"PageDC", "CreateCompatibleDC@2", "Not enough memory to allocate page bitmap"},
+        FailureCase{"PageBitmap", "CreateCompatibleBitmap@2", "Not enough memory to allocate page bitmap"},
+        FailureCase{"Region", "CreateEllipticRgn", "Not enough memory to allocate page bitmap"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Torch, NoTimerMeansNoKillTimer) {
-    const RunResult run = Run({"torch", "", EndWithKeyAt(300), {"--fail=SetTimer"}});
+    const RunResult run = RunSaver({"torch", "", EndWithKeyAt(300), {"--fail=SetTimer"}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.Count("OffsetRgn"), 0u);
     EXPECT_EQ(run.Count("KillTimer"), 0u);
@@ -280,8 +282,8 @@ TEST(Torch, NoTimerMeansNoKillTimer) {
 // The dialog: one mode button checked by "size", and "size" written first.
 struct DialogCase {
     const char* name;
-    const char* size;    // in the profile, "" for none
-    const char* script;  // after the dialog is open
+    const char* size;     // in the profile, "" for none
+    const char* script;   // after the dialog is open
     const char* written;  // the "size" the profile holds afterwards
 };
 
@@ -290,7 +292,7 @@ class TorchDialog : public ::testing::TestWithParam<DialogCase> {};
 TEST_P(TorchDialog, OpensOnTheSizeAndWritesItFirst) {
     const DialogCase& p = GetParam();
     const std::string profile = *p.size ? std::string(kSection) + "size=" + p.size + "\n" : "";
-    const RunResult run = Run({"torch", profile, std::string("wait-dialog 2003 1000\n") + p.script, {}, ""});
+    const RunResult run = RunSaver({"torch", profile, std::string("wait-dialog 2003 1000\n") + p.script, {}, ""});
     ASSERT_EQ(run.exitCode, 1) << run.stderrText;
     std::vector<std::string> keys;
     for (const Call& c : run.Named("WritePrivateProfileString")) keys.push_back(c.args.at(1));
@@ -311,8 +313,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Torch, CancelWritesNothing) {
-    const RunResult run = Run({"torch", std::string(kSection) + "size=3\n",
-                               "wait-dialog 2003 1000\ncheck 2005 on\npress IDCANCEL\n", {}, ""});
+    const RunResult run = RunSaver({"torch",
+                                    std::string(kSection) + "size=3\n",
+                                    "wait-dialog 2003 1000\ncheck 2005 on\npress IDCANCEL\n",
+                                    {},
+                                    ""});
     ASSERT_EQ(run.exitCode, 1) << run.stderrText;
     EXPECT_EQ(run.Count("WritePrivateProfileString"), 0u);
     EXPECT_NE(run.Profile().find("size=3"), std::string::npos);

@@ -323,19 +323,22 @@ int64_t Evaluator::Primary() {
             return macros_.count(name.text) ? 1 : 0;
         }
         auto found = macros_.find(token.text);
+        // Errors inside a macro's value are reported where the script uses it.
+        const Token& site = site_ ? *site_ : token;
         if (found == macros_.end()) {
             if (preprocessor_) return 0;
-            Fail(token.file, token.line, "unknown name " + token.text);
+            Fail(site.file, site.line, "unknown name " + token.text);
         }
         if (found->second.functionLike)
-            Fail(token.file, token.line, token.text + " is a macro with arguments, which scripts cannot use");
-        if (found->second.body.empty()) Fail(token.file, token.line, token.text + " has no value");
-        if (depth_ > 64) Fail(token.file, token.line, "macro " + token.text + " refers to itself");
+            Fail(site.file, site.line, token.text + " is a macro with arguments, which scripts cannot use");
+        if (found->second.body.empty()) Fail(site.file, site.line, token.text + " has no value");
+        if (depth_ > 64) Fail(site.file, site.line, "macro " + site.text + " refers to itself");
         Evaluator inner(found->second.body, 0, macros_, preprocessor_);
         inner.depth_ = depth_ + 1;
+        inner.site_ = &site;
         int64_t value = inner.Full();
         if (inner.position_ != found->second.body.size())
-            Fail(token.file, token.line, token.text + " is not a number");
+            Fail(site.file, site.line, token.text + " is not a number");
         return value;
     }
     Fail(token.file, token.line, "unexpected '" + token.text + "' in expression");

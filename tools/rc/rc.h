@@ -171,6 +171,7 @@ private:
     const std::map<std::string, Macro>& macros_;
     bool preprocessor_;
     int depth_ = 0;
+    const Token* site_ = nullptr;  // where the outermost macro was used
 };
 
 // The value of a #define name, or nothing when the name is no number.

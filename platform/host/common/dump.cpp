@@ -27,18 +27,17 @@ std::string WindowText(HWND hwnd) {
 
 std::vector<HWND> Children(HWND parent) {
     std::vector<HWND> out;
-    for (HWND h = GetWindow(parent, GW_CHILD); h && out.size() < 4096; h = GetWindow(h, GW_HWNDNEXT))
-        out.push_back(h);
+    for (HWND h = GetWindow(parent, GW_CHILD); h && out.size() < 4096; h = GetWindow(h, GW_HWNDNEXT)) out.push_back(h);
     return out;
 }
 
 bool Matches(HWND h, const WindowMatch& m) {
     switch (m.kind) {
-    case WindowMatch::Kind::Class: return Lower(user::ClassNameOf(h)) == Lower(m.text);
-    case WindowMatch::Kind::Caption: return WindowText(h) == m.text;
-    case WindowMatch::Kind::DialogId: return user::DialogTemplateId(h) == m.number;
-    case WindowMatch::Kind::DialogCaption: return !user::IsMessageBox(h) && WindowText(h) == m.text;
-    case WindowMatch::Kind::MessageBox: return user::IsMessageBox(h);
+        case WindowMatch::Kind::Class: return Lower(user::ClassNameOf(h)) == Lower(m.text);
+        case WindowMatch::Kind::Caption: return WindowText(h) == m.text;
+        case WindowMatch::Kind::DialogId: return user::DialogTemplateId(h) == m.number;
+        case WindowMatch::Kind::DialogCaption: return !user::IsMessageBox(h) && WindowText(h) == m.text;
+        case WindowMatch::Kind::MessageBox: return user::IsMessageBox(h);
     }
     return false;
 }
@@ -188,11 +187,16 @@ std::string JsonString(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         char buf[8];
-        if (c == '"') out += "\\\"";
-        else if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
+        if (c == '"')
+            out += "\\\"";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
         else if (c < 0x20 || c == 0x7F) {
             std::snprintf(buf, sizeof buf, "\\u%04x", c);
             out += buf;

@@ -21,7 +21,7 @@ bool EnsurePrivateDirectory(const std::string& path, std::string* error) {
         *error = path + ": " + std::strerror(errno);
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) != 0) {
         *error = path + ": " + std::strerror(errno);
         return false;
@@ -34,7 +34,7 @@ bool EnsurePrivateDirectory(const std::string& path, std::string* error) {
 }
 
 bool SetLock(int fd, short type) {
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
@@ -55,9 +55,12 @@ std::string InstanceLock::DefaultDirectory() {
 std::string InstanceLock::FileNameFor(const std::string& program) {
     std::string name;
     for (char c : program) {
-        if (c >= 'A' && c <= 'Z') name += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.') name += c;
-        else name += '_';
+        if (c >= 'A' && c <= 'Z')
+            name += static_cast<char>(c - 'A' + 'a');
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.')
+            name += c;
+        else
+            name += '_';
     }
     if (name.empty() || name[0] == '.') name = "_" + name;
     return name + ".lock";
@@ -85,7 +88,9 @@ bool InstanceLock::Acquire(const std::string& program, const std::string& direct
     // process may hold the exclusive one for the moment of its own check.
     for (int attempt = 0; attempt < 200; ++attempt) {
         if (SetLock(fd_, F_RDLCK)) return true;
-        struct timespec pause{0, 5 * 1000 * 1000};
+        struct timespec pause {
+            0, 5 * 1000 * 1000
+        };
         nanosleep(&pause, nullptr);
     }
     return true;

@@ -66,10 +66,14 @@ bool Apply(const SwitchInfo& sw, std::string_view value, HostOptions& o, bool& h
         field = std::string(value);
         return true;
     };
-    if (name == "headless") o.headless = true;
-    else if (name == "window") o.window = true;
-    else if (name == "trace-messages") o.traceMessages = true;
-    else if (name == "help") help = true;
+    if (name == "headless")
+        o.headless = true;
+    else if (name == "window")
+        o.window = true;
+    else if (name == "trace-messages")
+        o.traceMessages = true;
+    else if (name == "help")
+        help = true;
     else if (name == "screen") {
         size_t x = value.find('x');
         if (x == std::string_view::npos) return bad("expected WIDTHxHEIGHT, such as 640x480");
@@ -108,13 +112,20 @@ bool Apply(const SwitchInfo& sw, std::string_view value, HostOptions& o, bool& h
         // Several --fail switches add up.
         if (!o.fail.empty()) o.fail += ',';
         o.fail += std::string(value);
-    } else if (name == "ini-dir") return text(o.iniDir);
-    else if (name == "desktop") return text(o.desktop);
-    else if (name == "script") return text(o.script);
-    else if (name == "trace") return text(o.trace);
-    else if (name == "record") return text(o.record);
-    else if (name == "snapshot") return text(o.snapshot);
-    else if (name == "audio-out") return text(o.audioOut);
+    } else if (name == "ini-dir")
+        return text(o.iniDir);
+    else if (name == "desktop")
+        return text(o.desktop);
+    else if (name == "script")
+        return text(o.script);
+    else if (name == "trace")
+        return text(o.trace);
+    else if (name == "record")
+        return text(o.record);
+    else if (name == "snapshot")
+        return text(o.snapshot);
+    else if (name == "audio-out")
+        return text(o.audioOut);
     return true;
 }
 
@@ -138,7 +149,8 @@ ParsedSwitches ParseHostSwitches(const std::vector<std::string>& words) {
         const SwitchInfo* sw = FindSwitch(name);
         if (!sw) {
             result.status = ParsedSwitches::Status::Error;
-            result.error = "unknown switch " + std::string(word.substr(0, eq == std::string_view::npos ? word.size() : eq + 2));
+            result.error =
+                "unknown switch " + std::string(word.substr(0, eq == std::string_view::npos ? word.size() : eq + 2));
             return result;
         }
         if (sw->value && eq == std::string_view::npos) {
@@ -182,8 +194,10 @@ std::string HostSwitchHelp(const std::string& program) {
     for (const SwitchInfo& s : kSwitches) {
         std::string left = std::string("  --") + s.name;
         if (s.value) left += std::string("=") + s.value;
-        if (left.size() < 28) left.append(28 - left.size(), ' ');
-        else left += ' ';
+        if (left.size() < 28)
+            left.append(28 - left.size(), ' ');
+        else
+            left += ' ';
         out += left + s.help + "\n";
     }
     out += "\nExit status: the program's own exit code; 2 for a bad switch; 3 when the\n";

@@ -56,7 +56,8 @@ std::unique_ptr<Host> OpenHost(const HostOptions& o, const std::string& program,
     HostFactory factory = FindHostFactory("sdl");
     std::unique_ptr<Host> host = factory ? factory(o, &error) : nullptr;
     if (!host) {
-        std::string why = factory ? (error.empty() ? std::string("no display") : error) : "this build has no display host";
+        std::string why =
+            factory ? (error.empty() ? std::string("no display") : error) : "this build has no display host";
         Complain(program, "cannot open a display (" + why + "); to run without one, use --headless --record=clip.gif");
         *status = runner::kStatusNoDisplay;
     }
@@ -88,7 +89,7 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
     ResetFaults();
 
     if (!o.iniDir.empty()) {
-        struct stat st{};
+        struct stat st {};
         if (stat(o.iniDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             Complain(program, "--ini-dir=" + o.iniDir + ": no such directory");
             return runner::kStatusBadSwitch;
@@ -190,9 +191,9 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
     ResetFaults();
 
     switch (runner::EndReason()) {
-    case runner::RunEnd::TimeLimit: return runner::kStatusTimeLimit;
-    case runner::RunEnd::ScriptError: return runner::kStatusScriptError;
-    default: break;
+        case runner::RunEnd::TimeLimit: return runner::kStatusTimeLimit;
+        case runner::RunEnd::ScriptError: return runner::kStatusScriptError;
+        default: break;
     }
     // A file the switches asked for that could not be written is not a
     // success, whatever the program said.

@@ -59,26 +59,26 @@ bool Tokenize(const std::string& line, std::vector<Token>* tokens, std::string* 
                 if (i >= line.size()) break;
                 char e = line[i++];
                 switch (e) {
-                case 'n': token.text += '\n'; break;
-                case 't': token.text += '\t'; break;
-                case '"': token.text += '"'; break;
-                case '\\': token.text += '\\'; break;
-                case 'x': {
-                    auto hex = [](char h) {
-                        if (h >= '0' && h <= '9') return h - '0';
-                        if (h >= 'a' && h <= 'f') return h - 'a' + 10;
-                        if (h >= 'A' && h <= 'F') return h - 'A' + 10;
-                        return -1;
-                    };
-                    if (i + 1 >= line.size() + 0 || hex(line[i]) < 0 || hex(line[i + 1]) < 0) {
-                        *error = "\\x needs two hex digits";
-                        return false;
+                    case 'n': token.text += '\n'; break;
+                    case 't': token.text += '\t'; break;
+                    case '"': token.text += '"'; break;
+                    case '\\': token.text += '\\'; break;
+                    case 'x': {
+                        auto hex = [](char h) {
+                            if (h >= '0' && h <= '9') return h - '0';
+                            if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+                            if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+                            return -1;
+                        };
+                        if (i + 1 >= line.size() + 0 || hex(line[i]) < 0 || hex(line[i + 1]) < 0) {
+                            *error = "\\x needs two hex digits";
+                            return false;
+                        }
+                        token.text += static_cast<char>(hex(line[i]) * 16 + hex(line[i + 1]));
+                        i += 2;
+                        break;
                     }
-                    token.text += static_cast<char>(hex(line[i]) * 16 + hex(line[i + 1]));
-                    i += 2;
-                    break;
-                }
-                default: *error = std::string("unknown escape \\") + e; return false;
+                    default: *error = std::string("unknown escape \\") + e; return false;
                 }
             }
             if (!closed) {
@@ -124,15 +124,15 @@ struct NamedKey {
 };
 
 constexpr NamedKey kKeys[] = {
-    {"back", VK_BACK},       {"backspace", VK_BACK}, {"tab", VK_TAB},         {"return", VK_RETURN},
-    {"enter", VK_RETURN},    {"shift", VK_SHIFT},    {"control", VK_CONTROL}, {"ctrl", VK_CONTROL},
-    {"menu", VK_MENU},       {"alt", VK_MENU},       {"pause", VK_PAUSE},     {"capital", VK_CAPITAL},
-    {"escape", VK_ESCAPE},   {"esc", VK_ESCAPE},     {"space", VK_SPACE},     {"prior", VK_PRIOR},
-    {"pageup", VK_PRIOR},    {"next", VK_NEXT},      {"pagedown", VK_NEXT},   {"end", VK_END},
-    {"home", VK_HOME},       {"left", VK_LEFT},      {"up", VK_UP},           {"right", VK_RIGHT},
-    {"down", VK_DOWN},       {"insert", VK_INSERT},  {"delete", VK_DELETE},   {"del", VK_DELETE},
-    {"help", VK_HELP},       {"multiply", VK_MULTIPLY}, {"add", VK_ADD},      {"subtract", VK_SUBTRACT},
-    {"decimal", VK_DECIMAL}, {"divide", VK_DIVIDE},  {"numlock", VK_NUMLOCK}, {"scroll", VK_SCROLL},
+    {"back", VK_BACK},       {"backspace", VK_BACK},    {"tab", VK_TAB},         {"return", VK_RETURN},
+    {"enter", VK_RETURN},    {"shift", VK_SHIFT},       {"control", VK_CONTROL}, {"ctrl", VK_CONTROL},
+    {"menu", VK_MENU},       {"alt", VK_MENU},          {"pause", VK_PAUSE},     {"capital", VK_CAPITAL},
+    {"escape", VK_ESCAPE},   {"esc", VK_ESCAPE},        {"space", VK_SPACE},     {"prior", VK_PRIOR},
+    {"pageup", VK_PRIOR},    {"next", VK_NEXT},         {"pagedown", VK_NEXT},   {"end", VK_END},
+    {"home", VK_HOME},       {"left", VK_LEFT},         {"up", VK_UP},           {"right", VK_RIGHT},
+    {"down", VK_DOWN},       {"insert", VK_INSERT},     {"delete", VK_DELETE},   {"del", VK_DELETE},
+    {"help", VK_HELP},       {"multiply", VK_MULTIPLY}, {"add", VK_ADD},         {"subtract", VK_SUBTRACT},
+    {"decimal", VK_DECIMAL}, {"divide", VK_DIVIDE},     {"numlock", VK_NUMLOCK}, {"scroll", VK_SCROLL},
 };
 
 bool IsModifier(int vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
@@ -159,8 +159,8 @@ int VirtualKeyFromName(const std::string& raw) {
 }
 
 std::optional<int> ControlIdFromText(const std::string& text) {
-    static const NamedKey kIds[] = {{"idok", IDOK},         {"idcancel", IDCANCEL}, {"idabort", IDABORT},
-                                    {"idretry", IDRETRY},   {"idignore", IDIGNORE}, {"idyes", IDYES},
+    static const NamedKey kIds[] = {{"idok", IDOK},       {"idcancel", IDCANCEL}, {"idabort", IDABORT},
+                                    {"idretry", IDRETRY}, {"idignore", IDIGNORE}, {"idyes", IDYES},
                                     {"idno", IDNO}};
     std::string lower = Lower(text);
     for (const NamedKey& k : kIds)
@@ -223,9 +223,12 @@ std::unique_ptr<Script> Script::Parse(const std::string& text, const std::string
         };
         auto onOff = [&](size_t i, const char* yes, const char* no) {
             std::string v = Lower(t[i].text);
-            if (v == yes) c.flag = true;
-            else if (v == no) c.flag = false;
-            else return false;
+            if (v == yes)
+                c.flag = true;
+            else if (v == no)
+                c.flag = false;
+            else
+                return false;
             return true;
         };
         auto timeout = [&](size_t i) {
@@ -248,10 +251,14 @@ std::unique_ptr<Script> Script::Parse(const std::string& text, const std::string
             if (!arity(2, 3) || !coord(1, &c.x) || !coord(2, &c.y)) return usage("click X Y [left|right|middle]");
             if (n == 3) {
                 std::string b = Lower(t[3].text);
-                if (b == "left") c.button = 0;
-                else if (b == "right") c.button = 1;
-                else if (b == "middle") c.button = 2;
-                else return usage("click X Y [left|right|middle]");
+                if (b == "left")
+                    c.button = 0;
+                else if (b == "right")
+                    c.button = 1;
+                else if (b == "middle")
+                    c.button = 2;
+                else
+                    return usage("click X Y [left|right|middle]");
             }
         } else if (command == "key") {
             c.op = ScriptOp::Key;
@@ -429,11 +436,11 @@ void ClickCentre(HWND control) {
 
 std::string Describe(const WindowMatch& m) {
     switch (m.kind) {
-    case WindowMatch::Kind::Class: return "window of class " + m.text;
-    case WindowMatch::Kind::Caption: return "window \"" + m.text + "\"";
-    case WindowMatch::Kind::DialogId: return "dialog " + std::to_string(m.number);
-    case WindowMatch::Kind::DialogCaption: return "dialog \"" + m.text + "\"";
-    case WindowMatch::Kind::MessageBox: return "message box";
+        case WindowMatch::Kind::Class: return "window of class " + m.text;
+        case WindowMatch::Kind::Caption: return "window \"" + m.text + "\"";
+        case WindowMatch::Kind::DialogId: return "dialog " + std::to_string(m.number);
+        case WindowMatch::Kind::DialogCaption: return "dialog \"" + m.text + "\"";
+        case WindowMatch::Kind::MessageBox: return "message box";
     }
     return "window";
 }
@@ -477,237 +484,237 @@ Script::Step Script::Execute(const ScriptCommand& c, uint32_t now, bool* done) {
     };
 
     switch (c.op) {
-    case ScriptOp::At: {
-        uint32_t target = start_ + c.ms;
-        if (static_cast<int32_t>(now - target) >= 0) return next;
-        *done = false;
-        sleep.wakeAt = target;
-        return sleep;
-    }
-    case ScriptOp::Wait: {
-        if (!progress_.started) {
-            progress_.started = true;
-            progress_.until = now + c.ms;
-        }
-        if (static_cast<int32_t>(now - progress_.until) >= 0) return next;
-        *done = false;
-        sleep.wakeAt = progress_.until;
-        return sleep;
-    }
-    case ScriptOp::Move: PushInput(MouseEvent(InputEvent::Type::MouseMove, c.x, c.y, 0)); return input;
-    case ScriptOp::Click: ClickAt(c.x, c.y, c.button); return input;
-    case ScriptOp::Key: {
-        bool alt = altHeld_;
-        for (size_t i = 0; i + 1 < c.keys.size(); ++i) {
-            if (c.keys[i] == VK_MENU) alt = true;
-            PushInput(KeyEvent(InputEvent::Type::KeyDown, c.keys[i], alt));
-        }
-        int key = c.keys.back();
-        if (key == VK_MENU) alt = true;
-        PushInput(KeyEvent(InputEvent::Type::KeyDown, key, alt));
-        PushInput(KeyEvent(InputEvent::Type::KeyUp, key, alt));
-        for (size_t i = c.keys.size() - 1; i-- > 0;) PushInput(KeyEvent(InputEvent::Type::KeyUp, c.keys[i], alt));
-        return input;
-    }
-    case ScriptOp::KeyDown:
-    case ScriptOp::KeyUp: {
-        int key = c.keys[0];
-        if (key == VK_MENU && c.op == ScriptOp::KeyDown) altHeld_ = true;
-        PushInput(KeyEvent(c.op == ScriptOp::KeyDown ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, key,
-                           altHeld_));
-        if (key == VK_MENU && c.op == ScriptOp::KeyUp) altHeld_ = false;
-        return input;
-    }
-    case ScriptOp::Type: {
-        for (unsigned char ch : c.text) {
-            InputEvent e;
-            e.type = InputEvent::Type::Char;
-            e.character = ch;
-            PushInput(e);
-        }
-        return c.text.empty() ? next : input;
-    }
-    case ScriptOp::WaitWindow:
-    case ScriptOp::WaitDialog:
-    case ScriptOp::WaitMessageBox:
-    case ScriptOp::WaitGone: {
-        if (!progress_.started) {
-            progress_.started = true;
-            progress_.until = now + c.ms;
-        }
-        bool present = !MatchingWindows(c.match).empty();
-        if (present != (c.op == ScriptOp::WaitGone)) return next;
-        if (static_cast<int32_t>(now - progress_.until) >= 0) {
-            return Fail(c, (c.op == ScriptOp::WaitGone ? "the " + Describe(c.match) + " was still there after "
-                                                       : "no " + Describe(c.match) + " appeared within ") +
-                               std::to_string(c.ms) + " ms");
-        }
-        *done = false;
-        sleep.wakeAt = progress_.until;
-        return sleep;
-    }
-    case ScriptOp::Press: {
-        HWND h = 0;
-        Step error;
-        if (!control(true, &h, &error)) return error;
-        ClickCentre(h);
-        return input;
-    }
-    case ScriptOp::Check: {
-        HWND h = 0;
-        Step error;
-        if (progress_.phase == 0) {
-            if (!control(true, &h, &error)) return error;
-            bool checked = SendMessage(h, BM_GETCHECK, 0, 0) != 0;
-            if (checked == c.flag) return next;
-            progress_.phase = 1;
-            progress_.control = h;
-            ClickCentre(h);
+        case ScriptOp::At: {
+            uint32_t target = start_ + c.ms;
+            if (static_cast<int32_t>(now - target) >= 0) return next;
             *done = false;
-            return input;
+            sleep.wakeAt = target;
+            return sleep;
         }
-        // The click has been handled: the box must show the state now.
-        h = progress_.control;
-        if (!IsWindow(h) || (SendMessage(h, BM_GETCHECK, 0, 0) != 0) != c.flag)
-            return Fail(c, "clicking control " + std::to_string(c.id) + " did not turn it " + (c.flag ? "on" : "off"));
-        return next;
-    }
-    case ScriptOp::SetText: {
-        HWND h = 0;
-        Step error;
-        if (progress_.phase == 0) {
-            // A click gives the field the focus as a user's would.
-            if (!control(true, &h, &error)) return error;
-            progress_.phase = 1;
-            progress_.control = h;
-            ClickCentre(h);
-            *done = false;
-            return input;
-        }
-        // Select everything, then type over it: each character changes
-        // the text, so the field raises EN_CHANGE as for a user.
-        h = progress_.control;
-        if (!IsWindow(h)) return Fail(c, "control " + std::to_string(c.id) + " went away");
-        PostMessage(h, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
-        if (c.text.empty()) {
-            PushInput(KeyEvent(InputEvent::Type::KeyDown, VK_DELETE, false));
-            PushInput(KeyEvent(InputEvent::Type::KeyUp, VK_DELETE, false));
-        }
-        for (unsigned char ch : c.text) {
-            InputEvent e;
-            e.type = InputEvent::Type::Char;
-            e.character = ch;
-            PushInput(e);
-        }
-        return input;
-    }
-    case ScriptOp::Select: {
-        HWND h = 0;
-        Step error;
-        bool combo = false;
-        if (progress_.phase == 0) {
-            if (!control(true, &h, &error)) return error;
-            if (!IsList(h, &combo)) return Fail(c, "control " + std::to_string(c.id) + " is no list or combo box");
-            UINT countMsg = combo ? CB_GETCOUNT : LB_GETCOUNT;
-            UINT lenMsg = combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN;
-            UINT textMsg = combo ? CB_GETLBTEXT : LB_GETTEXT;
-            int count = static_cast<int>(SendMessage(h, countMsg, 0, 0));
-            int found = -1;
-            for (int i = 0; i < count && i < 65535 && found < 0; ++i) {
-                int len = static_cast<int>(SendMessage(h, lenMsg, static_cast<WPARAM>(i), 0));
-                if (len < 0 || len > 65535) continue;
-                std::string item(static_cast<size_t>(len) + 1, '\0');
-                SendMessage(h, textMsg, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
-                item.resize(std::string(item.c_str()).size());
-                if (Lower(item) == Lower(c.text)) found = i;
+        case ScriptOp::Wait: {
+            if (!progress_.started) {
+                progress_.started = true;
+                progress_.until = now + c.ms;
             }
-            if (found < 0)
-                return Fail(c, "control " + std::to_string(c.id) + " has no item \"" + c.text + "\"");
-            // Choosing an entry selects it and tells the owner, as a click
-            // on the entry does.
-            HWND parent = GetParent(h);
-            PostMessage(h, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(found), 0);
-            bool notify = combo || (GetWindowLong(h, GWL_STYLE) & LBS_NOTIFY);
-            if (notify && parent)
-                PostMessage(parent, WM_COMMAND, static_cast<WPARAM>(c.id),
-                            MAKELPARAM(h, combo ? CBN_SELCHANGE : LBN_SELCHANGE));
-            progress_.phase = 1;
-            progress_.control = h;
-            progress_.expected = found;
+            if (static_cast<int32_t>(now - progress_.until) >= 0) return next;
             *done = false;
+            sleep.wakeAt = progress_.until;
+            return sleep;
+        }
+        case ScriptOp::Move: PushInput(MouseEvent(InputEvent::Type::MouseMove, c.x, c.y, 0)); return input;
+        case ScriptOp::Click: ClickAt(c.x, c.y, c.button); return input;
+        case ScriptOp::Key: {
+            bool alt = altHeld_;
+            for (size_t i = 0; i + 1 < c.keys.size(); ++i) {
+                if (c.keys[i] == VK_MENU) alt = true;
+                PushInput(KeyEvent(InputEvent::Type::KeyDown, c.keys[i], alt));
+            }
+            int key = c.keys.back();
+            if (key == VK_MENU) alt = true;
+            PushInput(KeyEvent(InputEvent::Type::KeyDown, key, alt));
+            PushInput(KeyEvent(InputEvent::Type::KeyUp, key, alt));
+            for (size_t i = c.keys.size() - 1; i-- > 0;) PushInput(KeyEvent(InputEvent::Type::KeyUp, c.keys[i], alt));
             return input;
         }
-        h = progress_.control;
-        IsList(h, &combo);
-        if (!IsWindow(h) ||
-            static_cast<int>(SendMessage(h, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0)) != progress_.expected)
-            return Fail(c, "control " + std::to_string(c.id) + " did not select \"" + c.text + "\"");
-        return next;
-    }
-    case ScriptOp::ExpectText: {
-        HWND h = 0;
-        Step error;
-        if (!control(false, &h, &error)) return error;
-        std::string text = ControlText(h);
-        if (text != c.text)
-            return Fail(c, "control " + std::to_string(c.id) + " shows " + Shown(h, text) + ", expected " +
-                               Shown(h, c.text));
-        return next;
-    }
-    case ScriptOp::ExpectChecked: {
-        HWND h = 0;
-        Step error;
-        if (!control(false, &h, &error)) return error;
-        bool checked = SendMessage(h, BM_GETCHECK, 0, 0) != 0;
-        if (checked != c.flag)
-            return Fail(c, "control " + std::to_string(c.id) + " is " + (checked ? "on" : "off") + ", expected " +
-                               (c.flag ? "on" : "off"));
-        return next;
-    }
-    case ScriptOp::ExpectEnabled: {
-        HWND h = 0;
-        Step error;
-        if (!control(false, &h, &error)) return error;
-        bool enabled = IsWindowEnabled(h) != 0;
-        if (enabled != c.flag)
-            return Fail(c, "control " + std::to_string(c.id) + " is " + (enabled ? "enabled" : "disabled") +
-                               ", expected " + (c.flag ? "enabled" : "disabled"));
-        return next;
-    }
-    case ScriptOp::ExpectMessageBox: {
-        HWND box = TopMessageBox();
-        if (!box) return Fail(c, "no message box is showing");
-        std::string text = MessageBoxText(box);
-        if (text != c.text) return Fail(c, "the message box says \"" + text + "\", expected \"" + c.text + "\"");
-        return next;
-    }
-    case ScriptOp::Snapshot: {
-        std::string error;
-        if (!WritePng(c.text, gdi::Screen(), &error)) return Fail(c, "snapshot: " + error);
-        return next;
-    }
-    case ScriptOp::Dump: {
-        std::string tree = DumpWindowTree();
-        if (c.text.empty()) {
-            std::fwrite(tree.data(), 1, tree.size(), stdout);
-            std::fflush(stdout);
+        case ScriptOp::KeyDown:
+        case ScriptOp::KeyUp: {
+            int key = c.keys[0];
+            if (key == VK_MENU && c.op == ScriptOp::KeyDown) altHeld_ = true;
+            PushInput(KeyEvent(c.op == ScriptOp::KeyDown ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, key,
+                               altHeld_));
+            if (key == VK_MENU && c.op == ScriptOp::KeyUp) altHeld_ = false;
+            return input;
+        }
+        case ScriptOp::Type: {
+            for (unsigned char ch : c.text) {
+                InputEvent e;
+                e.type = InputEvent::Type::Char;
+                e.character = ch;
+                PushInput(e);
+            }
+            return c.text.empty() ? next : input;
+        }
+        case ScriptOp::WaitWindow:
+        case ScriptOp::WaitDialog:
+        case ScriptOp::WaitMessageBox:
+        case ScriptOp::WaitGone: {
+            if (!progress_.started) {
+                progress_.started = true;
+                progress_.until = now + c.ms;
+            }
+            bool present = !MatchingWindows(c.match).empty();
+            if (present != (c.op == ScriptOp::WaitGone)) return next;
+            if (static_cast<int32_t>(now - progress_.until) >= 0) {
+                return Fail(c, (c.op == ScriptOp::WaitGone ? "the " + Describe(c.match) + " was still there after "
+                                                           : "no " + Describe(c.match) + " appeared within ") +
+                                   std::to_string(c.ms) + " ms");
+            }
+            *done = false;
+            sleep.wakeAt = progress_.until;
+            return sleep;
+        }
+        case ScriptOp::Press: {
+            HWND h = 0;
+            Step error;
+            if (!control(true, &h, &error)) return error;
+            ClickCentre(h);
+            return input;
+        }
+        case ScriptOp::Check: {
+            HWND h = 0;
+            Step error;
+            if (progress_.phase == 0) {
+                if (!control(true, &h, &error)) return error;
+                bool checked = SendMessage(h, BM_GETCHECK, 0, 0) != 0;
+                if (checked == c.flag) return next;
+                progress_.phase = 1;
+                progress_.control = h;
+                ClickCentre(h);
+                *done = false;
+                return input;
+            }
+            // The click has been handled: the box must show the state now.
+            h = progress_.control;
+            if (!IsWindow(h) || (SendMessage(h, BM_GETCHECK, 0, 0) != 0) != c.flag)
+                return Fail(c,
+                            "clicking control " + std::to_string(c.id) + " did not turn it " + (c.flag ? "on" : "off"));
             return next;
         }
-        bool again = false;
-        for (const std::string& f : dumpFiles_) again = again || f == c.text;
-        FILE* f = std::fopen(c.text.c_str(), again ? "ab" : "wb");
-        if (!f) return Fail(c, "dump: cannot write " + c.text);
-        bool ok = std::fwrite(tree.data(), 1, tree.size(), f) == tree.size();
-        ok = std::fclose(f) == 0 && ok;
-        if (!ok) return Fail(c, "dump: cannot write " + c.text);
-        if (!again) dumpFiles_.push_back(c.text);
-        return next;
-    }
-    case ScriptOp::End: {
-        Step end;
-        end.kind = Step::Kind::End;
-        return end;
-    }
+        case ScriptOp::SetText: {
+            HWND h = 0;
+            Step error;
+            if (progress_.phase == 0) {
+                // A click gives the field the focus as a user's would.
+                if (!control(true, &h, &error)) return error;
+                progress_.phase = 1;
+                progress_.control = h;
+                ClickCentre(h);
+                *done = false;
+                return input;
+            }
+            // Select everything, then type over it: each character changes
+            // the text, so the field raises EN_CHANGE as for a user.
+            h = progress_.control;
+            if (!IsWindow(h)) return Fail(c, "control " + std::to_string(c.id) + " went away");
+            PostMessage(h, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+            if (c.text.empty()) {
+                PushInput(KeyEvent(InputEvent::Type::KeyDown, VK_DELETE, false));
+                PushInput(KeyEvent(InputEvent::Type::KeyUp, VK_DELETE, false));
+            }
+            for (unsigned char ch : c.text) {
+                InputEvent e;
+                e.type = InputEvent::Type::Char;
+                e.character = ch;
+                PushInput(e);
+            }
+            return input;
+        }
+        case ScriptOp::Select: {
+            HWND h = 0;
+            Step error;
+            bool combo = false;
+            if (progress_.phase == 0) {
+                if (!control(true, &h, &error)) return error;
+                if (!IsList(h, &combo)) return Fail(c, "control " + std::to_string(c.id) + " is no list or combo box");
+                UINT countMsg = combo ? CB_GETCOUNT : LB_GETCOUNT;
+                UINT lenMsg = combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN;
+                UINT textMsg = combo ? CB_GETLBTEXT : LB_GETTEXT;
+                int count = static_cast<int>(SendMessage(h, countMsg, 0, 0));
+                int found = -1;
+                for (int i = 0; i < count && i < 65535 && found < 0; ++i) {
+                    int len = static_cast<int>(SendMessage(h, lenMsg, static_cast<WPARAM>(i), 0));
+                    if (len < 0 || len > 65535) continue;
+                    std::string item(static_cast<size_t>(len) + 1, '\0');
+                    SendMessage(h, textMsg, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
+                    item.resize(std::string(item.c_str()).size());
+                    if (Lower(item) == Lower(c.text)) found = i;
+                }
+                if (found < 0) return Fail(c, "control " + std::to_string(c.id) + " has no item \"" + c.text + "\"");
+                // Choosing an entry selects it and tells the owner, as a click
+                // on the entry does.
+                HWND parent = GetParent(h);
+                PostMessage(h, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+                bool notify = combo || (GetWindowLong(h, GWL_STYLE) & LBS_NOTIFY);
+                if (notify && parent)
+                    PostMessage(parent, WM_COMMAND, static_cast<WPARAM>(c.id),
+                                MAKELPARAM(h, combo ? CBN_SELCHANGE : LBN_SELCHANGE));
+                progress_.phase = 1;
+                progress_.control = h;
+                progress_.expected = found;
+                *done = false;
+                return input;
+            }
+            h = progress_.control;
+            IsList(h, &combo);
+            if (!IsWindow(h) ||
+                static_cast<int>(SendMessage(h, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0)) != progress_.expected)
+                return Fail(c, "control " + std::to_string(c.id) + " did not select \"" + c.text + "\"");
+            return next;
+        }
+        case ScriptOp::ExpectText: {
+            HWND h = 0;
+            Step error;
+            if (!control(false, &h, &error)) return error;
+            std::string text = ControlText(h);
+            if (text != c.text)
+                return Fail(c, "control " + std::to_string(c.id) + " shows " + Shown(h, text) + ", expected " +
+                                   Shown(h, c.text));
+            return next;
+        }
+        case ScriptOp::ExpectChecked: {
+            HWND h = 0;
+            Step error;
+            if (!control(false, &h, &error)) return error;
+            bool checked = SendMessage(h, BM_GETCHECK, 0, 0) != 0;
+            if (checked != c.flag)
+                return Fail(c, "control " + std::to_string(c.id) + " is " + (checked ? "on" : "off") + ", expected " +
+                                   (c.flag ? "on" : "off"));
+            return next;
+        }
+        case ScriptOp::ExpectEnabled: {
+            HWND h = 0;
+            Step error;
+            if (!control(false, &h, &error)) return error;
+            bool enabled = IsWindowEnabled(h) != 0;
+            if (enabled != c.flag)
+                return Fail(c, "control " + std::to_string(c.id) + " is " + (enabled ? "enabled" : "disabled") +
+                                   ", expected " + (c.flag ? "enabled" : "disabled"));
+            return next;
+        }
+        case ScriptOp::ExpectMessageBox: {
+            HWND box = TopMessageBox();
+            if (!box) return Fail(c, "no message box is showing");
+            std::string text = MessageBoxText(box);
+            if (text != c.text) return Fail(c, "the message box says \"" + text + "\", expected \"" + c.text + "\"");
+            return next;
+        }
+        case ScriptOp::Snapshot: {
+            std::string error;
+            if (!WritePng(c.text, gdi::Screen(), &error)) return Fail(c, "snapshot: " + error);
+            return next;
+        }
+        case ScriptOp::Dump: {
+            std::string tree = DumpWindowTree();
+            if (c.text.empty()) {
+                std::fwrite(tree.data(), 1, tree.size(), stdout);
+                std::fflush(stdout);
+                return next;
+            }
+            bool again = false;
+            for (const std::string& f : dumpFiles_) again = again || f == c.text;
+            FILE* f = std::fopen(c.text.c_str(), again ? "ab" : "wb");
+            if (!f) return Fail(c, "dump: cannot write " + c.text);
+            bool ok = std::fwrite(tree.data(), 1, tree.size(), f) == tree.size();
+            ok = std::fclose(f) == 0 && ok;
+            if (!ok) return Fail(c, "dump: cannot write " + c.text);
+            if (!again) dumpFiles_.push_back(c.text);
+            return next;
+        }
+        case ScriptOp::End: {
+            Step end;
+            end.kind = Step::Kind::End;
+            return end;
+        }
     }
     return next;
 }

@@ -56,13 +56,13 @@ struct WindowMatch {
 struct ScriptCommand {
     ScriptOp op = ScriptOp::End;
     int line = 0;
-    uint32_t ms = 0;                // At, Wait; the timeout of the waits
-    int x = 0, y = 0, button = 0;   // Move, Click (0 left, 1 right, 2 middle)
-    std::vector<int> keys;          // Key: modifiers then the key; KeyDown/KeyUp: one key
-    std::string text;               // Type, SetText, Select, Expect*, Snapshot, Dump
-    int id = 0;                     // control id
-    bool flag = false;              // Check, ExpectChecked, ExpectEnabled
-    WindowMatch match;              // WaitWindow, WaitDialog, WaitGone
+    uint32_t ms = 0;               // At, Wait; the timeout of the waits
+    int x = 0, y = 0, button = 0;  // Move, Click (0 left, 1 right, 2 middle)
+    std::vector<int> keys;         // Key: modifiers then the key; KeyDown/KeyUp: one key
+    std::string text;              // Type, SetText, Select, Expect*, Snapshot, Dump
+    int id = 0;                    // control id
+    bool flag = false;             // Check, ExpectChecked, ExpectEnabled
+    WindowMatch match;             // WaitWindow, WaitDialog, WaitGone
 };
 
 // The virtual-key code of a key name ("RETURN", "F1", "A", "shift" ...),

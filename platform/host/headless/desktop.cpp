@@ -131,8 +131,7 @@ void PaintBuiltInDesktop(gdi::Surface& screen) {
 
     // An inactive window at the back, holding a few program items.
     RECT back = Window(p, w * 30 / 100, h * 8 / 100, w * 92 / 100, h * 62 / 100, false);
-    for (int i = 0; i < 4; ++i)
-        LabelledIcon(p, back.left + 16 + i * 64, back.top + 12, i, Painter::kBlack);
+    for (int i = 0; i < 4; ++i) LabelledIcon(p, back.left + 16 + i * 64, back.top + 12, i, Painter::kBlack);
 
     // The active window in front, with a list of entries and a scroll bar.
     RECT front = Window(p, w * 6 / 100, h * 22 / 100, w * 58 / 100, h * 80 / 100, true);

@@ -40,7 +40,7 @@ public:
           limit_(options.runFor.value_or(runner::kDefaultRunLimit)),
           script_(runner::TakeRunScript()) {
         if (script_) script_->Begin(start_);
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_handler = OnSignal;
         sigemptyset(&action.sa_mask);
         sigaction(SIGTERM, &action, &oldTerm_);
@@ -78,11 +78,11 @@ public:
                 runner::Script::Step step = script_->Run(now_);
                 using Kind = runner::Script::Step::Kind;
                 switch (step.kind) {
-                case Kind::Input: return true;
-                case Kind::End: runner::EndRun(runner::RunEnd::ScriptEnd); return false;
-                case Kind::Error: runner::EndRun(runner::RunEnd::ScriptError, step.message); return false;
-                case Kind::Sleep: wake = step.wakeAt; break;
-                case Kind::Finished: script_.reset(); break;
+                    case Kind::Input: return true;
+                    case Kind::End: runner::EndRun(runner::RunEnd::ScriptEnd); return false;
+                    case Kind::Error: runner::EndRun(runner::RunEnd::ScriptError, step.message); return false;
+                    case Kind::Sleep: wake = step.wakeAt; break;
+                    case Kind::Finished: script_.reset(); break;
                 }
             }
             // The earlier of the program's deadline and the script's.
@@ -108,8 +108,10 @@ public:
     }
 
     void PaintDesktop(gdi::Surface& screen) override {
-        if (hasPicture_) PaintDesktopPicture(screen, picture_);
-        else PaintBuiltInDesktop(screen);
+        if (hasPicture_)
+            PaintDesktopPicture(screen, picture_);
+        else
+            PaintBuiltInDesktop(screen);
     }
 
     void Beep(UINT type) override {
@@ -140,7 +142,8 @@ private:
     bool hasPicture_ = false;
     int presents_ = 0;
     int waitsAfterEnd_ = 0;
-    struct sigaction oldTerm_{}, oldInt_{};
+    struct sigaction oldTerm_ {
+    }, oldInt_{};
 };
 
 std::unique_ptr<Host> Factory(const HostOptions& options, std::string* error) {

@@ -409,6 +409,33 @@ private:
     bool audioFailed_ = false;
 };
 
+// Opens SDL's video on a real display. SDL would fall back to its
+// off-screen driver when there is none, which shows nothing to anyone: the
+// runner must hear that no display is there instead. A driver named in
+// SDL_VIDEODRIVER is used as asked.
+bool OpenVideo() {
+    const char* forced = SDL_getenv("SDL_VIDEODRIVER");
+    if (forced && *forced) return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    std::vector<const char*> drivers;
+    // Only drivers that have a display to talk to are tried, so that no
+    // library complains on stderr about one that is not there.
+    if (SDL_getenv("DISPLAY")) drivers.push_back("x11");
+    if (SDL_getenv("WAYLAND_DISPLAY")) drivers.push_back("wayland");
+    if (drivers.empty()) {
+        SDL_SetError("no X11 or Wayland display is set (DISPLAY, WAYLAND_DISPLAY)");
+        return false;
+    }
+    std::string errors;
+    for (const char* driver : drivers) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+        errors += std::string(errors.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+        SDL_Quit();
+    }
+    SDL_SetError("%s", errors.c_str());
+    return false;
+}
+
 std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error) {
     auto fail = [&](const std::string& what) -> std::unique_ptr<Host> {
         if (error) *error = what;
@@ -420,7 +447,7 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) < 0) return fail(std::string("cannot open a display: ") + SDL_GetError());
+    if (!OpenVideo()) return fail(std::string("cannot open a display: ") + SDL_GetError());
     int displays = SDL_GetNumVideoDisplays();
     if (displays < 1) return fail(std::string("cannot open a display: ") + SDL_GetError());
     if (options.display < 0 || options.display >= displays)

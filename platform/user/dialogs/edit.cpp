@@ -23,7 +23,7 @@ struct EditState {
     int caret = 0;     // the end of the selection where the caret is
     int anchor = 0;    // the other end
     int scroll = 0;    // the first character shown
-    int limit = 0x7FFE;
+    int limit = 30000;  // the classic default limit
     char mask = 0;     // the password character, 0 when the text shows
     bool focused = false;
     bool dragging = false;

@@ -78,32 +78,32 @@ std::string ItemText(HWND dialog, int id, UINT cur, UINT get) {
 
 BOOL CALLBACK ProbeDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_INITDIALOG:
-        for (const char* s : {"Alpha", "Beta", "Gamma"})
-            SendDlgItemMessage(dialog, 103, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-        for (const char* s : {"One", "Two", "Three"})
-            SendDlgItemMessage(dialog, 104, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-        SendDlgItemMessage(dialog, 104, CB_SETCURSEL, 0, 0);
-        return TRUE;
-    case WM_COMMAND:
-        if (wParam == 101 && HIWORD(lParam) == EN_CHANGE) ++g_editChanges;
-        if (wParam == IDOK) {
-            char edit[64] = {}, password[64] = {};
-            GetDlgItemText(dialog, 101, edit, sizeof edit);
-            GetDlgItemText(dialog, 105, password, sizeof password);
-            int answer = MessageBox(dialog, "Saved", "Probe", MB_OKCANCEL | MB_ICONEXCLAMATION);
-            std::printf("edit=[%s] password=[%s] check=%u list=[%s] combo=[%s] mb=%d changes=%d\n", edit, password,
-                        IsDlgButtonChecked(dialog, 102), ItemText(dialog, 103, LB_GETCURSEL, LB_GETTEXT).c_str(),
-                        ItemText(dialog, 104, CB_GETCURSEL, CB_GETLBTEXT).c_str(), answer, g_editChanges);
-            std::fflush(stdout);
-            EndDialog(dialog, 1);
+        case WM_INITDIALOG:
+            for (const char* s : {"Alpha", "Beta", "Gamma"})
+                SendDlgItemMessage(dialog, 103, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+            for (const char* s : {"One", "Two", "Three"})
+                SendDlgItemMessage(dialog, 104, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+            SendDlgItemMessage(dialog, 104, CB_SETCURSEL, 0, 0);
             return TRUE;
-        }
-        if (wParam == IDCANCEL) {
-            EndDialog(dialog, 2);
-            return TRUE;
-        }
-        return FALSE;
+        case WM_COMMAND:
+            if (wParam == 101 && HIWORD(lParam) == EN_CHANGE) ++g_editChanges;
+            if (wParam == IDOK) {
+                char edit[64] = {}, password[64] = {};
+                GetDlgItemText(dialog, 101, edit, sizeof edit);
+                GetDlgItemText(dialog, 105, password, sizeof password);
+                int answer = MessageBox(dialog, "Saved", "Probe", MB_OKCANCEL | MB_ICONEXCLAMATION);
+                std::printf("edit=[%s] password=[%s] check=%u list=[%s] combo=[%s] mb=%d changes=%d\n", edit, password,
+                            IsDlgButtonChecked(dialog, 102), ItemText(dialog, 103, LB_GETCURSEL, LB_GETTEXT).c_str(),
+                            ItemText(dialog, 104, CB_GETCURSEL, CB_GETLBTEXT).c_str(), answer, g_editChanges);
+                std::fflush(stdout);
+                EndDialog(dialog, 1);
+                return TRUE;
+            }
+            if (wParam == IDCANCEL) {
+                EndDialog(dialog, 2);
+                return TRUE;
+            }
+            return FALSE;
     }
     return FALSE;
 }

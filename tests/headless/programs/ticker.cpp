@@ -16,25 +16,25 @@ bool g_timer = false;
 
 LRESULT CALLBACK TickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_TIMER: {
-        HDC hdc = GetDC(hwnd);
-        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-        RECT r;
-        int x = 10 * (g_ticks % 60), y = 10 * (g_ticks / 60 % 40);
-        SetRect(&r, x, y, x + 8, y + 8);
-        FillRect(hdc, &r, red);
-        DeleteObject(red);
-        ReleaseDC(hwnd, hdc);
-        ++g_ticks;
-        return 0;
-    }
-    case WM_KEYDOWN: DestroyWindow(hwnd); return 0;
-    case WM_DESTROY:
-        if (g_timer) KillTimer(hwnd, 1);
-        std::printf("ticks=%d\n", g_ticks);
-        std::fflush(stdout);
-        PostQuitMessage(0);
-        return 0;
+        case WM_TIMER: {
+            HDC hdc = GetDC(hwnd);
+            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+            RECT r;
+            int x = 10 * (g_ticks % 60), y = 10 * (g_ticks / 60 % 40);
+            SetRect(&r, x, y, x + 8, y + 8);
+            FillRect(hdc, &r, red);
+            DeleteObject(red);
+            ReleaseDC(hwnd, hdc);
+            ++g_ticks;
+            return 0;
+        }
+        case WM_KEYDOWN: DestroyWindow(hwnd); return 0;
+        case WM_DESTROY:
+            if (g_timer) KillTimer(hwnd, 1);
+            std::printf("ticks=%d\n", g_ticks);
+            std::fflush(stdout);
+            PostQuitMessage(0);
+            return 0;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }

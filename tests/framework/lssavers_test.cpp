@@ -30,12 +30,12 @@ TEST(LsSavers, ListsSaversByDescriptionAndSkipsBadFiles) {
     const char* binEnv = std::getenv("KELVO_BIN");
     ASSERT_NE(binEnv, nullptr);
     fs::path bin = binEnv;
-    if (!fs::exists(bin / "fixture") || !fs::exists(bin / "second")) GTEST_SKIP() << "fixture savers not built";
+    if (!fs::exists(bin / "fixture") || !fs::exists(bin / "fixture2")) GTEST_SKIP() << "fixture savers not built";
     fs::path dir = fs::temp_directory_path() / ("kelvo-lssavers-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "savers");
     fs::copy_file(bin / "fixture", dir / "savers" / "fixture");
-    fs::copy_file(bin / "second", dir / "savers" / "second");
+    fs::copy_file(bin / "fixture2", dir / "savers" / "fixture2");
     fs::copy_file(bin / "lssavers", dir / "savers" / "plain");  // ELF without a description
     std::string saver = ReadAll(bin / "fixture");
     WriteExecutable(dir / "savers" / "cut", saver.substr(0, 200));
@@ -45,7 +45,7 @@ TEST(LsSavers, ListsSaversByDescriptionAndSkipsBadFiles) {
     std::string command = (bin / "lssavers").string() + " " + (dir / "savers").string() + " >" +
                           (dir / "out").string() + " 2>" + (dir / "err").string();
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(ReadAll(dir / "out"), "Kelvo's Fixture\tfixture\nKelvo's Second Fixture\tsecond\n");
+    EXPECT_EQ(ReadAll(dir / "out"), "Kelvo's Fixture\tfixture\nKelvo's Second Fixture\tfixture2\n");
     std::string errors = ReadAll(dir / "err");
     EXPECT_NE(errors.find("lssavers: script: not an ELF file, skipped"), std::string::npos) << errors;
     EXPECT_NE(errors.find("lssavers: cut: truncated or malformed section headers, skipped"), std::string::npos)

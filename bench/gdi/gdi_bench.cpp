@@ -1,0 +1,160 @@
+// gdi_bench.cpp - how fast the rasterizer draws: lines, rectangles,
+// ellipses, opaque text fills, blits of 32x32 and of a whole screen, and
+// ScrollDC of whole 1920x1080 and 3840x2160 screens by 8 rows and by 8
+// columns beside a plain memmove of the same bytes.
+#include <benchmark/benchmark.h>
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "gdi/gdi_internal.h"
+#include "host/host.h"
+#include "kernel/api.h"
+
+namespace {
+
+// A fresh screen of w x h and a DC on all of it.
+HDC Screen(int w, int h) {
+    platform::ResetHandles();
+    platform::HostConfig config;
+    config.width = w;
+    config.height = h;
+    platform::SetHost(std::make_unique<platform::TestHost>(config));
+    return platform::gdi::CreateWindowDC(0, {0, 0}, platform::gdi::Region(RECT{0, 0, w, h}));
+}
+
+// Keeps the dirty list from growing as it would without a host presenting.
+void Presented() { platform::gdi::Screen().ClearDirty(); }
+
+void BM_Lines(benchmark::State& state) {
+    HDC dc = Screen(1920, 1080);
+    std::mt19937 random(1);
+    std::vector<POINT> points(1024);
+    for (POINT& p : points) p = {static_cast<int>(random() % 1920), static_cast<int>(random() % 1080)};
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 0));
+    SelectObject(dc, pen);
+    size_t i = 0;
+    for (auto _ : state) {
+        const POINT& a = points[i % 1024];
+        const POINT& b = points[(i + 1) % 1024];
+        MoveTo(dc, a.x, a.y);
+        LineTo(dc, b.x, b.y);
+        ++i;
+        if ((i & 255) == 0) Presented();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Lines);
+
+void BM_Rectangles(benchmark::State& state) {
+    HDC dc = Screen(1920, 1080);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 128, 255));
+    SelectObject(dc, brush);
+    int i = 0;
+    for (auto _ : state) {
+        int x = (i * 37) % 1800, y = (i * 53) % 960;
+        Rectangle(dc, x, y, x + 100, y + 100);
+        ++i;
+        if ((i & 255) == 0) Presented();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Rectangles);
+
+void BM_Ellipses(benchmark::State& state) {
+    HDC dc = Screen(1920, 1080);
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 128));
+    SelectObject(dc, brush);
+    int i = 0;
+    for (auto _ : state) {
+        int x = (i * 37) % 1800, y = (i * 53) % 960;
+        Ellipse(dc, x, y, x + 100, y + 100);
+        ++i;
+        if ((i & 255) == 0) Presented();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Ellipses);
+
+void BM_ExtTextOutFill(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    HDC dc = Screen(1920, 1080);
+    SetBkColor(dc, RGB(0, 0, 0));
+    RECT r{0, 0, w, h};
+    for (auto _ : state) {
+        ExtTextOut(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+        Presented();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 4);
+}
+BENCHMARK(BM_ExtTextOutFill)->Args({200, 100})->Args({1920, 1080});
+
+void BM_BitBlt(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    HDC dc = Screen(1920, 1080);
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
+    SelectObject(mem, bitmap);
+    for (auto _ : state) {
+        BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+        Presented();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 4);
+}
+BENCHMARK(BM_BitBlt)->Args({32, 32})->Args({1920, 1080});
+
+void BM_BitBltSrcPaint32(benchmark::State& state) {
+    HDC dc = Screen(1920, 1080);
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 32, 32);
+    SelectObject(mem, bitmap);
+    for (auto _ : state) {
+        BitBlt(dc, 100, 100, 32, 32, mem, 0, 0, SRCPAINT);
+        Presented();
+    }
+}
+BENCHMARK(BM_BitBltSrcPaint32);
+
+// ScrollDC of the whole screen: range(0) x range(1), by dx, dy.
+void BM_ScrollDC(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const int dx = static_cast<int>(state.range(2)), dy = static_cast<int>(state.range(3));
+    HDC dc = Screen(w, h);
+    RECT all{0, 0, w, h};
+    for (auto _ : state) {
+        platform::gdi::ScrollDCPixels(dc, dx, dy, &all, &all, 0, nullptr);
+        Presented();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{w - dx} * (h - dy) * 4);
+}
+BENCHMARK(BM_ScrollDC)
+    ->Args({1920, 1080, 0, 8})
+    ->Args({1920, 1080, 8, 0})
+    ->Args({3840, 2160, 0, 8})
+    ->Args({3840, 2160, 8, 0});
+
+// The same bytes moved with one memmove: the floor for the scroll above.
+void BM_Memmove(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const int dx = static_cast<int>(state.range(2)), dy = static_cast<int>(state.range(3));
+    std::vector<uint32_t> frame(static_cast<size_t>(w) * h, 0x123456u);
+    const size_t bytes = (static_cast<size_t>(w) * (h - dy) - dx) * sizeof(uint32_t);
+    const size_t offset = static_cast<size_t>(w) * dy + dx;
+    for (auto _ : state) {
+        std::memmove(frame.data() + offset, frame.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_Memmove)
+    ->Args({1920, 1080, 0, 8})
+    ->Args({1920, 1080, 8, 0})
+    ->Args({3840, 2160, 0, 8})
+    ->Args({3840, 2160, 8, 0});
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,333 @@
+// defwindow.cpp - DefWindowProc with the classic defaults, the system menu
+// and the rectangle helpers.
+//
+// The defaults are the ones programs of the classic platform count on:
+// WM_CLOSE destroys the window, WM_ERASEBKGND fills with the class brush,
+// WM_PAINT validates, WM_SETCURSOR shows the class cursor (a child asks its
+// parent first; none hides the pointer), WM_ACTIVATE gives the window the
+// focus, WM_NCACTIVATE redraws the caption and agrees, Alt+F4 and the
+// system menu's Close send WM_CLOSE.
+#include <cstring>
+
+#include "gdi/gdi_internal.h"
+#include "user/user_internal.h"
+#include "user/user_state.h"
+
+namespace platform::user {
+
+namespace {
+
+const UINT kDefaultItems[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE, 0, SC_TASKLIST};
+
+// The system menu of a window as the style makes it: what the window cannot
+// do is greyed.
+void FillDefaultMenu(SystemMenu& menu, const Window& w) {
+    menu.items.clear();
+    for (UINT id : kDefaultItems) {
+        if (id == 0) {
+            menu.items.push_back({0, MF_SEPARATOR});
+            continue;
+        }
+        UINT state = MF_ENABLED;
+        if (id == SC_RESTORE) state = MF_GRAYED;
+        if (id == SC_SIZE && !(w.style & WS_THICKFRAME)) state = MF_GRAYED;
+        if (id == SC_MINIMIZE && (!(w.style & WS_MINIMIZEBOX) || (w.style & WS_CHILD))) state = MF_GRAYED;
+        if (id == SC_MAXIMIZE && (!(w.style & WS_MAXIMIZEBOX) || (w.style & WS_CHILD))) state = MF_GRAYED;
+        if (id == SC_CLOSE && w.cls && (w.cls->style & CS_NOCLOSE)) state = MF_GRAYED;
+        menu.items.push_back({id, state});
+    }
+}
+
+SystemMenu* MenuOf(HMENU menu) { return LookupAs<SystemMenu>(menu, Kind::Menu); }
+
+SystemMenu::Item* FindItem(SystemMenu& menu, UINT item, UINT flags) {
+    if (flags & MF_BYPOSITION) return item < menu.items.size() ? &menu.items[item] : nullptr;
+    for (auto& i : menu.items)
+        if (!(i.state & MF_SEPARATOR) && i.id == item) return &i;
+    return nullptr;
+}
+
+LRESULT EraseWithClassBrush(Window& w, HDC hdc) {
+    if (!w.cls) return 0;
+    RECT r{0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top};
+    if (w.cls->brushColour >= 0) {
+        FillRect(hdc, &r, static_cast<HBRUSH>(w.cls->brushColour + 1));
+        return 1;
+    }
+    if (!w.cls->brush) return 0;
+    FillRect(hdc, &r, w.cls->brush);
+    return 1;
+}
+
+void SetCursorFor(const Window& w, int hit) {
+    if (hit == kHitClient) {
+        SetCursor(w.cls ? w.cls->cursor : 0);
+    } else {
+        SetCursor(LoadCursor(0, IDC_ARROW));
+    }
+}
+
+// Alt+Esc and its reverse: the next window is the one below the current
+// one (the current one goes to the bottom), the previous one the bottom-most.
+HWND NextTopLevel(HWND from, bool previous) {
+    std::vector<HWND> usable;
+    for (HWND h : TopLevelWindows())
+        if (Window* w = WindowOf(h); w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)) usable.push_back(h);
+    if (usable.size() < 2) return 0;
+    if (previous) return usable.back() == from ? 0 : usable.back();
+    auto it = std::find(usable.begin(), usable.end(), from);
+    if (it == usable.end() || it + 1 == usable.end()) return usable.front() == from ? 0 : usable.front();
+    return *(it + 1);
+}
+
+}  // namespace
+
+void FreeSystemMenu(Window& w) {
+    if (w.systemMenu) FreeHandle(w.systemMenu);
+    w.systemMenu = 0;
+}
+
+bool SystemMenuItemEnabled(HWND hwnd, UINT id) {
+    Window* w = WindowOf(hwnd);
+    if (!w) return false;
+    if (w->cls && (w->cls->style & CS_NOCLOSE) && id == SC_CLOSE) return false;
+    SystemMenu* menu = MenuOf(w->systemMenu);
+    if (!menu) return true;
+    SystemMenu::Item* item = FindItem(*menu, id, MF_BYCOMMAND);
+    return item && !(item->state & (MF_GRAYED | MF_DISABLED));
+}
+
+}  // namespace platform::user
+
+using namespace platform;
+using namespace platform::user;
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    ApiCall call("DefWindowProc");
+    call.Handle(hwnd).Raw(MessageName(message)).Arg(wParam).Arg(lParam);
+    Window* w = WindowOf(hwnd);
+    if (!w) return call.Return<LRESULT>(0);
+    switch (message) {
+    case WM_NCCREATE: return call.Return<LRESULT>(TRUE);
+    case WM_CLOSE: DestroyWindow(hwnd); return call.Return<LRESULT>(0);
+    case WM_ERASEBKGND: return call.Return(EraseWithClassBrush(*w, static_cast<HDC>(wParam)));
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
+        return call.Return<LRESULT>(0);
+    }
+    case WM_NCPAINT: PaintNonClient(hwnd); return call.Return<LRESULT>(0);
+    case WM_NCACTIVATE:
+        w->frameActive = wParam != 0;
+        PaintNonClient(hwnd);
+        return call.Return<LRESULT>(TRUE);
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(lParam)) SetFocus(hwnd);
+        return call.Return<LRESULT>(0);
+    case WM_MOUSEACTIVATE:
+        if ((w->style & WS_CHILD) && w->parent != S().desktop) {
+            LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+            if (r) return call.Return(r);
+        }
+        return call.Return(kMouseActivate);
+    case WM_SETCURSOR: {
+        if ((w->style & WS_CHILD) && w->parent != S().desktop)
+            if (SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return call.Return<LRESULT>(TRUE);
+        int hit = static_cast<int16_t>(LOWORD(lParam));
+        UINT mouse = HIWORD(lParam);
+        if (hit == kHitError) {
+            if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN) MessageBeep(0);
+            return call.Return<LRESULT>(FALSE);
+        }
+        SetCursorFor(*w, hit);
+        return call.Return<LRESULT>(hit == kHitClient ? TRUE : FALSE);
+    }
+    case WM_NCHITTEST: {
+        POINT p{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+        return call.Return<LRESULT>(HitTest(*w, p));
+    }
+    case WM_SETTEXT: {
+        const char* text = reinterpret_cast<const char*>(lParam);
+        w->text = text ? text : "";
+        if (HasCaption(w->style)) PaintNonClient(hwnd);
+        return call.Return<LRESULT>(TRUE);
+    }
+    case WM_GETTEXT: {
+        char* buffer = reinterpret_cast<char*>(lParam);
+        int size = wParam;
+        if (!buffer || size <= 0) return call.Return<LRESULT>(0);
+        int n = std::min<int>(static_cast<int>(w->text.size()), size - 1);
+        std::memcpy(buffer, w->text.data(), static_cast<size_t>(n));
+        buffer[n] = 0;
+        return call.Return<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: return call.Return<LRESULT>(static_cast<LRESULT>(w->text.size()));
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes the top-level window through its system menu's
+        // Close item, unless that item is greyed.
+        if (wParam == VK_F4 && (lParam & (1 << 29))) {
+            HWND top = TopLevelOf(hwnd);
+            if (top && SystemMenuItemEnabled(top, SC_CLOSE)) SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return call.Return<LRESULT>(0);
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+        case SC_NEXTWINDOW:
+        case SC_PREVWINDOW: {
+            bool previous = (wParam & 0xFFF0) == SC_PREVWINDOW;
+            HWND top = TopLevelOf(hwnd);
+            if (HWND next = NextTopLevel(top, previous)) {
+                SetActiveWindow(next);
+                if (!previous)
+                    SetWindowPos(top, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            }
+            break;
+        }
+        default: break;  // no task list, no moving or sizing, no saver start
+        }
+        return call.Return<LRESULT>(0);
+    case WM_CTLCOLOR: {
+        HDC hdc = static_cast<HDC>(wParam);
+        SetBkColor(hdc, SysColour(COLOR_WINDOW));
+        SetTextColor(hdc, SysColour(COLOR_WINDOWTEXT));
+        return call.Return<LRESULT>(GetStockObject(WHITE_BRUSH));
+    }
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN: return call.Return<LRESULT>(TRUE);
+    default: return call.Return<LRESULT>(0);
+    }
+}
+
+// ---- The system menu ------------------------------------------------------------
+
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
+    ApiCall call("GetSystemMenu");
+    call.Handle(hwnd).Arg(revert);
+    Window* w = WindowOf(hwnd);
+    if (!w || hwnd == S().desktop) return call.ReturnHandle(0);
+    if (revert) {
+        // Back to the default items; the copy the program changed is gone.
+        FreeSystemMenu(*w);
+        return call.ReturnHandle(0);
+    }
+    if (!w->systemMenu) {
+        auto menu = std::make_unique<SystemMenu>();
+        menu->owner = hwnd;
+        FillDefaultMenu(*menu, *w);
+        w->systemMenu = NewHandle(Kind::Menu, std::move(menu), Counted::No);
+    }
+    return call.ReturnHandle(w->systemMenu);
+}
+
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+    ApiCall call("EnableMenuItem");
+    call.Handle(menu).Arg(item).Arg(flags);
+    SystemMenu* m = MenuOf(menu);
+    if (!m) return call.Return(-1);
+    SystemMenu::Item* i = FindItem(*m, item, flags);
+    if (!i || (i->state & MF_SEPARATOR)) return call.Return(-1);
+    int previous = static_cast<int>(i->state & (MF_GRAYED | MF_DISABLED));
+    i->state = (i->state & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+    return call.Return(previous);
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
+    ApiCall call("GetMenuState");
+    call.Handle(menu).Arg(item).Arg(flags);
+    SystemMenu* m = MenuOf(menu);
+    if (!m) return call.Return(static_cast<UINT>(-1));
+    SystemMenu::Item* i = FindItem(*m, item, flags);
+    if (!i) return call.Return(static_cast<UINT>(-1));
+    return call.Return(i->state);
+}
+
+// ---- Rectangles -------------------------------------------------------------------
+
+void SetRect(RECT* rect, int left, int top, int right, int bottom) {
+    ApiCall call("SetRect");
+    call.Arg(left).Arg(top).Arg(right).Arg(bottom);
+    if (rect) *rect = RECT{left, top, right, bottom};
+    call.ReturnVoid();
+}
+
+void SetRectEmpty(RECT* rect) {
+    ApiCall call("SetRectEmpty");
+    if (rect) *rect = RECT{0, 0, 0, 0};
+    call.ReturnVoid();
+}
+
+void CopyRect(RECT* dest, const RECT* src) {
+    ApiCall call("CopyRect");
+    call.Rect(src);
+    if (dest && src) *dest = *src;
+    call.ReturnVoid();
+}
+
+BOOL IsRectEmpty(const RECT* rect) {
+    ApiCall call("IsRectEmpty");
+    call.Rect(rect);
+    return call.Return(!rect || RectEmpty(*rect) ? TRUE : FALSE);
+}
+
+BOOL EqualRect(const RECT* a, const RECT* b) {
+    ApiCall call("EqualRect");
+    call.Rect(a).Rect(b);
+    if (!a || !b) return call.Return(FALSE);
+    return call.Return(a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom
+                           ? TRUE
+                           : FALSE);
+}
+
+BOOL UnionRect(RECT* dest, const RECT* a, const RECT* b) {
+    ApiCall call("UnionRect");
+    call.Rect(a).Rect(b);
+    if (!dest || !a || !b) return call.Return(FALSE);
+    bool ea = RectEmpty(*a), eb = RectEmpty(*b);
+    RECT r{0, 0, 0, 0};
+    if (ea && !eb) r = *b;
+    else if (!ea && eb) r = *a;
+    else if (!ea && !eb)
+        r = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+                 std::max(a->bottom, b->bottom)};
+    *dest = r;
+    return call.Return(RectEmpty(r) ? FALSE : TRUE);
+}
+
+BOOL IntersectRect(RECT* dest, const RECT* a, const RECT* b) {
+    ApiCall call("IntersectRect");
+    call.Rect(a).Rect(b);
+    if (!dest || !a || !b) return call.Return(FALSE);
+    *dest = Intersect(*a, *b);
+    return call.Return(RectEmpty(*dest) ? FALSE : TRUE);
+}
+
+void OffsetRect(RECT* rect, int dx, int dy) {
+    ApiCall call("OffsetRect");
+    call.Rect(rect).Arg(dx).Arg(dy);
+    if (rect) {
+        rect->left += dx;
+        rect->right += dx;
+        rect->top += dy;
+        rect->bottom += dy;
+    }
+    call.ReturnVoid();
+}
+
+void InflateRect(RECT* rect, int dx, int dy) {
+    ApiCall call("InflateRect");
+    call.Rect(rect).Arg(dx).Arg(dy);
+    if (rect) {
+        rect->left -= dx;
+        rect->right += dx;
+        rect->top -= dy;
+        rect->bottom += dy;
+    }
+    call.ReturnVoid();
+}
+
+BOOL PtInRect(const RECT* rect, POINT point) {
+    ApiCall call("PtInRect");
+    call.Rect(rect).Point(point);
+    return call.Return(rect && Inside(*rect, point) ? TRUE : FALSE);
+}

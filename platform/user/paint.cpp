@@ -1,0 +1,663 @@
+// paint.cpp - what windows show: visible regions, window device contexts,
+// update areas and WM_PAINT's material, the desktop, saved screen bits and
+// the non-client area in the classic look; system colours and metrics.
+//
+// The screen is one surface that every window draws on directly, so a
+// window DC is the window's area minus whatever covers it. Every live DC is
+// brought up to date whenever windows move, show, hide, change places or go
+// away. Exposed areas become update areas of the windows there (with erase)
+// or are redrawn at once from the copy of the desktop taken at start-up.
+//
+// The first paint of a window that shows follows the classic platform: the
+// whole window is invalidated, WM_NCPAINT and WM_ERASEBKGND are sent before
+// ShowWindow returns (the synchronous part), and WM_PAINT comes from the
+// message loop when nothing else waits; BeginPaint then finds nothing left
+// to erase and reports in fErase whether the erase went unanswered.
+#include <cstring>
+
+#include "gdi/gdi_internal.h"
+#include "user/user_internal.h"
+#include "user/user_state.h"
+
+namespace platform::user {
+
+namespace {
+
+RECT ScreenRect() { return RECT{0, 0, gdi::Screen().width, gdi::Screen().height}; }
+
+POINT OriginOf(const Window& w, bool client) {
+    return client ? POINT{w.client.left, w.client.top} : POINT{w.window.left, w.window.top};
+}
+
+RECT ClientBox(const Window& w) { return RECT{0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top}; }
+
+gdi::Region GeometryOf(const LiveDC& dc, POINT* origin) {
+    *origin = POINT{0, 0};
+    if (!dc.hwnd) return gdi::Region(ScreenRect());
+    Window* w = WindowOf(dc.hwnd);
+    if (!w) return gdi::Region();
+    bool client = dc.area != LiveDC::Area::Whole;
+    *origin = OriginOf(*w, client);
+    gdi::Region visible = VisibleRegion(*w, client);
+    if (dc.area == LiveDC::Area::Paint) {
+        gdi::Region paint = dc.paint;
+        paint.Offset(w->client.left, w->client.top);
+        visible = visible.Intersect(paint);
+    }
+    return visible;
+}
+
+void Refresh(const LiveDC& dc) {
+    POINT origin;
+    gdi::Region visible = GeometryOf(dc, &origin);
+    gdi::SetWindowDCGeometry(dc.hdc, origin, visible);
+}
+
+LiveDC* FindDC(HDC hdc) {
+    for (auto& dc : S().dcs)
+        if (dc.hdc == hdc) return &dc;
+    return nullptr;
+}
+
+HDC NewLiveDC(HWND hwnd, LiveDC::Area area, const gdi::Region& paint, bool own) {
+    LiveDC dc;
+    dc.hwnd = hwnd;
+    dc.area = area;
+    dc.paint = paint;
+    dc.own = own;
+    POINT origin;
+    gdi::Region visible = GeometryOf(dc, &origin);
+    dc.hdc = gdi::CreateWindowDC(hwnd, origin, visible);
+    if (!dc.hdc) return 0;
+    S().dcs.push_back(dc);
+    return dc.hdc;
+}
+
+void DropDC(HDC hdc) {
+    auto& dcs = S().dcs;
+    dcs.erase(std::remove_if(dcs.begin(), dcs.end(), [&](const LiveDC& d) { return d.hdc == hdc; }), dcs.end());
+    gdi::DeleteWindowDC(hdc);
+}
+
+// A DC for the window's client area, made for a WM_PAINT or erase (its own
+// DC when the class asks for one).
+HDC PaintDC(Window& w, const gdi::Region& update) {
+    if (w.cls && (w.cls->style & CS_OWNDC)) {
+        if (!w.ownDC) w.ownDC = NewLiveDC(w.self, LiveDC::Area::Client, gdi::Region(), true);
+        if (LiveDC* dc = FindDC(w.ownDC)) {
+            dc->area = LiveDC::Area::Paint;
+            dc->paint = update;
+            Refresh(*dc);
+        }
+        return w.ownDC;
+    }
+    return NewLiveDC(w.self, LiveDC::Area::Paint, update, false);
+}
+
+void EndPaintDC(HDC hdc) {
+    LiveDC* dc = FindDC(hdc);
+    if (!dc) return;
+    if (dc->own) {
+        dc->area = LiveDC::Area::Client;
+        dc->paint = gdi::Region();
+        Refresh(*dc);
+    } else {
+        DropDC(hdc);
+    }
+}
+
+void InvalidateScreenPart(Window& w, const gdi::Region& part) {
+    if (part.Empty()) return;
+    if (!part.Subtract(gdi::Region(w.client)).Empty()) w.ncPaintPending = true;
+    gdi::Region client = part.Intersect(w.client);
+    client.Offset(-w.client.left, -w.client.top);
+    InvalidateClient(w, client, true);
+}
+
+COLORREF Classic16(int index) {
+    switch (index) {
+    case COLOR_SCROLLBAR: return RGB(192, 192, 192);
+    case COLOR_BACKGROUND: return RGB(128, 128, 0);
+    case COLOR_ACTIVECAPTION: return RGB(0, 0, 128);
+    case COLOR_INACTIVECAPTION: return RGB(255, 255, 255);
+    case COLOR_MENU: return RGB(255, 255, 255);
+    case COLOR_WINDOW: return RGB(255, 255, 255);
+    case COLOR_WINDOWFRAME: return RGB(0, 0, 0);
+    case COLOR_MENUTEXT: return RGB(0, 0, 0);
+    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
+    case COLOR_CAPTIONTEXT: return RGB(255, 255, 255);
+    case COLOR_ACTIVEBORDER: return RGB(192, 192, 192);
+    case COLOR_INACTIVEBORDER: return RGB(192, 192, 192);
+    case COLOR_APPWORKSPACE: return RGB(255, 255, 255);
+    case COLOR_HIGHLIGHT: return RGB(0, 0, 128);
+    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
+    case COLOR_BTNFACE: return RGB(192, 192, 192);
+    case COLOR_BTNSHADOW: return RGB(128, 128, 128);
+    case COLOR_GRAYTEXT: return RGB(192, 192, 192);
+    case COLOR_BTNTEXT: return RGB(0, 0, 0);
+    case COLOR_INACTIVECAPTIONTEXT: return RGB(0, 0, 0);
+    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+    default: return RGB(0, 0, 0);
+    }
+}
+
+COLORREF Classic256(int index) {
+    switch (index) {
+    case COLOR_BACKGROUND: return RGB(160, 160, 164);
+    case COLOR_ACTIVECAPTION: return RGB(164, 200, 240);
+    case COLOR_CAPTIONTEXT: return RGB(0, 0, 0);
+    case COLOR_HIGHLIGHT: return RGB(164, 200, 240);
+    case COLOR_HIGHLIGHTTEXT: return RGB(0, 0, 0);
+    default: return Classic16(index);
+    }
+}
+
+COLORREF Classic2(int index) {
+    // Monochrome: things drawn on a light ground are black, grounds white,
+    // and the highlighted or active elements inverted.
+    switch (index) {
+    case COLOR_ACTIVECAPTION:
+    case COLOR_HIGHLIGHT:
+    case COLOR_BTNSHADOW:
+    case COLOR_GRAYTEXT:
+    case COLOR_WINDOWFRAME:
+    case COLOR_MENUTEXT:
+    case COLOR_WINDOWTEXT:
+    case COLOR_BTNTEXT:
+    case COLOR_INACTIVECAPTIONTEXT: return RGB(0, 0, 0);
+    default: return RGB(255, 255, 255);
+    }
+}
+
+// Fills a screen rectangle within a region (non-client painting draws
+// straight onto the screen, clipped by what the window shows).
+void FillWithin(const gdi::Region& region, const RECT& rect, COLORREF colour) {
+    for (const RECT& r : region.Intersect(rect).Rects()) gdi::FillScreenRect(r, colour);
+}
+
+void FrameWithin(const gdi::Region& region, const RECT& r, int width, COLORREF colour) {
+    if (width <= 0 || RectEmpty(r)) return;
+    FillWithin(region, RECT{r.left, r.top, r.right, r.top + width}, colour);
+    FillWithin(region, RECT{r.left, r.bottom - width, r.right, r.bottom}, colour);
+    FillWithin(region, RECT{r.left, r.top + width, r.left + width, r.bottom - width}, colour);
+    FillWithin(region, RECT{r.right - width, r.top + width, r.right, r.bottom - width}, colour);
+}
+
+}  // namespace
+
+gdi::Region VisibleRegion(const Window& w, bool client) {
+    if (!IsReallyVisible(w)) return gdi::Region();
+    gdi::Region region(Intersect(client ? w.client : w.window, ScreenRect()));
+    const Window* cur = &w;
+    while (cur && cur->self != S().desktop) {
+        Window* parent = WindowOf(cur->parent);
+        if (!parent) break;
+        if (parent->self != S().desktop) region = region.Intersect(parent->client);
+        bool clipSiblings = parent->self == S().desktop || (cur->style & WS_CLIPSIBLINGS);
+        if (clipSiblings)
+            for (HWND sib : parent->children) {
+                if (sib == cur->self) break;
+                Window* sw = WindowOf(sib);
+                if (sw && (sw->style & WS_VISIBLE)) region = region.Subtract(gdi::Region(sw->window));
+            }
+        cur = parent;
+    }
+    if (w.style & WS_CLIPCHILDREN)
+        for (HWND c : w.children)
+            if (Window* cw = WindowOf(c); cw && (cw->style & WS_VISIBLE))
+                region = region.Subtract(gdi::Region(cw->window));
+    return region;
+}
+
+void RefreshDCs() {
+    for (auto& dc : S().dcs) Refresh(dc);
+}
+
+void RepaintDesktop(const gdi::Region& region) {
+    State& s = S();
+    gdi::Surface& screen = gdi::Screen();
+    if (s.desktopWidth != screen.width || s.desktopHeight != screen.height ||
+        s.desktopPixels.size() != screen.pixels.size())
+        return;
+    for (const RECT& r : region.Intersect(ScreenRect()).Rects()) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            const uint32_t* from = s.desktopPixels.data() + static_cast<size_t>(y) * screen.width + r.left;
+            std::memcpy(screen.Row(y) + r.left, from, static_cast<size_t>(r.right - r.left) * 4);
+        }
+        screen.MarkDirty(r);
+    }
+}
+
+void Expose(const gdi::Region& region) {
+    gdi::Region remaining = region.Intersect(ScreenRect());
+    Window* desk = WindowOf(S().desktop);
+    if (!desk || remaining.Empty()) return;
+    std::vector<HWND> tops = desk->children;
+    for (HWND t : tops) {
+        Window* w = WindowOf(t);
+        if (!w || !(w->style & WS_VISIBLE)) continue;
+        gdi::Region part = remaining.Intersect(w->window);
+        if (part.Empty()) continue;
+        InvalidateScreenPart(*w, part);
+        remaining = remaining.Subtract(gdi::Region(w->window));
+        if (remaining.Empty()) break;
+    }
+    RepaintDesktop(remaining);
+}
+
+void InvalidateClient(Window& w, const gdi::Region& clientRegion, bool erase) {
+    gdi::Region r = clientRegion.Intersect(ClientBox(w));
+    if (r.Empty()) return;
+    gdi::Region screenPart = r;
+    screenPart.Offset(w.client.left, w.client.top);
+    InvalidateSavedBits(screenPart.Bounds(), TopLevelOf(w.self));
+    for (HWND c : w.children) {
+        Window* cw = WindowOf(c);
+        if (!cw || !(cw->style & WS_VISIBLE)) continue;
+        gdi::Region part = screenPart.Intersect(cw->window);
+        if (part.Empty()) continue;
+        InvalidateScreenPart(*cw, part);
+        if (w.style & WS_CLIPCHILDREN) {
+            RECT cr = cw->window;
+            OffsetRect(&cr, -w.client.left, -w.client.top);
+            r = r.Subtract(gdi::Region(cr));
+        }
+    }
+    w.update = w.update.Union(r);
+    if (erase) w.erasePending = true;
+}
+
+void InvalidateWhole(Window& w) {
+    if (FrameSize(w.style, w.exStyle) > 0 || HasCaption(w.style)) w.ncPaintPending = true;
+    InvalidateClient(w, gdi::Region(ClientBox(w)), true);
+}
+
+void SyncPaint(HWND hwnd) {
+    Window* w = WindowOf(hwnd);
+    if (!w || !IsReallyVisible(*w)) return;
+    if (w->ncPaintPending) {
+        w->ncPaintPending = false;
+        Send(hwnd, WM_NCPAINT, 1, 0);
+    }
+    if ((w = WindowOf(hwnd)) == nullptr) return;
+    if (w->erasePending && !w->update.Empty()) {
+        w->erasePending = false;
+        HDC hdc = PaintDC(*w, w->update);
+        if (hdc) {
+            LRESULT erased = Send(hwnd, WM_ERASEBKGND, hdc, 0);
+            if ((w = WindowOf(hwnd)) != nullptr) w->eraseUnanswered = erased == 0;
+            EndPaintDC(hdc);
+        }
+    }
+    if ((w = WindowOf(hwnd)) == nullptr) return;
+    std::vector<HWND> children = w->children;
+    for (HWND c : children) SyncPaint(c);
+}
+
+void ForgetDCsOf(HWND hwnd) {
+    State& s = S();
+    Window* w = WindowOf(hwnd);
+    if (w && w->ownDC) {
+        DropDC(w->ownDC);
+        w->ownDC = 0;
+    }
+    // DCs the program still holds stay alive (so that a missing ReleaseDC
+    // shows in the live count) but show nothing any more.
+    for (auto& dc : s.dcs)
+        if (dc.hwnd == hwnd) {
+            if (dc.area == LiveDC::Area::Paint) dc.paint = gdi::Region();
+            gdi::SetWindowDCGeometry(dc.hdc, POINT{0, 0}, gdi::Region());
+            dc.hwnd = 0xFFFF;  // names no window: GeometryOf gives nothing
+        }
+}
+
+void SaveBitsUnder(Window& w) {
+    gdi::Surface& screen = gdi::Screen();
+    RECT r = Intersect(w.window, ScreenRect());
+    w.savedRect = r;
+    w.savedBits.clear();
+    w.savedValid = false;
+    if (RectEmpty(r)) return;
+    w.savedBits.reserve(static_cast<size_t>(r.right - r.left) * (r.bottom - r.top));
+    for (int y = r.top; y < r.bottom; ++y)
+        w.savedBits.insert(w.savedBits.end(), screen.Row(y) + r.left, screen.Row(y) + r.right);
+    w.savedValid = true;
+}
+
+bool RestoreBitsUnder(Window& w, const gdi::Region& region) {
+    if (!w.savedValid) return false;
+    w.savedValid = false;
+    RECT now = Intersect(w.window, ScreenRect());
+    if (!EqualRect(&now, &w.savedRect)) return false;
+    gdi::Surface& screen = gdi::Screen();
+    int width = w.savedRect.right - w.savedRect.left;
+    for (const RECT& r : region.Intersect(w.savedRect).Rects()) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            const uint32_t* from =
+                w.savedBits.data() + static_cast<size_t>(y - w.savedRect.top) * width + (r.left - w.savedRect.left);
+            std::memcpy(screen.Row(y) + r.left, from, static_cast<size_t>(r.right - r.left) * 4);
+        }
+        screen.MarkDirty(r);
+    }
+    w.savedBits.clear();
+    return true;
+}
+
+void InvalidateSavedBits(const RECT& rect, HWND except) {
+    Window* desk = WindowOf(S().desktop);
+    if (!desk) return;
+    for (HWND t : desk->children) {
+        Window* w = WindowOf(t);
+        if (!w || t == except || !w->savedValid) continue;
+        RECT i = Intersect(w->savedRect, rect);
+        if (!RectEmpty(i)) {
+            w->savedValid = false;
+            w->savedBits.clear();
+        }
+    }
+}
+
+HDC MakeAreaDC(HWND hwnd, bool client, const gdi::Region* clipClient) {
+    Window* w = WindowOf(hwnd);
+    if (!w) return 0;
+    gdi::Region visible = VisibleRegion(*w, client);
+    if (clipClient) {
+        gdi::Region c = *clipClient;
+        c.Offset(w->client.left, w->client.top);
+        visible = visible.Intersect(c);
+    }
+    return gdi::CreateWindowDC(hwnd, OriginOf(*w, client), visible);
+}
+
+// The classic frame: a black outline, then for a dialog frame a band in the
+// caption colour, for a thick frame a grey band with an inner outline; the
+// caption bar in the active or inactive colour with the title centred, the
+// system-menu box at its left, and a black line under it.
+void PaintNonClient(HWND hwnd) {
+    Window* w = WindowOf(hwnd);
+    if (!w || hwnd == S().desktop || !IsReallyVisible(*w)) return;
+    gdi::Region area = VisibleRegion(*w, false).Subtract(gdi::Region(w->client));
+    if (area.Empty()) return;
+    RECT r = w->window;
+    int frame = FrameSize(w->style, w->exStyle);
+    bool dialogFrame = (w->exStyle & WS_EX_DLGMODALFRAME) || (w->style & WS_CAPTION) == WS_DLGFRAME;
+    COLORREF black = SysColour(COLOR_WINDOWFRAME);
+    if (frame > 0) {
+        FrameWithin(area, r, 1, black);
+        RECT band{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+        if (dialogFrame) {
+            COLORREF c = SysColour(w->frameActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+            FrameWithin(area, band, frame - 1, c);
+        } else if (frame > 1) {
+            COLORREF c = SysColour(w->frameActive ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
+            FrameWithin(area, band, frame - 2, c);
+            RECT inner{r.left + frame - 1, r.top + frame - 1, r.right - frame + 1, r.bottom - frame + 1};
+            FrameWithin(area, inner, 1, black);
+        }
+    }
+    if (!HasCaption(w->style)) return;
+    RECT caption{r.left + frame, r.top + frame, r.right - frame, w->client.top - 1};
+    if (RectEmpty(caption)) return;
+    FillWithin(area, RECT{caption.left, caption.bottom, caption.right, caption.bottom + 1}, black);
+    COLORREF bar = SysColour(w->frameActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    RECT title = caption;
+    if (w->style & WS_SYSMENU) {
+        int box = caption.bottom - caption.top;
+        RECT menuBox{caption.left, caption.top, caption.left + box, caption.bottom};
+        FillWithin(area, menuBox, SysColour(COLOR_BTNFACE));
+        int barTop = menuBox.top + box / 2 - 1;
+        FillWithin(area, RECT{menuBox.left + 3, barTop, menuBox.right - 3, barTop + 3}, SysColour(COLOR_BTNHIGHLIGHT));
+        FrameWithin(area, RECT{menuBox.left + 2, barTop - 1, menuBox.right - 2, barTop + 4}, 1, black);
+        FillWithin(area, RECT{menuBox.right, caption.top, menuBox.right + 1, caption.bottom}, black);
+        title.left = menuBox.right + 1;
+    }
+    FillWithin(area, title, bar);
+    if (w->text.empty() || RectEmpty(title)) return;
+    // The title through GDI's text, on a DC limited to the caption bar.
+    gdi::Region titleArea = area.Intersect(title);
+    HDC hdc = gdi::CreateWindowDC(hwnd, POINT{0, 0}, titleArea);
+    if (!hdc) return;
+    HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, SysColour(w->frameActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    DrawText(hdc, w->text.c_str(), static_cast<int>(w->text.size()), &title,
+             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(hdc, oldFont);
+    gdi::DeleteWindowDC(hdc);
+}
+
+// ---- user_internal.h ---------------------------------------------------------------
+
+COLORREF SysColour(int index) {
+    if (index < 0 || index > COLOR_BTNHIGHLIGHT) return RGB(0, 0, 0);
+    int depth = gdi::Screen().depth;
+    if (depth == 1) return Classic2(index);
+    if (depth == 8) return Classic256(index);
+    return Classic16(index);
+}
+
+int CaptionHeight() { return GetSystemMetrics(SM_CYCAPTION) - 1; }
+
+int FrameWidth(DWORD style, DWORD exStyle) { return FrameSize(style, exStyle); }
+
+}  // namespace platform::user
+
+using namespace platform;
+using namespace platform::user;
+
+namespace {
+
+Window* PaintableWindow(HWND hwnd) {
+    Window* w = WindowOf(hwnd);
+    return w && hwnd != S().desktop ? w : nullptr;
+}
+
+}  // namespace
+
+void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    ApiCall call("InvalidateRect");
+    call.Handle(hwnd).Rect(rect).Arg(erase);
+    if (!hwnd || hwnd == S().desktop) {
+        // The whole screen: every window and the desktop.
+        gdi::Region all(rect ? *rect : RECT{0, 0, gdi::Screen().width, gdi::Screen().height});
+        Expose(all);
+        return call.ReturnVoid();
+    }
+    Window* w = PaintableWindow(hwnd);
+    if (!w) return call.ReturnVoid();
+    RECT box = ClientBox(*w);
+    InvalidateClient(*w, gdi::Region(rect ? *rect : box), erase != FALSE);
+    call.ReturnVoid();
+}
+
+void InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
+    ApiCall call("InvalidateRgn");
+    call.Handle(hwnd).Handle(region).Arg(erase);
+    Window* w = PaintableWindow(hwnd);
+    if (!w) return call.ReturnVoid();
+    if (!region) {
+        InvalidateClient(*w, gdi::Region(ClientBox(*w)), erase != FALSE);
+        return call.ReturnVoid();
+    }
+    gdi::Region* r = gdi::RegionOf(region);
+    if (r) InvalidateClient(*w, *r, erase != FALSE);
+    call.ReturnVoid();
+}
+
+void ValidateRect(HWND hwnd, const RECT* rect) {
+    ApiCall call("ValidateRect");
+    call.Handle(hwnd).Rect(rect);
+    Window* w = PaintableWindow(hwnd);
+    if (!w) return call.ReturnVoid();
+    if (!rect) {
+        w->update = gdi::Region();
+        w->erasePending = false;
+    } else {
+        w->update = w->update.Subtract(gdi::Region(*rect));
+        if (w->update.Empty()) w->erasePending = false;
+    }
+    call.ReturnVoid();
+}
+
+void UpdateWindow(HWND hwnd) {
+    ApiCall call("UpdateWindow");
+    call.Handle(hwnd);
+    Window* w = PaintableWindow(hwnd);
+    if (!w) return call.ReturnVoid();
+    std::function<void(HWND)> paint = [&](HWND h) {
+        Window* pw = WindowOf(h);
+        if (!pw || !IsReallyVisible(*pw)) return;
+        if (!pw->update.Empty() || pw->ncPaintPending) Send(h, WM_PAINT, 0, 0);
+        if ((pw = WindowOf(h)) == nullptr) return;
+        std::vector<HWND> children = pw->children;
+        for (HWND c : children) paint(c);
+    };
+    paint(hwnd);
+    call.ReturnVoid();
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
+    ApiCall call("GetUpdateRect");
+    call.Handle(hwnd).Arg(erase);
+    Window* w = PaintableWindow(hwnd);
+    if (!w) return call.Return(FALSE);
+    RECT bounds = w->update.Empty() ? RECT{0, 0, 0, 0} : w->update.Bounds();
+    if (rect) *rect = bounds;
+    if (erase && w->erasePending && !w->update.Empty()) {
+        w->erasePending = false;
+        HDC hdc = PaintDC(*w, w->update);
+        if (hdc) {
+            LRESULT erased = Send(hwnd, WM_ERASEBKGND, hdc, 0);
+            if ((w = WindowOf(hwnd)) != nullptr) w->eraseUnanswered = erased == 0;
+            EndPaintDC(hdc);
+        }
+    }
+    return call.Return(RectEmpty(bounds) ? FALSE : TRUE);
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+    ApiCall call("BeginPaint");
+    call.Handle(hwnd);
+    Window* w = PaintableWindow(hwnd);
+    if (!w || !paint) return call.ReturnHandle(0);
+    std::memset(paint, 0, sizeof *paint);
+    if (w->ncPaintPending) {
+        w->ncPaintPending = false;
+        Send(hwnd, WM_NCPAINT, 1, 0);
+        if ((w = WindowOf(hwnd)) == nullptr) return call.ReturnHandle(0);
+    }
+    gdi::Region update = w->update.Intersect(ClientBox(*w));
+    bool eraseNow = w->erasePending;
+    w->update = gdi::Region();
+    w->erasePending = false;
+    w->paintedThisDispatch = true;
+    HDC hdc = PaintDC(*w, update);
+    if (!hdc) return call.ReturnHandle(0);
+    paint->hdc = hdc;
+    paint->rcPaint = update.Empty() ? RECT{0, 0, 0, 0} : update.Bounds();
+    if (eraseNow && !update.Empty()) {
+        LRESULT erased = Send(hwnd, WM_ERASEBKGND, hdc, 0);
+        paint->fErase = erased == 0 ? TRUE : FALSE;
+    } else {
+        paint->fErase = w->eraseUnanswered ? TRUE : FALSE;
+    }
+    if ((w = WindowOf(hwnd)) != nullptr) w->eraseUnanswered = false;
+    return call.ReturnHandle(hdc);
+}
+
+void EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
+    ApiCall call("EndPaint");
+    call.Handle(hwnd);
+    if (!paint) return call.ReturnVoid();
+    LiveDC* dc = FindDC(paint->hdc);
+    if (dc && dc->area == LiveDC::Area::Paint) EndPaintDC(paint->hdc);
+    call.ReturnVoid();
+}
+
+HDC GetDC(HWND hwnd) {
+    ApiCall call("GetDC");
+    call.Handle(hwnd);
+    if (call.Fail()) return call.ReturnHandle(0);
+    if (!hwnd) return call.ReturnHandle(NewLiveDC(0, LiveDC::Area::Client, gdi::Region(), false));
+    Window* w = WindowOf(hwnd);
+    if (!w) return call.ReturnHandle(0);
+    if (w->cls && (w->cls->style & CS_OWNDC)) {
+        if (!w->ownDC) w->ownDC = NewLiveDC(hwnd, LiveDC::Area::Client, gdi::Region(), true);
+        return call.ReturnHandle(w->ownDC);
+    }
+    return call.ReturnHandle(NewLiveDC(hwnd, LiveDC::Area::Client, gdi::Region(), false));
+}
+
+HDC GetWindowDC(HWND hwnd) {
+    ApiCall call("GetWindowDC");
+    call.Handle(hwnd);
+    if (call.Fail()) return call.ReturnHandle(0);
+    if (!hwnd) return call.ReturnHandle(NewLiveDC(0, LiveDC::Area::Whole, gdi::Region(), false));
+    if (!WindowOf(hwnd)) return call.ReturnHandle(0);
+    return call.ReturnHandle(NewLiveDC(hwnd, LiveDC::Area::Whole, gdi::Region(), false));
+}
+
+int ReleaseDC(HWND hwnd, HDC hdc) {
+    ApiCall call("ReleaseDC");
+    call.Handle(hwnd).Handle(hdc);
+    LiveDC* dc = FindDC(hdc);
+    if (!dc || dc->area == LiveDC::Area::Paint) return call.Return(0);
+    // A DC is released by the window it came from; one whose window has
+    // gone may be released with any handle.
+    if (dc->hwnd != hwnd && dc->hwnd != 0xFFFF) return call.Return(0);
+    if (dc->own) return call.Return(1);
+    DropDC(hdc);
+    return call.Return(1);
+}
+
+BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect) {
+    ApiCall call("ScrollDC");
+    call.Handle(hdc).Arg(dx).Arg(dy).Rect(scroll).Rect(clip).Handle(update);
+    if (call.Fail()) return call.Return(FALSE);
+    return call.Return(gdi::ScrollDCPixels(hdc, dx, dy, scroll, clip, update, updateRect));
+}
+
+DWORD GetSysColor(int index) {
+    ApiCall call("GetSysColor");
+    call.Arg(index);
+    COLORREF c = SysColour(index);
+    call.Finish(trace::Colour(c));
+    return c;
+}
+
+int GetSystemMetrics(int index) {
+    ApiCall call("GetSystemMetrics");
+    call.Arg(index);
+    int w = gdi::Screen().width, h = gdi::Screen().height;
+    int v = 0;
+    switch (index) {
+    case SM_CXSCREEN: v = w; break;
+    case SM_CYSCREEN: v = h; break;
+    case SM_CXVSCROLL: v = 17; break;
+    case SM_CYHSCROLL: v = 17; break;
+    case SM_CYCAPTION: v = 20; break;
+    case SM_CXBORDER:
+    case SM_CYBORDER: v = 1; break;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: v = 4; break;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR: v = 32; break;
+    case SM_CYMENU: v = 18; break;
+    case SM_CXFULLSCREEN: v = w; break;
+    case SM_CYFULLSCREEN: v = h - 20; break;
+    case SM_MOUSEPRESENT: v = 1; break;
+    case SM_CXMIN: v = 100; break;
+    case SM_CYMIN: v = 27; break;
+    case SM_CXSIZE:
+    case SM_CYSIZE: v = 18; break;
+    case SM_CXFRAME:
+    case SM_CYFRAME: v = 4; break;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: v = 4; break;
+    case SM_PENWINDOWS: v = 0; break;  // no pen-input extension
+    default: v = 0; break;
+    }
+    return call.Return(v);
+}

@@ -1,0 +1,135 @@
+// dialog_template_test.cpp - the settings dialogs of bouncer, mirrors and
+// torch as the real programs show them: caption, frame and system menu, and
+// every control in template order with its id, class, text and style bits.
+// The window tree is read with the script's dump, as a screen reader would.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "savers/saver_run.h"
+
+namespace savers_test {
+namespace {
+
+struct Control {
+    int id;
+    const char* className;
+    const char* text;
+    unsigned long style;  // the control's own style bits and WS_GROUP, WS_TABSTOP, WS_BORDER
+};
+
+// The style bits a template decides and the running dialog keeps.
+constexpr unsigned long kTemplateBits = 0x0000FFFFul | WS_GROUP | WS_TABSTOP | WS_BORDER;
+
+struct TemplateCase {
+    const char* name;
+    const char* program;
+    const char* caption;
+    bool systemMenu;
+    std::vector<Control> controls;
+};
+
+// One field of a dump line: the text after "key": up to the next comma at
+// the same level (strings keep their quotes).
+std::string Field(const std::string& line, const std::string& key) {
+    const std::string marker = "\"" + key + "\":";
+    size_t at = line.find(marker);
+    if (at == std::string::npos) return {};
+    at += marker.size();
+    if (line[at] == '"') {
+        size_t end = at + 1;
+        while (end < line.size() && line[end] != '"') end += line[end] == '\\' ? 2 : 1;
+        return line.substr(at + 1, end - at - 1);
+    }
+    size_t end = line.find_first_of(",}", at);
+    return line.substr(at, end - at);
+}
+
+class SettingsDialogTemplate : public ::testing::TestWithParam<TemplateCase> {};
+
+TEST_P(SettingsDialogTemplate, ShowsTheTemplateExactly) {
+    const TemplateCase& p = GetParam();
+    const RunResult run = RunSaver({p.program, "", "wait-dialog 2003 1000\ndump tree.jsonl\npress IDCANCEL\n", {}, ""});
+    ASSERT_EQ(run.exitCode, 1) << run.stderrText;
+    std::ifstream in(run.dir / "tree.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // The dialog's own line, then its children.
+    size_t dialog = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (Field(lines[i], "dialog") == "2003") dialog = i;
+    ASSERT_LT(dialog, lines.size());
+    EXPECT_EQ(Field(lines[dialog], "text"), p.caption);
+    const unsigned long style = std::stoul(Field(lines[dialog], "style"), nullptr, 16);
+    EXPECT_EQ(style & WS_POPUP, static_cast<unsigned long>(WS_POPUP));
+    EXPECT_EQ(style & WS_CAPTION, static_cast<unsigned long>(WS_CAPTION));
+    EXPECT_EQ((style & WS_SYSMENU) != 0, p.systemMenu);
+    EXPECT_EQ(style & DS_MODALFRAME, static_cast<unsigned long>(DS_MODALFRAME));
+
+    std::vector<std::string> children;
+    for (size_t i = dialog + 1; i < lines.size() && Field(lines[i], "depth") == "1"; ++i) children.push_back(lines[i]);
+    ASSERT_EQ(children.size(), p.controls.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Control& c = p.controls[i];
+        // -1 may read back as its 16-bit form.
+        EXPECT_EQ(std::stoi(Field(children[i], "id")) & 0xFFFF, c.id & 0xFFFF) << "control " << i;
+        EXPECT_STRCASEEQ(Field(children[i], "class").c_str(), c.className) << "control " << i;
+        EXPECT_EQ(Field(children[i], "text"), c.text) << "control " << i;
+        const unsigned long bits = std::stoul(Field(children[i], "style"), nullptr, 16) & kTemplateBits;
+        EXPECT_EQ(bits, c.style) << "control " << i << " (" << c.id << ")";
+    }
+}
+
+constexpr unsigned long kAutoCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+constexpr unsigned long kPush = BS_PUSHBUTTON | WS_TABSTOP;
+constexpr unsigned long kDefault = BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP;
+
+INSTANTIATE_TEST_SUITE_P(
+    Savers, SettingsDialogTemplate,
+    ::testing::Values(TemplateCase{"Bouncer",
+                                   "bouncer",
+                                   "Kelvo's Scroller Coaster",
+                                   true,
+                                   {{150, "edit", "0", ES_LEFT | WS_BORDER | WS_TABSTOP},
+                                    {151, "edit", "8", ES_LEFT | WS_BORDER | WS_TABSTOP},
+                                    {-1, "static", "Horizontal:", SS_RIGHT},
+                                    {-1, "static", "Vertical:", SS_RIGHT},
+                                    {2004, "button", "&Moving mouse will not disable screen saver.", kAutoCheck},
+                                    {108, "button", "&Password Protected", kAutoCheck},
+                                    {109, "button", "&Set Password...", kPush},
+                                    {1, "button", "O&K", kDefault},
+                                    {2, "button", "&Cancel", kPush},
+                                    {2006, "button", "&About...", kPush},
+                                    {-1, "button", "Password Options", BS_GROUPBOX},
+                                    {2005, "button", "Scrolling Amount", BS_GROUPBOX}}},
+                      TemplateCase{"Mirrors",
+                                   "mirrors",
+                                   "Kelvo's Kaleidoscope",
+                                   true,
+                                   {{2004, "button", "&Moving mouse will not disable screen saver.", kAutoCheck},
+                                    {108, "button", "&Password Protected", kAutoCheck},
+                                    {109, "button", "&Set Password...", kPush},
+                                    {1, "button", "O&K", kDefault},
+                                    {2, "button", "&Cancel", kPush},
+                                    {2005, "button", "&About...", kPush},
+                                    {-1, "button", "Password Options", BS_GROUPBOX}}},
+                      TemplateCase{"Torch",
+                                   "torch",
+                                   "Kelvo's SpotLight",
+                                   false,
+                                   {{2005, "button", "P&en Light", BS_AUTORADIOBUTTON | WS_GROUP},
+                                    {2006, "button", "F&lash Light", BS_AUTORADIOBUTTON},
+                                    {2007, "button", "Sp&ot Light", BS_AUTORADIOBUTTON},
+                                    {2004, "button", "&Moving mouse will not disable screen saver.", kAutoCheck},
+                                    {108, "button", "&Password Protected", kAutoCheck},
+                                    {109, "button", "&Set Password...", kPush},
+                                    {1, "button", "O&K", kDefault},
+                                    {2, "button", "&Cancel", kPush},
+                                    {-1, "button", "Password Options", BS_GROUPBOX},
+                                    {2008, "button", "&About...", kPush}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace savers_test
