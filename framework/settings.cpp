@@ -5,16 +5,18 @@
 // Settings live in "control.ini", in the saver's own section; the shared
 // strings 1000 to 1009 (but 1007) name the common key, the file, and the
 // password's section and key.
+#include <cstring>
+
 #include "kelvofx.h"
 #include "proc_cast.h"
 #include "scrnsave.h"
 
 extern "C" {
 
-// The buffers start with the texts the string table holds, so that a
-// string that fails to load still names the right file, section and key:
-// a protected saver must never read its protection from the wrong place.
-SHAREDSTRINGS SharedStrings = {
+// The texts of strings 1000 to 1009 (but 1007), for a string that fails to
+// load: a protected saver must never read its protection, or the password,
+// from the wrong file, section or key.
+const SHAREDSTRINGS kBuiltInStrings = {
     "PWProtected",
     "control.ini",
     "ScreenSaver",
@@ -26,6 +28,8 @@ SHAREDSTRINGS SharedStrings = {
     "again.",
     "control.hlp",
 };
+
+SHAREDSTRINGS SharedStrings = kBuiltInStrings;
 
 INT16 MouseMoveSetting;
 INT16 PWProtectedSetting;
@@ -40,10 +44,11 @@ const char kMouseMoveKey[] = "mousemove";
 const char kHelpText[] = "Insert your call to WinHelp() here.";
 const char kIntegerWarning[] = "Need an integer value, setting to 1.";
 
-// Loads one string; a failed load leaves the buffer's text as it was.
-void LoadShared(UINT id, char* buffer, int size) {
-    char loaded[256];
-    if (LoadString(SaverInstance, id, loaded, size) > 0) lstrcpyn(buffer, loaded, size);
+// Loads one string into its buffer; a failed load puts the built-in text
+// back.
+void LoadShared(UINT id, char* buffer, const char* builtIn, int size) {
+    if (LoadString(SaverInstance, id, buffer, size) <= 0) std::strncpy(buffer, builtIn, static_cast<size_t>(size));
+    buffer[size - 1] = '\0';
 }
 
 void ChangePassword(HWND dialog) {
@@ -59,15 +64,15 @@ void ChangePassword(HWND dialog) {
 extern "C" {
 
 void LoadSharedStrings(void) {
-    LoadShared(1000, SharedStrings.pwProtectedKey, sizeof SharedStrings.pwProtectedKey);
-    LoadShared(1001, SharedStrings.profileFile, sizeof SharedStrings.profileFile);
-    LoadShared(1002, SharedStrings.passwordSection, sizeof SharedStrings.passwordSection);
-    LoadShared(1003, SharedStrings.passwordKey, sizeof SharedStrings.passwordKey);
-    LoadShared(1004, SharedStrings.mismatchText, sizeof SharedStrings.mismatchText);
-    LoadShared(1005, SharedStrings.changeCaption, sizeof SharedStrings.changeCaption);
-    LoadShared(1006, SharedStrings.wrongOldText, sizeof SharedStrings.wrongOldText);
-    LoadShared(1009, SharedStrings.helpFile, sizeof SharedStrings.helpFile);
-    LoadShared(1008, SharedStrings.helpFailText, sizeof SharedStrings.helpFailText);
+    LoadShared(1000, SharedStrings.pwProtectedKey, kBuiltInStrings.pwProtectedKey, sizeof SharedStrings.pwProtectedKey);
+    LoadShared(1001, SharedStrings.profileFile, kBuiltInStrings.profileFile, sizeof SharedStrings.profileFile);
+    LoadShared(1002, SharedStrings.passwordSection, kBuiltInStrings.passwordSection, sizeof SharedStrings.passwordSection);
+    LoadShared(1003, SharedStrings.passwordKey, kBuiltInStrings.passwordKey, sizeof SharedStrings.passwordKey);
+    LoadShared(1004, SharedStrings.mismatchText, kBuiltInStrings.mismatchText, sizeof SharedStrings.mismatchText);
+    LoadShared(1005, SharedStrings.changeCaption, kBuiltInStrings.changeCaption, sizeof SharedStrings.changeCaption);
+    LoadShared(1006, SharedStrings.wrongOldText, kBuiltInStrings.wrongOldText, sizeof SharedStrings.wrongOldText);
+    LoadShared(1009, SharedStrings.helpFile, kBuiltInStrings.helpFile, sizeof SharedStrings.helpFile);
+    LoadShared(1008, SharedStrings.helpFailText, kBuiltInStrings.helpFailText, sizeof SharedStrings.helpFailText);
 }
 
 void WriteSettingValue(LPCSTR section, LPCSTR key, INT16 value) {

@@ -106,6 +106,19 @@ void BM_BitBlt(benchmark::State& state) {
 }
 BENCHMARK(BM_BitBlt)->Args({32, 32})->Args({1920, 1080});
 
+// A whole frame copied between two buffers with memcpy: the floor for the
+// full-screen blit above.
+void BM_MemcpyFrame(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1));
+    std::vector<uint32_t> from(n, 0x123456u), to(n, 0u);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), n * sizeof(uint32_t));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(n * sizeof(uint32_t)));
+}
+BENCHMARK(BM_MemcpyFrame)->Args({1920, 1080});
+
 void BM_BitBltSrcPaint32(benchmark::State& state) {
     HDC dc = Screen(1920, 1080);
     HDC mem = CreateCompatibleDC(dc);

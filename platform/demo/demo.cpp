@@ -32,20 +32,25 @@ void Panel(HDC dc, int left, int top, int right, int bottom, const char* title) 
 }
 
 void DrawPens(HDC dc) {
-    Panel(dc, 10, 40, 215, 300, "Pens");
+    Panel(dc, 10, 40, 220, 300, "Pens");
     struct Style {
         int style, width;
         const char* name;
     };
-    const Style styles[] = {{PS_SOLID, 1, "solid"},       {PS_DASH, 1, "dash"},        {PS_DOT, 1, "dot"},
-                            {PS_DASHDOT, 1, "dash-dot"},  {PS_DASHDOTDOT, 1, "dash-dot-dot"},
-                            {PS_NULL, 1, "null"},         {PS_SOLID, 5, "width 5"},    {PS_DOT, 3, "dot, width 3"}};
+    const Style styles[] = {{PS_SOLID, 1, "solid"},
+                            {PS_DASH, 1, "dash"},
+                            {PS_DOT, 1, "dot"},
+                            {PS_DASHDOT, 1, "dash-dot"},
+                            {PS_DASHDOTDOT, 1, "dash-dot-dot"},
+                            {PS_NULL, 1, "null"},
+                            {PS_SOLID, 5, "width 5"},
+                            {PS_DOT, 3, "dot, width 3"}};
     int y = 72;
     for (const Style& s : styles) {
         HPEN pen = CreatePen(s.style, s.width, RGB(0, 0, 160));
         HGDIOBJ old = SelectObject(dc, pen);
         // Gaps of styled lines in the background colour (OPAQUE).
-        SetBkColor(dc, RGB(255, 220, 120));
+        SetBkColor(dc, RGB(255, 190, 0));
         SetBkMode(dc, OPAQUE);
         MoveTo(dc, 20, y + 8);
         LineTo(dc, 120, y + 8);
@@ -58,7 +63,7 @@ void DrawPens(HDC dc) {
 }
 
 void DrawShapes(HDC dc) {
-    Panel(dc, 225, 40, 420, 300, "Shapes");
+    Panel(dc, 228, 40, 420, 300, "Shapes");
     HBRUSH red = CreateSolidBrush(RGB(220, 40, 40));
     HBRUSH green = CreateSolidBrush(RGB(40, 170, 80));
     HPEN thick = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
@@ -115,8 +120,8 @@ void DrawBlits(HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     BitBlt(dc, 445, 70, 64, 64, mem, 0, 0, SRCCOPY);
     Label(dc, 445, 138, "SRCCOPY");
-    BitBlt(dc, 540, 70, 64, 64, mem, 0, 0, NOTSRCCOPY);
-    Label(dc, 540, 138, "NOTSRCCOPY");
+    BitBlt(dc, 520, 70, 64, 64, mem, 0, 0, NOTSRCCOPY);
+    Label(dc, 520, 138, "NOTSRCCOPY");
     StretchBlt(dc, 445, 160, 160, 96, mem, 0, 0, 64, 64, SRCCOPY);
     Label(dc, 445, 262, "StretchBlt");
     SelectObject(mem, old);

@@ -40,10 +40,10 @@ struct Converter {
 
     uint32_t operator()(uint32_t p) const {
         switch (mode) {
-        case Mode::Same: return p;
-        case Mode::MonoToColour: return (p & 0xFFFFFFu) ? onePixel : zeroPixel;
-        case Mode::ColourToMono: return p == sourceBk ? 0xFFFFFFu : 0u;
-        case Mode::Map: return MapColour(destDepth, ColourFromPixel(p));
+            case Mode::Same: return p;
+            case Mode::MonoToColour: return (p & 0xFFFFFFu) ? onePixel : zeroPixel;
+            case Mode::ColourToMono: return p == sourceBk ? 0xFFFFFFu : 0u;
+            case Mode::Map: return MapColour(destDepth, ColourFromPixel(p));
         }
         return p;
     }
@@ -91,36 +91,36 @@ void BlitRect(const BlitJob& job, const RECT& r, bool rowsUp) {
     const uint8_t code = job.code;
     const bool same = job.convert.mode == Converter::Mode::Same;
     switch (code) {
-    case kBlackness:
-    case kWhiteness: {
-        uint32_t pixel = domain.PixelOf(code ? domain.mask : 0);
-        rowOrder([&](int y) { std::fill(dst.Row(y) + r.left, dst.Row(y) + r.right, pixel); });
-        return;
-    }
-    case kPatCopy:
-        rowOrder([&](int y) { std::fill(dst.Row(y) + r.left, dst.Row(y) + r.right, job.pattern.pixel); });
-        return;
-    case kDstInvert:
-        rowOrder([&](int y) {
-            uint32_t* p = dst.Row(y);
-            for (int x = r.left; x < r.right; ++x) p[x] = domain.PixelOf(domain.ValueOf(p[x]) ^ domain.mask);
-        });
-        return;
-    case kSrcCopy:
-        if (same) {
-            rowOrder([&](int y) {
-                std::memmove(dst.Row(y) + r.left, job.src->Row(y + job.sy) + r.left + job.sx,
-                             static_cast<size_t>(width) * sizeof(uint32_t));
-            });
-        } else {
-            rowOrder([&](int y) {
-                uint32_t* d = dst.Row(y) + r.left;
-                const uint32_t* s = job.src->Row(y + job.sy) + r.left + job.sx;
-                for (int x = 0; x < width; ++x) d[x] = job.convert(s[x]);
-            });
+        case kBlackness:
+        case kWhiteness: {
+            uint32_t pixel = domain.PixelOf(code ? domain.mask : 0);
+            rowOrder([&](int y) { FillPixels(dst.Row(y) + r.left, static_cast<size_t>(width), pixel); });
+            return;
         }
-        return;
-    default: break;
+        case kPatCopy:
+            rowOrder([&](int y) { FillPixels(dst.Row(y) + r.left, static_cast<size_t>(width), job.pattern.pixel); });
+            return;
+        case kDstInvert:
+            rowOrder([&](int y) {
+                uint32_t* p = dst.Row(y);
+                for (int x = r.left; x < r.right; ++x) p[x] = domain.PixelOf(domain.ValueOf(p[x]) ^ domain.mask);
+            });
+            return;
+        case kSrcCopy:
+            if (same) {
+                rowOrder([&](int y) {
+                    std::memmove(dst.Row(y) + r.left, job.src->Row(y + job.sy) + r.left + job.sx,
+                                 static_cast<size_t>(width) * sizeof(uint32_t));
+                });
+            } else {
+                rowOrder([&](int y) {
+                    uint32_t* d = dst.Row(y) + r.left;
+                    const uint32_t* s = job.src->Row(y + job.sy) + r.left + job.sx;
+                    for (int x = 0; x < width; ++x) d[x] = job.convert(s[x]);
+                });
+            }
+            return;
+        default: break;
     }
     if (!domain.Indexed() && same && (code == kSrcPaint || code == kSrcAnd || code == kSrcInvert)) {
         // On 24 bits OR, AND and XOR of the pixels are the operations.
@@ -177,7 +177,8 @@ void RunBlit(BlitJob& job, const Region& target) {
     }
     if (job.dst->trackDirty) {
         RECT b = target.Bounds();
-        if (rects.size() == 1) job.dst->MarkDirty(b);
+        if (rects.size() == 1)
+            job.dst->MarkDirty(b);
         else
             for (const RECT& r : rects) job.dst->MarkDirty(r);
     }
@@ -294,7 +295,8 @@ void FillScreenRect(const RECT& rect, COLORREF colour) {
     RECT r = Intersect(rect, RECT{0, 0, screen.width, screen.height});
     if (Empty(r)) return;
     uint32_t pixel = MapColour(screen.depth, colour);
-    for (int y = r.top; y < r.bottom; ++y) std::fill(screen.Row(y) + r.left, screen.Row(y) + r.right, pixel);
+    for (int y = r.top; y < r.bottom; ++y)
+        FillPixels(screen.Row(y) + r.left, static_cast<size_t>(r.right - r.left), pixel);
     screen.MarkDirty(r);
 }
 
@@ -316,13 +318,14 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     return call.Return(Blit(hdc, x, y, width, height, 0, 0, 0, rop));
 }
 
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop) {
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop) {
     ApiCall call("StretchBlt");
     call.Handle(dest).Arg(x).Arg(y).Arg(width).Arg(height).Handle(src).Arg(srcX).Arg(srcY).Arg(srcWidth);
     call.Arg(srcHeight).Arg(rop);
     const uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
-    if (width == srcWidth && height == srcHeight) return call.Return(Blit(dest, x, y, width, height, src, srcX, srcY, rop));
+    if (width == srcWidth && height == srcHeight)
+        return call.Return(Blit(dest, x, y, width, height, src, srcX, srcY, rop));
     if (!RopUsesSource(code)) return call.Return(Blit(dest, x, y, width, height, 0, 0, 0, rop));
     DCObject* dc = DCOf(dest);
     DCObject* sdc = DCOf(src);

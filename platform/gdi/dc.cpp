@@ -231,25 +231,25 @@ int GetDeviceCaps(HDC hdc, int index) {
     int depth = target ? target->depth : screen.depth;
     int value = 0;
     switch (index) {
-    case HORZRES: value = screen.width; break;
-    case VERTRES: value = screen.height; break;
-    case HORZSIZE: value = (screen.width * 254 + 480) / 960; break;
-    case VERTSIZE: value = (screen.height * 254 + 480) / 960; break;
-    case BITSPIXEL: value = depth == 4 ? 1 : depth; break;
-    case PLANES: value = depth == 4 ? 4 : 1; break;
-    case NUMCOLORS: value = depth == 1 ? 2 : depth == 4 ? 16 : depth == 8 ? 20 : -1; break;
-    case NUMBRUSHES: value = -1; break;
-    case NUMPENS: value = depth <= 4 ? (depth == 1 ? 2 : 16) * 5 : -1; break;
-    case NUMFONTS: value = fonts::FaceCount(); break;
-    case ASPECTX:
-    case ASPECTY: value = 36; break;
-    case ASPECTXY: value = 51; break;
-    case LOGPIXELSX:
-    case LOGPIXELSY: value = 96; break;
-    case SIZEPALETTE: value = depth == 8 ? 256 : 0; break;
-    case NUMRESERVED: value = depth == 8 ? 20 : 0; break;
-    case COLORRES: value = depth == 8 ? 18 : 0; break;
-    default: value = 0; break;
+        case HORZRES: value = screen.width; break;
+        case VERTRES: value = screen.height; break;
+        case HORZSIZE: value = (screen.width * 254 + 480) / 960; break;
+        case VERTSIZE: value = (screen.height * 254 + 480) / 960; break;
+        case BITSPIXEL: value = depth == 4 ? 1 : depth; break;
+        case PLANES: value = depth == 4 ? 4 : 1; break;
+        case NUMCOLORS: value = depth == 1 ? 2 : depth == 4 ? 16 : depth == 8 ? 20 : -1; break;
+        case NUMBRUSHES: value = -1; break;
+        case NUMPENS: value = depth <= 4 ? (depth == 1 ? 2 : 16) * 5 : -1; break;
+        case NUMFONTS: value = fonts::FaceCount(); break;
+        case ASPECTX:
+        case ASPECTY: value = 36; break;
+        case ASPECTXY: value = 51; break;
+        case LOGPIXELSX:
+        case LOGPIXELSY: value = 96; break;
+        case SIZEPALETTE: value = depth == 8 ? 256 : 0; break;
+        case NUMRESERVED: value = depth == 8 ? 20 : 0; break;
+        case COLORRES: value = depth == 8 ? 18 : 0; break;
+        default: value = 0; break;
     }
     return call.Return(value);
 }

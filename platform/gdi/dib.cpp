@@ -66,17 +66,17 @@ uint32_t DibPixel(const DibLayout& l, const uint8_t* row, const RGBQUAD* table, 
         return (static_cast<uint32_t>(q.rgbRed) << 16) | (static_cast<uint32_t>(q.rgbGreen) << 8) | q.rgbBlue;
     };
     switch (l.bitCount) {
-    case 1: return fromTable((row[x >> 3] >> (7 - (x & 7))) & 1u);
-    case 4: return fromTable((x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4));
-    case 8: return fromTable(row[x]);
-    case 24: {
-        const uint8_t* p = row + x * 3;
-        return (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
-    }
-    default: {
-        const uint8_t* p = row + x * 4;
-        return (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
-    }
+        case 1: return fromTable((row[x >> 3] >> (7 - (x & 7))) & 1u);
+        case 4: return fromTable((x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4));
+        case 8: return fromTable(row[x]);
+        case 24: {
+            const uint8_t* p = row + x * 3;
+            return (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+        }
+        default: {
+            const uint8_t* p = row + x * 4;
+            return (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+        }
     }
 }
 
@@ -269,9 +269,12 @@ void StoreDeviceBits(BitmapObject& b, UINT planes, UINT bitsPixel, const uint8_t
                 out[x] = MapColour(s.depth, RGB(p[2], p[1], p[0]));
                 continue;
             }
-            if (s.depth == 1) out[x] = index ? 0xFFFFFFu : 0u;
-            else if (!palette.empty()) out[x] = PixelFromColour(palette[index % palette.size()]);
-            else out[x] = MapColour(s.depth, PaletteForDepth(planes * bitsPixel <= 4 ? 4 : 8)[index & 0xFF]);
+            if (s.depth == 1)
+                out[x] = index ? 0xFFFFFFu : 0u;
+            else if (!palette.empty())
+                out[x] = PixelFromColour(palette[index % palette.size()]);
+            else
+                out[x] = MapColour(s.depth, PaletteForDepth(planes * bitsPixel <= 4 ? 4 : 8)[index & 0xFF]);
         }
     }
 }
@@ -368,8 +371,7 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMA
     h.biSizeImage = static_cast<DWORD>(l.stride * static_cast<uint64_t>(l.height));
     // The colour table: the palette of the bitmap's depth when it fits,
     // otherwise the 256-colour palette.
-    const std::vector<COLORREF>& palette =
-        PaletteForDepth(l.bitCount == 1 ? 1 : l.bitCount == 4 ? 4 : 8);
+    const std::vector<COLORREF>& palette = PaletteForDepth(l.bitCount == 1 ? 1 : l.bitCount == 4 ? 4 : 8);
     if (l.bitCount <= 8) {
         for (int i = 0; i < l.colours; ++i) {
             COLORREF c = i < static_cast<int>(palette.size()) ? palette[static_cast<size_t>(i)] : 0;
@@ -396,9 +398,12 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMA
                 continue;
             }
             uint32_t index = static_cast<uint32_t>(NearestIndex(depthOfTable, p));
-            if (l.bitCount == 1) row[x >> 3] |= static_cast<uint8_t>(index << (7 - (x & 7)));
-            else if (l.bitCount == 4) row[x >> 1] |= static_cast<uint8_t>((x & 1) ? index : index << 4);
-            else row[x] = static_cast<uint8_t>(index);
+            if (l.bitCount == 1)
+                row[x >> 3] |= static_cast<uint8_t>(index << (7 - (x & 7)));
+            else if (l.bitCount == 4)
+                row[x >> 1] |= static_cast<uint8_t>((x & 1) ? index : index << 4);
+            else
+                row[x] = static_cast<uint8_t>(index);
         }
     }
     return call.Return(count);

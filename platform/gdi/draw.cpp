@@ -102,9 +102,9 @@ enum class Shape { Rectangle, Ellipse, RoundRect };
 
 Region ShapeRegion(Shape shape, const RECT& box, int ew, int eh) {
     switch (shape) {
-    case Shape::Rectangle: return Region(box);
-    case Shape::Ellipse: return Region::Ellipse(box);
-    case Shape::RoundRect: return RoundRectRegion(box, ew, eh);
+        case Shape::Rectangle: return Region(box);
+        case Shape::Ellipse: return Region::Ellipse(box);
+        case Shape::RoundRect: return RoundRectRegion(box, ew, eh);
     }
     return Region();
 }
@@ -140,10 +140,8 @@ BOOL DrawShape(HDC hdc, Shape shape, RECT box, int ew, int eh) {
     // A styled one-pixel pen draws a rectangle's outline as a closed path;
     // other styled outlines are solid.
     if (shape == Shape::Rectangle && w == 1 && PatternForStyle(pen.style)) {
-        POINT corners[4] = {{box.left, box.top},
-                            {box.right - 1, box.top},
-                            {box.right - 1, box.bottom - 1},
-                            {box.left, box.bottom - 1}};
+        POINT corners[4] = {
+            {box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1}, {box.left, box.bottom - 1}};
         if (box.right - box.left >= 1 && box.bottom - box.top >= 1) StrokePath(*dc, painter, pen, corners, 4, true);
         return TRUE;
     }
@@ -237,8 +235,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
     ApiCall call("RoundRect");
     call.Handle(hdc).Arg(left).Arg(top).Arg(right).Arg(bottom).Arg(width).Arg(height);
-    return call.Return(DrawShape(hdc, Shape::RoundRect, Normalized(left, top, right, bottom), std::abs(width),
-                                 std::abs(height)));
+    return call.Return(
+        DrawShape(hdc, Shape::RoundRect, Normalized(left, top, right, bottom), std::abs(width), std::abs(height)));
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
@@ -388,10 +386,10 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
     Region* rb = RegionOf(b);
     if (!rb) return call.Return(ERROR);
     switch (mode) {
-    case RGN_AND: *d = ra->Intersect(*rb); break;
-    case RGN_OR: *d = ra->Union(*rb); break;
-    case RGN_XOR: *d = ra->Xor(*rb); break;
-    case RGN_DIFF: *d = ra->Subtract(*rb); break;
+        case RGN_AND: *d = ra->Intersect(*rb); break;
+        case RGN_OR: *d = ra->Union(*rb); break;
+        case RGN_XOR: *d = ra->Xor(*rb); break;
+        case RGN_DIFF: *d = ra->Subtract(*rb); break;
     }
     return call.Return(d->Complexity());
 }

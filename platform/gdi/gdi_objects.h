@@ -143,9 +143,9 @@ struct DCState {
     HPEN pen = 0;
     HBRUSH brush = 0;
     HFONT font = 0;
-    HBITMAP bitmap = 0;           // memory DCs only
-    std::optional<Region> clip;   // device coordinates
-    int styleStep = 0;            // where a styled pen's pattern stands
+    HBITMAP bitmap = 0;          // memory DCs only
+    std::optional<Region> clip;  // device coordinates
+    int styleStep = 0;           // where a styled pen's pattern stands
 };
 
 struct DCObject : Object {

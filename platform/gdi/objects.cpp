@@ -50,40 +50,45 @@ std::unique_ptr<GdiObject> MakeStock(int index) {
                                              RGB(64, 64, 64), RGB(0, 0, 0)};
     std::unique_ptr<GdiObject> object;
     switch (StockKind(index)) {
-    case Kind::Brush: {
-        auto brush = std::make_unique<BrushObject>();
-        if (index == NULL_BRUSH) brush->log = {BS_NULL, 0, 0};
-        else brush->log = {BS_SOLID, brushColours[index], 0};
-        object = std::move(brush);
-        break;
-    }
-    case Kind::Pen: {
-        auto pen = std::make_unique<PenObject>();
-        pen->log.lopnStyle = index == NULL_PEN ? PS_NULL : PS_SOLID;
-        pen->log.lopnWidth = {0, 0};
-        pen->log.lopnColor = index == WHITE_PEN ? RGB(255, 255, 255) : RGB(0, 0, 0);
-        object = std::move(pen);
-        break;
-    }
-    case Kind::Font: {
-        LOGFONT log;
-        switch (index) {
-        case SYSTEM_FONT:
-        case DEVICE_DEFAULT_FONT: log = LogFontFor("System", 0, FW_BOLD); break;
-        case ANSI_VAR_FONT: log = LogFontFor("MS Sans Serif", 0, FW_NORMAL); break;
-        default: log = LogFontFor("Fixedsys", 0, FW_NORMAL); log.lfPitchAndFamily = FIXED_PITCH | FF_MODERN; break;
+        case Kind::Brush: {
+            auto brush = std::make_unique<BrushObject>();
+            if (index == NULL_BRUSH)
+                brush->log = {BS_NULL, 0, 0};
+            else
+                brush->log = {BS_SOLID, brushColours[index], 0};
+            object = std::move(brush);
+            break;
         }
-        object = MakeFont(log);
-        break;
-    }
-    case Kind::Bitmap: {
-        auto bitmap = std::make_unique<BitmapObject>();
-        bitmap->surface.Resize(1, 1, 1);
-        object = std::move(bitmap);
-        break;
-    }
-    case Kind::Palette: object = std::make_unique<GdiObject>(); break;
-    default: return nullptr;
+        case Kind::Pen: {
+            auto pen = std::make_unique<PenObject>();
+            pen->log.lopnStyle = index == NULL_PEN ? PS_NULL : PS_SOLID;
+            pen->log.lopnWidth = {0, 0};
+            pen->log.lopnColor = index == WHITE_PEN ? RGB(255, 255, 255) : RGB(0, 0, 0);
+            object = std::move(pen);
+            break;
+        }
+        case Kind::Font: {
+            LOGFONT log;
+            switch (index) {
+                case SYSTEM_FONT:
+                case DEVICE_DEFAULT_FONT: log = LogFontFor("System", 0, FW_BOLD); break;
+                case ANSI_VAR_FONT: log = LogFontFor("MS Sans Serif", 0, FW_NORMAL); break;
+                default:
+                    log = LogFontFor("Fixedsys", 0, FW_NORMAL);
+                    log.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+                    break;
+            }
+            object = MakeFont(log);
+            break;
+        }
+        case Kind::Bitmap: {
+            auto bitmap = std::make_unique<BitmapObject>();
+            bitmap->surface.Resize(1, 1, 1);
+            object = std::move(bitmap);
+            break;
+        }
+        case Kind::Palette: object = std::make_unique<GdiObject>(); break;
+        default: return nullptr;
     }
     object->stockIndex = index;
     return object;
@@ -93,10 +98,10 @@ std::unique_ptr<GdiObject> MakeStock(int index) {
 // drivers do: a 16-colour VGA is 4 planes of 1 bit.
 void FormatForDepth(int depth, int* planes, int* bitsPixel) {
     switch (depth) {
-    case 1: *planes = 1, *bitsPixel = 1; break;
-    case 4: *planes = 4, *bitsPixel = 1; break;
-    case 8: *planes = 1, *bitsPixel = 8; break;
-    default: *planes = 1, *bitsPixel = 24; break;
+        case 1: *planes = 1, *bitsPixel = 1; break;
+        case 4: *planes = 4, *bitsPixel = 1; break;
+        case 8: *planes = 1, *bitsPixel = 8; break;
+        default: *planes = 1, *bitsPixel = 24; break;
     }
 }
 
@@ -125,12 +130,12 @@ GdiObject* GdiObjectOf(HGDIOBJ object, Kind* kind) {
     Kind k = KindOf(object);
     if (kind) *kind = k;
     switch (k) {
-    case Kind::Pen:
-    case Kind::Brush:
-    case Kind::Bitmap:
-    case Kind::Font:
-    case Kind::Palette: return static_cast<GdiObject*>(Lookup(object, k));
-    default: return nullptr;
+        case Kind::Pen:
+        case Kind::Brush:
+        case Kind::Bitmap:
+        case Kind::Font:
+        case Kind::Palette: return static_cast<GdiObject*>(Lookup(object, k));
+        default: return nullptr;
     }
 }
 
@@ -152,6 +157,13 @@ HBITMAP NewBitmap(int width, int height, int depth, Counted counted) {
 
 HFONT FontFor(const char* face, int pixelHeight, int weight) {
     static std::map<std::tuple<std::string, int, int>, HFONT> cache;
+    static unsigned generation = HandleGeneration();
+    // After a reset of the handle table the cached handles name nothing, or
+    // another object.
+    if (generation != HandleGeneration()) {
+        cache.clear();
+        generation = HandleGeneration();
+    }
     auto key = std::make_tuple(std::string(face ? face : ""), pixelHeight, weight);
     auto it = cache.find(key);
     if (it != cache.end()) {
@@ -210,8 +222,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* log) {
     if (call.Fail()) return call.ReturnHandle(0);
     auto brush = std::make_unique<BrushObject>();
     // Hatched and pattern brushes are painted in their colour, solid.
-    brush->log = {log->lbStyle == BS_NULL ? static_cast<UINT>(BS_NULL) : static_cast<UINT>(BS_SOLID), log->lbColor,
-                  0};
+    brush->log = {log->lbStyle == BS_NULL ? static_cast<UINT>(BS_NULL) : static_cast<UINT>(BS_SOLID), log->lbColor, 0};
     return call.ReturnHandle(NewHandle(Kind::Brush, std::move(brush)));
 }
 
@@ -246,15 +257,15 @@ HFONT CreateFontIndirect(const LOGFONT* log) {
 }
 
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
-                 BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
-                 BYTE pitchAndFamily, LPCSTR face) {
+                 BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
+                 LPCSTR face) {
     ApiCall call("CreateFont");
     call.Arg(height).Arg(width).Arg(escapement).Arg(orientation).Arg(weight).Arg(italic).Arg(underline);
     call.Arg(strikeOut).Arg(charSet).Arg(outPrecision).Arg(clipPrecision).Arg(quality).Arg(pitchAndFamily);
     call.Text(face);
     if (call.Fail()) return call.ReturnHandle(0);
-    LOGFONT log{height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
-                outPrecision, clipPrecision, quality, pitchAndFamily, {}};
+    LOGFONT log{height,    width,   escapement,   orientation,   weight,  italic,         underline,
+                strikeOut, charSet, outPrecision, clipPrecision, quality, pitchAndFamily, {}};
     if (face) std::strncpy(log.lfFaceName, face, LF_FACESIZE - 1);
     return call.ReturnHandle(NewHandle(Kind::Font, MakeFont(log)));
 }
@@ -272,26 +283,26 @@ int GetObject(HGDIOBJ object, int size, void* out) {
         return n;
     };
     switch (kind) {
-    case Kind::Pen: return call.Return(copy(&static_cast<PenObject*>(o)->log, sizeof(LOGPEN)));
-    case Kind::Brush: return call.Return(copy(&static_cast<BrushObject*>(o)->log, sizeof(LOGBRUSH)));
-    case Kind::Font: return call.Return(copy(&static_cast<FontObject*>(o)->log, sizeof(LOGFONT)));
-    case Kind::Bitmap: {
-        auto* b = static_cast<BitmapObject*>(o);
-        BITMAP bm{};
-        bm.bmType = 0;
-        bm.bmWidth = b->surface.width;
-        bm.bmHeight = b->surface.height;
-        bm.bmWidthBytes = ((b->surface.width * b->bitsPixel + 15) / 16) * 2;
-        bm.bmPlanes = static_cast<BYTE>(b->planes);
-        bm.bmBitsPixel = static_cast<BYTE>(b->bitsPixel);
-        bm.bmBits = nullptr;
-        return call.Return(copy(&bm, sizeof bm));
-    }
-    case Kind::Palette: {
-        WORD entries = 20;
-        return call.Return(copy(&entries, sizeof entries));
-    }
-    default: return call.Return(0);
+        case Kind::Pen: return call.Return(copy(&static_cast<PenObject*>(o)->log, sizeof(LOGPEN)));
+        case Kind::Brush: return call.Return(copy(&static_cast<BrushObject*>(o)->log, sizeof(LOGBRUSH)));
+        case Kind::Font: return call.Return(copy(&static_cast<FontObject*>(o)->log, sizeof(LOGFONT)));
+        case Kind::Bitmap: {
+            auto* b = static_cast<BitmapObject*>(o);
+            BITMAP bm{};
+            bm.bmType = 0;
+            bm.bmWidth = b->surface.width;
+            bm.bmHeight = b->surface.height;
+            bm.bmWidthBytes = ((b->surface.width * b->bitsPixel + 15) / 16) * 2;
+            bm.bmPlanes = static_cast<BYTE>(b->planes);
+            bm.bmBitsPixel = static_cast<BYTE>(b->bitsPixel);
+            bm.bmBits = nullptr;
+            return call.Return(copy(&bm, sizeof bm));
+        }
+        case Kind::Palette: {
+            WORD entries = 20;
+            return call.Return(copy(&entries, sizeof entries));
+        }
+        default: return call.Return(0);
     }
 }
 
@@ -309,18 +320,18 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     if (!o) return call.ReturnHandle(0);
     HGDIOBJ* slot = nullptr;
     switch (kind) {
-    case Kind::Pen: slot = &dc->state.pen; break;
-    case Kind::Brush: slot = &dc->state.brush; break;
-    case Kind::Font: slot = &dc->state.font; break;
-    case Kind::Bitmap: {
-        if (dc->window) return call.ReturnHandle(0);
-        auto* bitmap = static_cast<BitmapObject*>(o);
-        if (bitmap->stockIndex < 0 && bitmap->selectedInto != 0 && bitmap->selectedInto != hdc)
-            return call.ReturnHandle(0);
-        slot = &dc->state.bitmap;
-        break;
-    }
-    default: return call.ReturnHandle(0);
+        case Kind::Pen: slot = &dc->state.pen; break;
+        case Kind::Brush: slot = &dc->state.brush; break;
+        case Kind::Font: slot = &dc->state.font; break;
+        case Kind::Bitmap: {
+            if (dc->window) return call.ReturnHandle(0);
+            auto* bitmap = static_cast<BitmapObject*>(o);
+            if (bitmap->stockIndex < 0 && bitmap->selectedInto != 0 && bitmap->selectedInto != hdc)
+                return call.ReturnHandle(0);
+            slot = &dc->state.bitmap;
+            break;
+        }
+        default: return call.ReturnHandle(0);
     }
     HGDIOBJ old = *slot;
     if (old == object) return call.ReturnHandle(old);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 
 namespace platform::gdi {
 
@@ -43,11 +44,11 @@ const std::vector<bool>* PatternForStyle(int style) {
     static const std::vector<bool> dashDot = MakePattern({9, 3, 3, 3});
     static const std::vector<bool> dashDotDot = MakePattern({9, 3, 3, 3, 3, 3});
     switch (style) {
-    case PS_DASH: return &dash;
-    case PS_DOT: return &dot;
-    case PS_DASHDOT: return &dashDot;
-    case PS_DASHDOTDOT: return &dashDotDot;
-    default: return nullptr;
+        case PS_DASH: return &dash;
+        case PS_DOT: return &dot;
+        case PS_DASHDOT: return &dashDot;
+        case PS_DASHDOTDOT: return &dashDotDot;
+        default: return nullptr;
     }
 }
 
@@ -85,15 +86,27 @@ void Painter::Touch(const RECT& rect) {
     touched_.bottom = std::max(touched_.bottom, rect.bottom);
 }
 
+void FillPixels(uint32_t* p, size_t n, uint32_t pixel) {
+    // wchar_t is 32 bits here, and the C library's wide fill is the fastest
+    // store loop there is.
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) p[i] = pixel;
+        return;
+    }
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), n);
+}
+
 void Painter::Span(uint32_t* row, int x0, int x1, Ink ink) {
     uint32_t* p = row + x0;
     uint32_t* end = row + x1;
+    const size_t n = static_cast<size_t>(x1 - x0);
     switch (rop_) {
-    case R2_COPYPEN: std::fill(p, end, ink.pixel); return;
-    case R2_NOP: return;
-    case R2_BLACK: std::fill(p, end, domain_.PixelOf(0)); return;
-    case R2_WHITE: std::fill(p, end, domain_.PixelOf(domain_.mask)); return;
-    default: break;
+        case R2_COPYPEN: FillPixels(p, n, ink.pixel); return;
+        case R2_NOP: return;
+        case R2_BLACK: FillPixels(p, n, domain_.PixelOf(0)); return;
+        case R2_WHITE: FillPixels(p, n, domain_.PixelOf(domain_.mask)); return;
+        default: break;
     }
     if (!domain_.Indexed()) {
         // On 24 bits the values are the pixels: combine them directly.
@@ -195,7 +208,12 @@ void Painter::Line(POINT a, POINT b, const Stroke& stroke, bool withEnd) {
         bool on = !stroke.pattern || (*stroke.pattern)[step];
         if (stroke.pattern) step = (step + 1) % patternSize;
         if (on || stroke.opaqueGaps) {
-            if (inside || Visible(x, y)) PlotUnclipped(x, y, on ? stroke.pen : stroke.gap);
+            if (inside || Visible(x, y)) {
+                if (rop_ == R2_COPYPEN)
+                    surface_.Row(y)[x] = on ? stroke.pen.pixel : stroke.gap.pixel;
+                else
+                    PlotUnclipped(x, y, on ? stroke.pen : stroke.gap);
+            }
         }
         int e = err;
         if (e > -dx) {

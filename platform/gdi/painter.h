@@ -33,6 +33,9 @@ struct Stroke {
     int* step = nullptr;  // the pattern position, carried from line to line
 };
 
+// Stores one pixel value n times.
+void FillPixels(uint32_t* p, size_t n, uint32_t pixel);
+
 // The per-pixel pattern of a pen style (null for solid and unknown ones).
 const std::vector<bool>* PatternForStyle(int style);
 

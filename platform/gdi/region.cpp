@@ -49,10 +49,10 @@ enum class Op { Union, Intersect, Subtract, Xor };
 
 bool Apply(Op op, bool a, bool b) {
     switch (op) {
-    case Op::Union: return a || b;
-    case Op::Intersect: return a && b;
-    case Op::Subtract: return a && !b;
-    case Op::Xor: return a != b;
+        case Op::Union: return a || b;
+        case Op::Intersect: return a && b;
+        case Op::Subtract: return a && !b;
+        case Op::Xor: return a != b;
     }
     return false;
 }
@@ -82,8 +82,10 @@ void CombineSpans(const Spans& a, const Spans& b, Op op, Spans& out) {
             start = x;
             inside = true;
         } else if (!now && inside) {
-            if (!out.empty() && out.back().second == start) out.back().second = x;
-            else if (x > start) out.emplace_back(start, x);
+            if (!out.empty() && out.back().second == start)
+                out.back().second = x;
+            else if (x > start)
+                out.emplace_back(start, x);
             inside = false;
         }
     }
@@ -207,8 +209,10 @@ Region Region::Polygon(const POINT* points, int count, int fillMode) {
             int x0 = static_cast<int>(std::ceil(crossings[i].x - 0.5));
             int x1 = static_cast<int>(std::ceil(crossings[i + 1].x - 0.5));
             if (x1 <= x0) continue;
-            if (!spans.empty() && spans.back().second >= x0) spans.back().second = std::max(spans.back().second, x1);
-            else spans.emplace_back(x0, x1);
+            if (!spans.empty() && spans.back().second >= x0)
+                spans.back().second = std::max(spans.back().second, x1);
+            else
+                spans.emplace_back(x0, x1);
         }
         builder.Band(y, y + 1, spans);
     }

@@ -27,8 +27,7 @@ bool Touches(const RECT& a, const RECT& b) {
 }
 
 RECT Bounding(const RECT& a, const RECT& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 // Above this many separate rectangles the list collapses into its bounds:
@@ -83,8 +82,8 @@ std::vector<COLORREF> MakeVga() {
 
 std::vector<COLORREF> Make256() {
     std::vector<COLORREF> p(256);
-    const COLORREF low[10] = {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
-                              RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+    const COLORREF low[10] = {RGB(0, 0, 0),       RGB(128, 0, 0),    RGB(0, 128, 0),   RGB(128, 128, 0),
+                              RGB(0, 0, 128),     RGB(128, 0, 128),  RGB(0, 128, 128), RGB(192, 192, 192),
                               RGB(192, 220, 192), RGB(166, 202, 240)};
     const COLORREF high[10] = {RGB(255, 251, 240), RGB(160, 160, 164), RGB(128, 128, 128), RGB(255, 0, 0),
                                RGB(0, 255, 0),     RGB(255, 255, 0),   RGB(0, 0, 255),     RGB(255, 0, 255),
@@ -138,10 +137,10 @@ const std::vector<COLORREF>& PaletteForDepth(int depth) {
     static const std::vector<COLORREF> full = Make256();
     static const std::vector<COLORREF> none;
     switch (depth) {
-    case 1: return mono;
-    case 4: return vga;
-    case 8: return full;
-    default: return none;
+        case 1: return mono;
+        case 4: return vga;
+        case 8: return full;
+        default: return none;
     }
 }
 

@@ -27,8 +27,7 @@ int Advance(const fonts::Face& face, unsigned char c) { return GlyphOf(face, c).
 
 int Extent(const fonts::Face& face, const char* text, int count, const int* dx = nullptr) {
     int width = 0;
-    for (int i = 0; i < count; ++i)
-        width += dx ? dx[i] : Advance(face, static_cast<unsigned char>(text[i]));
+    for (int i = 0; i < count; ++i) width += dx ? dx[i] : Advance(face, static_cast<unsigned char>(text[i]));
     return width;
 }
 
@@ -46,7 +45,8 @@ void DrawRun(const DCObject& dc, Painter& painter, int left, int top, const char
              bool opaqueCells) {
     const fonts::Face& face = FaceOf(dc);
     int width = Extent(face, text, count, dx);
-    if (opaqueCells) painter.FillRect(RECT{left, top, left + width, top + face.height}, painter.MakeInk(dc.state.bkColour));
+    if (opaqueCells)
+        painter.FillRect(RECT{left, top, left + width, top + face.height}, painter.MakeInk(dc.state.bkColour));
     Ink ink = painter.MakeInk(dc.state.textColour);
     int pen = left;
     for (int i = 0; i < count; ++i) {
@@ -101,11 +101,15 @@ BOOL TextOutImpl(HDC hdc, int x, int y, UINT options, const RECT* rect, const ch
     }
     const int width = Extent(face, text, count, dx);
     int left = x;
-    if ((align & TA_CENTER) == TA_CENTER) left = x - width / 2;
-    else if (align & TA_RIGHT) left = x - width;
+    if ((align & TA_CENTER) == TA_CENTER)
+        left = x - width / 2;
+    else if (align & TA_RIGHT)
+        left = x - width;
     int top = y;
-    if ((align & TA_BASELINE) == TA_BASELINE) top = y - face.ascent;
-    else if (align & TA_BOTTOM) top = y - face.height;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        top = y - face.ascent;
+    else if (align & TA_BOTTOM)
+        top = y - face.height;
     Painter painter(*target, clip);
     DrawRun(*dc, painter, left + off.x, top + off.y, text, count, dx, dc->state.bkMode == OPAQUE);
     if (updateCP) {
@@ -157,7 +161,7 @@ std::vector<TextLine> Wrap(const fonts::Face& face, const TextLine& paragraph, i
     const std::string& s = paragraph.text;
     size_t start = 0;
     while (true) {
-        size_t end = start;       // end of what fits so far
+        size_t end = start;  // end of what fits so far
         size_t scan = start;
         while (scan < s.size()) {
             size_t wordEnd = scan;
@@ -307,8 +311,10 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
     const int total = lineHeight * static_cast<int>(lines.size());
     int top = rect->top;
     if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER) top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-        else if (format & DT_BOTTOM) top = rect->bottom - lineHeight;
+        if (format & DT_VCENTER)
+            top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            top = rect->bottom - lineHeight;
     }
     if (format & DT_CALCRECT) {
         int widest = 0;
@@ -328,8 +334,10 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
     for (const TextLine& l : lines) {
         int width = Extent(face, l.text.data(), static_cast<int>(l.text.size()));
         int x = rect->left;
-        if (format & DT_CENTER) x = rect->left + (boxWidth - width) / 2;
-        else if (format & DT_RIGHT) x = rect->right - width;
+        if (format & DT_CENTER)
+            x = rect->left + (boxWidth - width) / 2;
+        else if (format & DT_RIGHT)
+            x = rect->right - width;
         DrawRun(*dc, painter, x + off.x, y + off.y, l.text.data(), static_cast<int>(l.text.size()), nullptr,
                 dc->state.bkMode == OPAQUE);
         if (l.underline >= 0) {

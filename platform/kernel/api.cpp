@@ -207,13 +207,13 @@ unsigned HandleGeneration() { return g_generation; }
 
 // ---- Faults --------------------------------------------------------------
 
-bool ArmFaults(std::string_view spec, std::string* error) {
+bool ArmFaults(std::string_view faults, std::string* error) {
     std::multimap<std::string, FaultRule> rules;
     size_t pos = 0;
-    while (pos <= spec.size()) {
-        size_t comma = spec.find(',', pos);
-        std::string_view item = spec.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
-        pos = (comma == std::string_view::npos) ? spec.size() + 1 : comma + 1;
+    while (pos <= faults.size()) {
+        size_t comma = faults.find(',', pos);
+        std::string_view item = faults.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+        pos = (comma == std::string_view::npos) ? faults.size() + 1 : comma + 1;
         if (item.empty()) {
             if (error) *error = "empty name in fault list";
             return false;

@@ -114,7 +114,7 @@ unsigned HandleGeneration();
 // list of them. NAME fails every outermost call of that name; NAME@N fails
 // only the Nth (counting from 1). Returns false and sets *error for a
 // malformed text.
-bool ArmFaults(std::string_view spec, std::string* error);
+bool ArmFaults(std::string_view faults, std::string* error);
 void ResetFaults();
 // Counts one outermost call of `name` and says whether it must fail.
 bool ShouldFail(const char* name);

@@ -701,7 +701,9 @@ int ProfileString(ApiCall& call, LPCSTR section, LPCSTR key, LPCSTR defaultValue
         call.Hidden();
     else
         call.Text(defaultValue);
-    int n = Guarded([&] { return ReadString(section, key, defaultValue, buffer, size, file); }, 0);
+    // A read made to fail reads as a file that cannot be opened: the default.
+    const char* from = call.Fail() ? nullptr : file;
+    int n = Guarded([&] { return ReadString(section, key, defaultValue, buffer, size, from); }, 0);
     if (n == 0 && buffer && size > 0) buffer[0] = 0;
     TraceReadResult(call, secret, buffer, n, !section || !key);
     call.Arg(size);
@@ -714,7 +716,8 @@ int ProfileString(ApiCall& call, LPCSTR section, LPCSTR key, LPCSTR defaultValue
 int GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
     ApiCall call("GetPrivateProfileInt");
     call.Text(section).Text(key).Arg(defaultValue).Text(file);
-    int n = Guarded([&] { return ReadInt(section, key, defaultValue, file); },
+    const char* from = call.Fail() ? nullptr : file;
+    int n = Guarded([&] { return ReadInt(section, key, defaultValue, from); },
                     static_cast<int16_t>(static_cast<uint16_t>(defaultValue)));
     if (IsSecretKey(key)) {
         call.Finish(trace::Hidden());
@@ -743,7 +746,8 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
 int GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {
     ApiCall call("GetProfileInt");
     call.Text(section).Text(key).Arg(defaultValue);
-    int n = Guarded([&] { return ReadInt(section, key, defaultValue, kWinIni); },
+    const char* from = call.Fail() ? nullptr : kWinIni;
+    int n = Guarded([&] { return ReadInt(section, key, defaultValue, from); },
                     static_cast<int16_t>(static_cast<uint16_t>(defaultValue)));
     if (IsSecretKey(key)) {
         call.Finish(trace::Hidden());
@@ -761,7 +765,8 @@ int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buff
         call.Hidden();
     else
         call.Text(defaultValue);
-    int n = Guarded([&] { return ReadString(section, key, defaultValue, buffer, size, kWinIni); }, 0);
+    const char* from = call.Fail() ? nullptr : kWinIni;
+    int n = Guarded([&] { return ReadString(section, key, defaultValue, buffer, size, from); }, 0);
     if (n == 0 && buffer && size > 0) buffer[0] = 0;
     TraceReadResult(call, secret, buffer, n, !section || !key);
     call.Arg(size);

@@ -172,7 +172,8 @@ COLORREF Classic2(int index) {
 // Fills a screen rectangle within a region (non-client painting draws
 // straight onto the screen, clipped by what the window shows).
 void FillWithin(const gdi::Region& region, const RECT& rect, COLORREF colour) {
-    for (const RECT& r : region.Intersect(rect).Rects()) gdi::FillScreenRect(r, colour);
+    gdi::Region part = region.Intersect(rect);
+    for (const RECT& r : part.Rects()) gdi::FillScreenRect(r, colour);
 }
 
 void FrameWithin(const gdi::Region& region, const RECT& r, int width, COLORREF colour) {
@@ -219,7 +220,8 @@ void RepaintDesktop(const gdi::Region& region) {
     if (s.desktopWidth != screen.width || s.desktopHeight != screen.height ||
         s.desktopPixels.size() != screen.pixels.size())
         return;
-    for (const RECT& r : region.Intersect(ScreenRect()).Rects()) {
+    gdi::Region part = region.Intersect(ScreenRect());
+    for (const RECT& r : part.Rects()) {
         for (int y = r.top; y < r.bottom; ++y) {
             const uint32_t* from = s.desktopPixels.data() + static_cast<size_t>(y) * screen.width + r.left;
             std::memcpy(screen.Row(y) + r.left, from, static_cast<size_t>(r.right - r.left) * 4);
@@ -331,7 +333,8 @@ bool RestoreBitsUnder(Window& w, const gdi::Region& region) {
     if (!EqualRect(&now, &w.savedRect)) return false;
     gdi::Surface& screen = gdi::Screen();
     int width = w.savedRect.right - w.savedRect.left;
-    for (const RECT& r : region.Intersect(w.savedRect).Rects()) {
+    gdi::Region part = region.Intersect(w.savedRect);
+    for (const RECT& r : part.Rects()) {
         for (int y = r.top; y < r.bottom; ++y) {
             const uint32_t* from =
                 w.savedBits.data() + static_cast<size_t>(y - w.savedRect.top) * width + (r.left - w.savedRect.left);

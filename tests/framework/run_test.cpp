@@ -15,24 +15,37 @@ using kelvo::test::StoredForm;
 
 namespace {
 
-constexpr int kTimeLimit = 3;  // the runner's status when --for ran out
+constexpr int kStillRunning = 3;  // the runner's status when --for ran out
 const char kSection[] = "ScreenSaver.Kelvo's Fixture";
 const char kSaver[] = "wait-window WindowsScreenSaverClass\n";
 const char kClosed[] = "wait-gone window WindowsScreenSaverClass 2000\n";
+const std::vector<std::string> kRun = {"/s"};
+const std::vector<std::string> kSettings = {"/c"};
 const std::vector<std::string> kShort = {"--for=5000"};
+
+const char kWrongOld[] =
+    "The value for Old Password is not correct.\n\nCheck your screen-saver password, and then try again.";
+const char kMismatch[] = "The values for New Password and Retype New Password do not match.\n\nTry again.";
+const char kHelpBox[] = "Insert your call to WinHelp() here.";
 
 std::string Section(const std::string& keys) { return std::string("[") + kSection + "]\n" + keys; }
 
-std::string ProtectedWith(const std::string& plain) {
-    return Section("PWProtected=1\n") + "[ScreenSaver]\nPassword=" + StoredForm(plain) + "\n";
+std::string Protected(const std::string& plain) {
+    return Section("PWProtected=1\nmousemove=0\n") + "[ScreenSaver]\nPassword=" + StoredForm(plain) + "\n";
 }
 
 class FrameworkRun : public ::testing::Test {
 protected:
     RunResult Run(const std::string& script, const std::vector<std::string>& words,
-                  const std::vector<std::string>& switches = {}) {
-        RunResult result = run_.Run("fixture", script, words, switches);
+                  const std::vector<std::string>& switches = {}, const std::string& program = "fixture") {
+        RunResult result = run_.Run(program, script, words, switches);
         EXPECT_EQ(result.LiveObjects(), "none") << result.errors;
+        // Nothing typed into a password field, and no stored value, ever
+        // reaches the trace.
+        for (const char* secret : {"Secret7", "SECRET7", "Shared1", "SHARED1"})
+            EXPECT_EQ(result.trace.find(secret), std::string::npos) << secret << " leaked into the trace";
+        for (const char* secret : {"Secret7", "Shared1"})
+            EXPECT_EQ(result.trace.find(StoredForm(secret)), std::string::npos) << "a stored value leaked";
         return result;
     }
     SaverRun run_;
@@ -46,25 +59,412 @@ TEST_F(FrameworkRun, CommandLineChoosesTheMode) {
         std::vector<std::string> words;
         Mode mode;
     } cases[] = {
-        {{"/s"}, Mode::Run},      {{"-s"}, Mode::Run},     {{"s"}, Mode::Run},        {{"/S"}, Mode::Run},
-        {{"-S"}, Mode::Run},      {{"S"}, Mode::Run},      {{"/c"}, Mode::Owned},     {{"-c"}, Mode::Owned},
-        {{"c"}, Mode::Owned},     {{"/C"}, Mode::Owned},   {{}, Mode::Unowned},       {{"/p"}, Mode::Unowned},
-        {{"/s", "1"}, Mode::Unowned}, {{"x"}, Mode::Unowned},
+        {{"/s"}, Mode::Run},  {{"-s"}, Mode::Run},   {{"s"}, Mode::Run},        {{"/S"}, Mode::Run},
+        {{"-S"}, Mode::Run},  {{"S"}, Mode::Run},    {{"/c"}, Mode::Owned},     {{"-c"}, Mode::Owned},
+        {{"c"}, Mode::Owned}, {{"/C"}, Mode::Owned}, {{}, Mode::Unowned},       {{"/p"}, Mode::Unowned},
+        {{"x"}, Mode::Unowned}, {{"/s", "1"}, Mode::Unowned},
     };
     for (const Case& c : cases) {
-        std::string shown = c.words.empty() ? "(empty)" : c.words[0] + (c.words.size() > 1 ? " ..." : "");
-        if (c.mode == Mode::Run) {
-            RunResult result = Run(std::string(kSaver) + "key SPACE\n" + kClosed, c.words);
-            EXPECT_EQ(result.status, 0) << shown << result.errors;
-            EXPECT_EQ(result.Count("RegisterClass("), 1) << shown;
-            EXPECT_EQ(result.Count("DialogBox("), 0) << shown;
-        } else {
-            RunResult result = Run("wait-dialog 2003\npress IDCANCEL\n", c.words);
-            EXPECT_EQ(result.status, 1) << shown << result.errors;
-            EXPECT_EQ(result.Count("RegisterClass("), 0) << shown;
-            EXPECT_EQ(result.Count("GetActiveWindow("), c.mode == Mode::Owned ? 1 : 0) << shown;
-        }
-        // The hook is installed and removed in both modes.
-        EXPECT_EQ(result_count_placeholder, 0);
+        std::string shown = c.words.empty() ? "(empty)" : c.words[0] + (c.words.size() > 1 ? " 1" : "");
+        RunResult result = c.mode == Mode::Run ? Run(std::string(kSaver) + "key SPACE\n" + kClosed, c.words)
+                                               : Run("wait-dialog 2003\npress IDCANCEL\n", c.words);
+        EXPECT_EQ(result.status, c.mode == Mode::Run ? 0 : 1) << shown << result.errors;
+        EXPECT_EQ(result.Count("RegisterClass("), c.mode == Mode::Run ? 1 : 0) << shown;
+        EXPECT_EQ(result.Count("GetActiveWindow("), c.mode == Mode::Owned ? 1 : 0) << shown;
+        // The help hook lives for the whole run in both modes.
+        EXPECT_EQ(result.Count("SetWindowsHook("), 1) << shown;
+        EXPECT_EQ(result.Count("UnhookWindowsHook("), 1) << shown;
     }
+}
+
+TEST_F(FrameworkRun, SettingsModeEndsWithOneAfterOkOrCancel) {
+    for (const char* button : {"IDOK", "IDCANCEL"}) {
+        RunResult result = Run(std::string("wait-dialog 2003\npress ") + button + "\n", kSettings);
+        EXPECT_EQ(result.status, 1) << button << result.errors;
+    }
+}
+
+TEST_F(FrameworkRun, AnotherInstanceEndsRunModeAtOnce) {
+    run_.HoldInstanceLock("FIXTURE");
+    RunResult result = Run("", kRun);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.Count("RegisterClass("), 0);
+    EXPECT_EQ(result.Count("CreateWindowEx("), 0);
+    // Settings mode has no such limit.
+    result = Run("wait-dialog 2003\npress IDCANCEL\n", kSettings);
+    EXPECT_EQ(result.status, 1) << result.errors;
+}
+
+TEST_F(FrameworkRun, TheSaverWindowCoversTheScreenOnTop) {
+    RunResult result = Run(std::string(kSaver) + "key SPACE\n" + kClosed, kRun, {"--screen=320x200"});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    std::vector<std::string> lines = result.Lines("CreateWindowEx(");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("CreateWindowEx(8, \"WindowsScreenSaverClass\", \"\", 2415919104, 0, 0, 320, 200, 0, 0,"),
+              std::string::npos)
+        << lines[0];
+    std::vector<std::string> classes = result.Lines("RegisterClass(");
+    ASSERT_EQ(classes.size(), 1u);
+}
+
+TEST_F(FrameworkRun, MouseThresholdSumsTheDistanceFromTheFirstMove) {
+    struct Case {
+        const char* moves;
+        bool closes;
+    } cases[] = {
+        {"move 600 400\n", false},                            // the first move only arms
+        {"move 100 100\nmove 102 101\n", false},              // distance 3
+        {"move 100 100\nmove 102 102\n", true},               // distance 4
+        {"move 100 100\nmove 98 98\n", true},                 // both ways count
+        {"move 100 100\nmove 101 100\nmove 102 100\nmove 103 100\n", false},
+        {"move 100 100\nmove 101 100\nmove 102 100\nmove 103 100\nmove 104 100\n", true},  // drifting adds up
+    };
+    for (const Case& c : cases) {
+        run_.WriteIni(Section("mousemove=0\n"));
+        RunResult result = Run(std::string(kSaver) + c.moves + (c.closes ? kClosed : ""), kRun, kShort);
+        EXPECT_EQ(result.status, c.closes ? 0 : kStillRunning) << c.moves << result.errors;
+    }
+    // With "mousemove" 1 (or no entry at all) moves never end the saver.
+    run_.WriteIni("");
+    RunResult result = Run(std::string(kSaver) + "move 100 100\nmove 300 300\nmove 10 10\n", kRun, kShort);
+    EXPECT_EQ(result.status, kStillRunning) << result.errors;
+}
+
+TEST_F(FrameworkRun, KeysAndButtonsEndTheSaverAtOnce) {
+    for (const char* input : {"key A\n", "key alt+X\n", "click 50 50\n", "click 50 50 right\n", "click 50 50 middle\n"}) {
+        run_.WriteIni("");
+        RunResult result = Run(std::string(kSaver) + input + kClosed, kRun, kShort);
+        EXPECT_EQ(result.status, 0) << input << result.errors;
+    }
+}
+
+TEST_F(FrameworkRun, ButtonPressNudgesThePointer) {
+    struct Case {
+        const char* click;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {"click 100 100\n", "SetCursorPos(101, 101)", "SetCursorPos(101, 99)"},
+        // At the bottom-right corner the first move is blocked on both axes.
+        {"click 639 479\n", "SetCursorPos(640, 480)", "SetCursorPos(638, 478)"},
+    };
+    for (const Case& c : cases) {
+        RunResult result = Run(std::string(kSaver) + c.click + kClosed, kRun, kShort);
+        EXPECT_EQ(result.status, 0) << c.click << result.errors;
+        std::vector<std::string> moves = result.Lines("SetCursorPos(");
+        ASSERT_EQ(moves.size(), 2u) << c.click;
+        EXPECT_EQ(moves[0].rfind(c.first, 0), 0u) << moves[0];
+        EXPECT_EQ(moves[1].rfind(c.last, 0), 0u) << moves[1];
+    }
+}
+
+TEST_F(FrameworkRun, PromptAcceptsTheRightPasswordOnly) {
+    struct Case {
+        const char* typed;
+        bool closes;
+    } cases[] = {
+        {"Secret7", true},
+        {"sEcReT7", true},  // letter case does not matter
+        {"Secret", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        run_.WriteIni(Protected("Secret7"));
+        std::string script = std::string(kSaver) + "key SPACE\nwait-dialog 2001\n";
+        if (*c.typed) script += std::string("set-text 107 \"") + c.typed + "\"\n";
+        script += "press IDOK\n";
+        script += c.closes ? kClosed : "wait-dialog 2002\npress IDOK\nwait-gone dialog 2001\nwait 500\n";
+        RunResult result = Run(script, kRun, kShort);
+        EXPECT_EQ(result.status, c.closes ? 0 : kStillRunning) << c.typed << result.errors;
+    }
+}
+
+TEST_F(FrameworkRun, CancelledPromptKeepsTheSaverAndRearmsTheMouse) {
+    run_.WriteIni(Protected("Secret7"));
+    // The move that brought the prompt re-arms: the next move only takes a
+    // new reference position, and a second prompt needs a further move.
+    RunResult result = Run(std::string(kSaver) +
+                               "move 100 100\nmove 110 110\nwait-dialog 2001\npress IDCANCEL\nwait-gone dialog 2001\n"
+                               "move 300 300\nwait 500\n",
+                           kRun, kShort);
+    EXPECT_EQ(result.status, kStillRunning) << result.errors;
+    EXPECT_EQ(result.Count("DialogBox(inst1, 2001"), 1) << result.trace;
+}
+
+TEST_F(FrameworkRun, NoSecondPromptWhileOneIsUp) {
+    run_.WriteIni(Protected("Secret7"));
+    RunResult result = Run(std::string(kSaver) +
+                               "key SPACE\nwait-dialog 2001\nmove 300 300\nmove 10 10\nkey B\nwait 300\n"
+                               "press IDCANCEL\nwait-gone dialog 2001\nwait 200\n",
+                           kRun, kShort);
+    EXPECT_EQ(result.status, kStillRunning) << result.errors;
+    EXPECT_EQ(result.Count("DialogBox(inst1, 2001"), 1) << result.trace;
+}
+
+TEST_F(FrameworkRun, ProtectionIsPerSaverThePasswordShared) {
+    // Set the password through the fixture's Change Password dialog ...
+    run_.WriteIni(Section("PWProtected=1\n") + "[ScreenSaver.Kelvo's Second Fixture]\nPWProtected=1\n");
+    RunResult result = Run(
+        "wait-dialog 2003\npress 109\nwait-dialog 2000\nset-text 105 \"Shared1\"\nset-text 106 \"Shared1\"\n"
+        "press IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
+        kSettings);
+    ASSERT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("Shared1"));
+    // ... and the second program asks for it and takes it.
+    result = Run(std::string(kSaver) + "key SPACE\nwait-dialog 2001\nset-text 107 \"shared1\"\npress IDOK\n" + kClosed,
+                 kRun, kShort, "fixture2");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    // A saver whose own section says 0 closes without asking.
+    std::string ini = run_.Ini();
+    ini.replace(ini.find("PWProtected=1"), 13, "PWProtected=0");
+    run_.WriteIni(ini);
+    result = Run(std::string(kSaver) + "key SPACE\n" + kClosed, kRun, kShort);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.Count("DialogBox("), 0);
+}
+
+TEST_F(FrameworkRun, ChangePasswordFirstPassword) {
+    run_.WriteIni(Section("PWProtected=1\n"));
+    RunResult result = Run(
+        "wait-dialog 2003\npress 109\nwait-dialog 2000\n"
+        "expect-enabled 104 no\nexpect-enabled 100 no\nexpect-enabled IDOK no\n"
+        "set-text 105 \"abc\"\nexpect-enabled IDOK yes\n"
+        "set-text 106 \"abd\"\npress IDOK\nwait-messagebox\nexpect-messagebox \"" +
+            std::string(kMismatch).replace(std::string(kMismatch).find("\n\n"), 2, "\\n\\n") +
+            "\"\npress IDOK\nwait-gone messagebox\n"
+            "expect-text 105 \"\"\nexpect-text 106 \"\"\nexpect-enabled IDOK no\n"
+            "set-text 105 \"Secret7\"\nset-text 106 \"Secret7\"\npress IDOK\nwait-gone dialog 2000\n"
+            "press IDCANCEL\n",
+        kSettings);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    // Written at once, kept although the settings dialog was cancelled.
+    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("Secret7"));
+    EXPECT_EQ(IniValue(run_.Ini(), kSection, "mousemove"), "<missing>");
+}
+
+TEST_F(FrameworkRun, ChangePasswordChangeAndRemove) {
+    run_.WriteIni(Protected("Secret7"));
+    std::string wrongOld = std::string(kWrongOld);
+    wrongOld.replace(wrongOld.find("\n\n"), 2, "\\n\\n");
+    RunResult result = Run(
+        "wait-dialog 2003\npress 109\nwait-dialog 2000\n"
+        "expect-enabled 105 no\nexpect-enabled 106 no\nexpect-enabled 101 no\n"
+        "set-text 104 \"wrong\"\nexpect-enabled 105 yes\nexpect-enabled 106 yes\n"
+        "set-text 105 \"n\"\nset-text 106 \"n\"\npress IDOK\nwait-messagebox\nexpect-messagebox \"" +
+            wrongOld +
+            "\"\npress IDOK\nwait-gone messagebox\n"
+            "expect-text 104 \"\"\nexpect-text 105 \"\"\nexpect-text 106 \"\"\nexpect-enabled 105 no\n"
+            // The right old password in other letter case, both new fields empty: removed.
+            "set-text 104 \"SECRET7\"\npress IDOK\nwait-gone dialog 2000\npress IDOK\n",
+        kSettings);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), "");
+    // The prompt now takes an empty entry.
+    result = Run(std::string(kSaver) + "key SPACE\nwait-dialog 2001\npress IDOK\n" + kClosed, kRun, kShort);
+    EXPECT_EQ(result.status, 0) << result.errors;
+}
+
+TEST_F(FrameworkRun, CommonSettingsControls) {
+    // With "PWProtected" absent Set Password... is disabled; the check box
+    // turns it on and off. Cancel writes nothing.
+    RunResult result = Run(
+        "wait-dialog 2003\nexpect-checked 2004 on\nexpect-checked 108 off\nexpect-enabled 109 no\n"
+        "check 108 on\nexpect-enabled 109 yes\ncheck 108 off\nexpect-enabled 109 no\n"
+        "check 2004 off\ncheck 108 on\npress IDCANCEL\n",
+        kSettings);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(IniValue(run_.Ini(), kSection, "mousemove"), "<missing>");
+    EXPECT_EQ(IniValue(run_.Ini(), kSection, "PWProtected"), "<missing>");
+    // OK writes both keys as 0 or 1 even when nothing changed.
+    result = Run("wait-dialog 2003\npress IDOK\n", kSettings);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(IniValue(run_.Ini(), kSection, "mousemove"), "1");
+    EXPECT_EQ(IniValue(run_.Ini(), kSection, "PWProtected"), "0");
+    result = Run("wait-dialog 2003\ncheck 2004 off\ncheck 108 on\npress IDOK\n", kSettings);
+    EXPECT_EQ(IniValue(run_.Ini(), kSection, "mousemove"), "0");
+    EXPECT_EQ(IniValue(run_.Ini(), kSection, "PWProtected"), "1");
+    // The next opening shows what was saved.
+    result = Run("wait-dialog 2003\nexpect-checked 2004 off\nexpect-checked 108 on\nexpect-enabled 109 yes\n"
+                 "press IDCANCEL\n",
+                 kSettings);
+    EXPECT_EQ(result.status, 1) << result.errors;
+}
+
+TEST_F(FrameworkRun, FocusIsOnOkAfterSetPassword) {
+    run_.WriteIni(Section("PWProtected=1\n"));
+    // Enter after the Change Password dialog closes presses OK: the
+    // settings are written.
+    RunResult result = Run("wait-dialog 2003\npress 109\nwait-dialog 2000\npress IDCANCEL\nwait-gone dialog 2000\n"
+                           "key RETURN\nwait-gone dialog 2003\n",
+                           kSettings);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(IniValue(run_.Ini(), kSection, "mousemove"), "1");
+}
+
+TEST_F(FrameworkRun, HelpReachesDialogsButNotMessageBoxes) {
+    // F1 in the settings dialog: the framework's help box, once, even when
+    // F1 is pressed again while the box is up.
+    RunResult result = Run(std::string("wait-dialog 2003\nkey F1\nwait-messagebox\nexpect-messagebox \"") + kHelpBox +
+                               "\"\nkey F1\nwait 200\npress IDOK\nwait-gone messagebox\npress IDCANCEL\n",
+                           kSettings);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.Count("MessageBox("), 1) << result.trace;
+    // F1 in the Change Password dialog, in any field: control.hlp at 9000.
+    run_.WriteIni(Section("PWProtected=1\n"));
+    result = Run("wait-dialog 2003\npress 109\nwait-dialog 2000\nset-text 105 \"\"\nkey F1\nwait 200\n"
+                 "press 109\nwait 200\npress IDCANCEL\nwait-gone dialog 2000\npress IDCANCEL\n",
+                 kSettings);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    std::vector<std::string> help = result.Lines("WinHelp(");
+    ASSERT_GE(help.size(), 2u) << result.trace;
+    EXPECT_NE(help[0].find("\"control.hlp\", 1, 9000)"), std::string::npos) << help[0];
+    EXPECT_NE(help[1].find("\"control.hlp\", 1, 9000)"), std::string::npos) << help[1];
+    // F1 in the prompt does nothing.
+    run_.WriteIni(Protected("Secret7"));
+    result = Run(std::string(kSaver) + "key SPACE\nwait-dialog 2001\nkey F1\nwait 200\npress IDCANCEL\nwait 200\n", kRun,
+                 kShort);
+    EXPECT_EQ(result.status, kStillRunning) << result.errors;
+    EXPECT_EQ(result.Count("WinHelp("), 0);
+    EXPECT_EQ(result.Count("MessageBox("), 0);
+}
+
+TEST_F(FrameworkRun, ReadIntegerFieldCases) {
+    struct Case {
+        const char* text;
+        const char* stored;
+        bool warns;
+    } cases[] = {
+        {"", "0", false}, {"12", "12", false}, {"65535", "65535", false}, {"abc", "0", true},
+        {"-5", "0", true}, {"70000", "0", true}, {"123456789", "0", true},
+    };
+    for (const Case& c : cases) {
+        std::string script = std::string("wait-dialog 2003\nset-text 300 \"") + c.text + "\"\npress IDOK\n";
+        if (c.warns)
+            script += "wait-messagebox\nexpect-messagebox \"Need an integer value, setting to 1.\"\npress IDOK\n";
+        RunResult result = Run(script, kSettings);
+        EXPECT_EQ(result.status, 1) << c.text << result.errors;
+        EXPECT_EQ(IniValue(run_.Ini(), kSection, "number"), c.stored) << c.text;
+        EXPECT_EQ(result.Count("MessageBox("), c.warns ? 1 : 0) << c.text;
+    }
+}
+
+TEST_F(FrameworkRun, StartUpFailuresAreSilent) {
+    struct Case {
+        const char* fault;
+        std::vector<std::string> words;
+        int status;
+        const char* absent;  // a call that must not happen
+    } cases[] = {
+        {"--fail=RegisterClass", kRun, 0, "CreateWindowEx("},
+        {"--fail=CreateWindowEx", kRun, 0, "GetMessage("},
+        // The settings dialog's procedure instance (the hook's is the first).
+        {"--fail=MakeProcInstance@2", kSettings, 0, "DialogBox("},
+    };
+    for (const Case& c : cases) {
+        RunResult result = Run("", c.words, {c.fault});
+        EXPECT_EQ(result.status, c.status) << c.fault << result.errors;
+        EXPECT_EQ(result.Count(c.absent), 0) << c.fault;
+        EXPECT_EQ(result.Count("MessageBox("), 0) << c.fault;
+    }
+    // InitSettingsDialogClasses FALSE: no dialog, exit code 1.
+    run_.WriteIni(Section("initclasses=0\n"));
+    RunResult result = Run("", kSettings);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.Count("DialogBox("), 0);
+}
+
+TEST_F(FrameworkRun, WithoutTheHelpMessageF1DoesNothing) {
+    RunResult result = Run("wait-dialog 2003\nkey F1\nwait 200\npress IDCANCEL\n", kSettings,
+                           {"--fail=RegisterWindowMessage"});
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.Count("SetWindowsHook("), 0);
+    EXPECT_EQ(result.Count("UnhookWindowsHook("), 0);
+    EXPECT_EQ(result.Count("MessageBox("), 0);
+}
+
+TEST_F(FrameworkRun, PromptFailuresKeepTheSaverRunning) {
+    // The prompt's procedure instance cannot be made: closing is refused.
+    run_.WriteIni(Protected("Secret7"));
+    RunResult result = Run(std::string(kSaver) + "key SPACE\nwait 300\n", kRun, {"--for=5000", "--fail=MakeProcInstance@2"});
+    EXPECT_EQ(result.status, kStillRunning) << result.errors;
+    EXPECT_EQ(result.Count("DialogBox("), 0);
+    // The Incorrect-password box cannot be made: skipped, the prompt ends.
+    result = Run(std::string(kSaver) + "key SPACE\nwait-dialog 2001\nset-text 107 \"nope\"\npress IDOK\n"
+                                       "wait-gone dialog 2001\nwait 300\n",
+                 kRun, {"--for=5000", "--fail=MakeProcInstance@3"});
+    EXPECT_EQ(result.status, kStillRunning) << result.errors;
+    EXPECT_EQ(result.Count("DialogBox(inst1, 2002"), 0);
+    // The prompt itself cannot be made (DialogBox returns -1): refused too.
+    result = Run(std::string(kSaver) + "key SPACE\nwait 300\n", kRun, {"--for=5000", "--fail=DialogBox"});
+    EXPECT_EQ(result.status, kStillRunning) << result.errors;
+}
+
+TEST_F(FrameworkRun, SettingsFailures) {
+    // Set Password... without its procedure instance does nothing.
+    run_.WriteIni(Section("PWProtected=1\n"));
+    RunResult result = Run("wait-dialog 2003\npress 109\nwait 200\npress IDOK\n", kSettings,
+                           {"--fail=MakeProcInstance@3"});
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.Count("DialogBox(inst1, 2000"), 0);
+    // The help program cannot be started: the box with string 1008.
+    result = Run("wait-dialog 2003\npress 109\nwait-dialog 2000\npress 109\nwait-messagebox\n"
+                 "expect-messagebox \"Not enough memory to start Help.\\n\\nQuit one or more applications to increase "
+                 "available memory, and then try again.\"\npress IDOK\nwait-gone messagebox\npress IDCANCEL\n"
+                 "wait-gone dialog 2000\npress IDCANCEL\n",
+                 kSettings, {"--fail=WinHelp"});
+    EXPECT_EQ(result.status, 1) << result.errors;
+}
+
+TEST_F(FrameworkRun, HandEditedProfileNeverLetsAProtectedSaverPass) {
+    std::string twenty = "ABCDEFGHIJKLMNOPQRST";
+    struct Case {
+        const char* what;
+        std::string ini;
+        const char* typed;  // nullptr: no prompt expected, the saver closes at once
+        bool closes;
+    } cases[] = {
+        {"PWProtected junk", Section("PWProtected=yes\n"), nullptr, true},
+        {"PWProtected 2", Section("PWProtected=2\n") + "[ScreenSaver]\nPassword=" + StoredForm("Secret7") + "\n",
+         "", false},
+        {"no '=' after PWProtected", Section("PWProtected\n"), nullptr, true},
+        {"Password without '='", Section("PWProtected=1\n") + "[ScreenSaver]\nPassword\n", "", true},
+        {"Password too long, empty typed", Section("PWProtected=1\n") + "[ScreenSaver]\nPassword=" +
+             StoredForm(twenty) + "EXTRA\n", "", false},
+        // The stored value reads as its first 20 characters.
+        {"Password too long, first 20", Section("PWProtected=1\n") + "[ScreenSaver]\nPassword=" +
+             StoredForm(twenty) + "EXTRA\n", "ABCDEFGHIJKLMNOPQRST", true},
+        {"Password with control bytes", Section("PWProtected=1\n") + "[ScreenSaver]\nPassword=\x01\x02\x7f\n", "",
+         false},
+        {"Password with high bytes", Section("PWProtected=1\n") + "[ScreenSaver]\nPassword=\xe9\xff\xa0x\n", "x",
+         false},
+    };
+    for (const Case& c : cases) {
+        run_.WriteIni(c.ini);
+        std::string script = std::string(kSaver) + "key SPACE\n";
+        if (c.typed) {
+            script += "wait-dialog 2001\n";
+            if (*c.typed) script += std::string("set-text 107 \"") + c.typed + "\"\n";
+            script += "press IDOK\n";
+            if (!c.closes) script += "wait-dialog 2002\npress IDOK\nwait-gone dialog 2001\nwait 300\n";
+        }
+        if (c.closes) script += kClosed;
+        RunResult result = Run(script, kRun, kShort);
+        EXPECT_EQ(result.status, c.closes ? 0 : kStillRunning) << c.what << "\n" << result.errors;
+    }
+    // The settings dialog opens on junk and shows it as what it means.
+    run_.WriteIni(Section("PWProtected=7\nmousemove=junk\n"));
+    RunResult result = Run("wait-dialog 2003\nexpect-checked 108 on\nexpect-enabled 109 yes\nexpect-checked 2004 off\n"
+                           "press IDCANCEL\n",
+                           kSettings);
+    EXPECT_EQ(result.status, 1) << result.errors;
+}
+
+TEST_F(FrameworkRun, TwentyCharacterPasswordAndNoTwentyFirst) {
+    run_.WriteIni(Section("PWProtected=1\n"));
+    RunResult result = Run("wait-dialog 2003\npress 109\nwait-dialog 2000\n"
+                           "set-text 105 \"ABCDEFGHIJKLMNOPQRSTU\"\nset-text 106 \"ABCDEFGHIJKLMNOPQRST\"\n"
+                           "press IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
+                           kSettings);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("ABCDEFGHIJKLMNOPQRST"));
 }

@@ -15,7 +15,11 @@ void Paint(const Rows& rows) {
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) {
             char c = rows[y][x];
-            s.Row(y)[x] = c == '#' ? 0u : c == 'r' ? 0xFF0000u : c == 'g' ? 0x00FF00u : c == 'b' ? 0x0000FFu : 0xFFFFFFu;
+            s.Row(y)[x] = c == '#'   ? 0u
+                          : c == 'r' ? 0xFF0000u
+                          : c == 'g' ? 0x00FF00u
+                          : c == 'b' ? 0x0000FFu
+                                     : 0xFFFFFFu;
         }
 }
 
@@ -97,8 +101,7 @@ TEST_F(GdiTest, BlitClippedToAnEllipticRegion) {
     BitBlt(screen, 0, 0, 9, 7, red.dc, 0, 0, SRCCOPY);
     HRGN check = CreateEllipticRgn(1, 0, 8, 7);
     for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 9; ++x)
-            EXPECT_EQ(Pixel(x, y) == 0xFF0000u, PtInRegion(check, x, y) != 0) << x << "," << y;
+        for (int x = 0; x < 9; ++x) EXPECT_EQ(Pixel(x, y) == 0xFF0000u, PtInRegion(check, x, y) != 0) << x << "," << y;
     DeleteObject(check);
     EXPECT_EQ(SelectClipRgn(screen, 0), SIMPLEREGION);
 }
@@ -109,8 +112,11 @@ TEST_F(GdiTest, FillOperations) {
         uint32_t expected;
     };
     // Destination 0x336699, brush red.
-    const Case cases[] = {{BLACKNESS, 0x000000u}, {WHITENESS, 0xFFFFFFu}, {PATCOPY, 0xFF0000u},
-                          {DSTINVERT, 0xCC9966u}, {PATINVERT, 0xCC6699u}};
+    const Case cases[] = {{BLACKNESS, 0x000000u},
+                          {WHITENESS, 0xFFFFFFu},
+                          {PATCOPY, 0xFF0000u},
+                          {DSTINVERT, 0xCC9966u},
+                          {PATINVERT, 0xCC6699u}};
     HDC screen = MakeScreen(1, 1);
     HBRUSH red = CreateSolidBrush(kRed);
     SelectObject(screen, red);
@@ -178,13 +184,12 @@ TEST_P(ScrollTest, MovesBitsAndLeavesTheUncoveredArea) {
     EXPECT_EQ(update.bottom, c.update.bottom);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Directions, ScrollTest,
-    ::testing::Values(ScrollCase{"right", 1, 0, {"rr..", "..g.", "...b", "...."}, {0, 0, 1, 4}},
-                      ScrollCase{"left", -1, 0, {"....", "g...", ".b..", "..##"}, {3, 0, 4, 4}},
-                      ScrollCase{"down", 0, 1, {"r...", "r...", ".g..", "..b."}, {0, 0, 4, 1}},
-                      ScrollCase{"up", 0, -1, {".g..", "..b.", "...#", "...#"}, {0, 3, 4, 4}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Directions, ScrollTest,
+                         ::testing::Values(ScrollCase{"right", 1, 0, {"rr..", "..g.", "...b", "...."}, {0, 0, 1, 4}},
+                                           ScrollCase{"left", -1, 0, {"....", "g...", ".b..", "..##"}, {3, 0, 4, 4}},
+                                           ScrollCase{"down", 0, 1, {"r...", "r...", ".g..", "..b."}, {0, 0, 4, 1}},
+                                           ScrollCase{"up", 0, -1, {".g..", "..b.", "...#", "...#"}, {0, 3, 4, 4}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Overlapping moves within one surface must equal a copy taken first.
 TEST_F(GdiTest, OverlappingMovesInEveryDirection) {
@@ -221,7 +226,8 @@ TEST_F(GdiTest, ScrollOfACoveredWindowMovesOnlyVisibleBits) {
     MakeScreen(6, 1);
     Paint({"rgb#.."});
     // The window covers x 0..5 but x 1 is hidden by another window.
-    platform::gdi::Region visible = platform::gdi::Region(RECT{0, 0, 6, 1}).Subtract(platform::gdi::Region(RECT{1, 0, 2, 1}));
+    platform::gdi::Region visible =
+        platform::gdi::Region(RECT{0, 0, 6, 1}).Subtract(platform::gdi::Region(RECT{1, 0, 2, 1}));
     HDC dc = platform::gdi::CreateWindowDC(0, {0, 0}, visible);
     HRGN update = CreateRectRgn(0, 0, 0, 0);
     platform::gdi::ScrollDCPixels(dc, 2, 0, nullptr, nullptr, update, nullptr);

@@ -26,19 +26,15 @@ TEST_P(DepthMapTest, ColoursBecomeTheNearestPaletteEntry) {
     DeleteObject(brush);
 }
 
-INSTANTIATE_TEST_SUITE_P(Palettes, DepthMapTest,
-                         ::testing::Values(MapCase{4, RGB(250, 10, 10), RGB(255, 0, 0)},
-                                           MapCase{4, RGB(100, 100, 100), RGB(128, 128, 128)},
-                                           MapCase{4, RGB(200, 200, 190), RGB(192, 192, 192)},
-                                           MapCase{4, RGB(0, 0, 150), RGB(0, 0, 128)},
-                                           MapCase{4, RGB(40, 30, 20), RGB(0, 0, 0)},
-                                           MapCase{1, RGB(200, 200, 200), RGB(255, 255, 255)},
-                                           MapCase{1, RGB(90, 90, 90), RGB(0, 0, 0)},
-                                           MapCase{1, RGB(255, 0, 0), RGB(0, 0, 0)},
-                                           MapCase{1, RGB(255, 255, 0), RGB(255, 255, 255)},
-                                           MapCase{8, RGB(255, 0, 0), RGB(255, 0, 0)},
-                                           MapCase{8, RGB(50, 100, 150), RGB(51, 102, 153)},
-                                           MapCase{24, RGB(50, 100, 150), RGB(50, 100, 150)}));
+INSTANTIATE_TEST_SUITE_P(
+    Palettes, DepthMapTest,
+    ::testing::Values(MapCase{4, RGB(250, 10, 10), RGB(255, 0, 0)}, MapCase{4, RGB(100, 100, 100), RGB(128, 128, 128)},
+                      MapCase{4, RGB(200, 200, 190), RGB(192, 192, 192)}, MapCase{4, RGB(0, 0, 150), RGB(0, 0, 128)},
+                      MapCase{4, RGB(40, 30, 20), RGB(0, 0, 0)}, MapCase{1, RGB(200, 200, 200), RGB(255, 255, 255)},
+                      MapCase{1, RGB(90, 90, 90), RGB(0, 0, 0)}, MapCase{1, RGB(255, 0, 0), RGB(0, 0, 0)},
+                      MapCase{1, RGB(255, 255, 0), RGB(255, 255, 255)}, MapCase{8, RGB(255, 0, 0), RGB(255, 0, 0)},
+                      MapCase{8, RGB(50, 100, 150), RGB(51, 102, 153)},
+                      MapCase{24, RGB(50, 100, 150), RGB(50, 100, 150)}));
 
 TEST_F(GdiTest, PalettesHaveTheirSizes) {
     EXPECT_EQ(platform::gdi::PaletteForDepth(1).size(), 2u);

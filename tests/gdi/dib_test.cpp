@@ -48,9 +48,12 @@ std::vector<uint8_t> MakeDib(int bits, bool topDown, int heightFactor = 1) {
             unsigned index = 0;
             for (unsigned i = 0; i < table.size(); ++i)
                 if (table[i] == p) index = i;
-            if (bits == 1) row[x / 8] |= static_cast<uint8_t>(p << (7 - x % 8));
-            else if (bits == 4) row[x / 2] |= static_cast<uint8_t>(x % 2 ? index : index << 4);
-            else if (bits == 8) row[x] = static_cast<uint8_t>(index);
+            if (bits == 1)
+                row[x / 8] |= static_cast<uint8_t>(p << (7 - x % 8));
+            else if (bits == 4)
+                row[x / 2] |= static_cast<uint8_t>(x % 2 ? index : index << 4);
+            else if (bits == 8)
+                row[x] = static_cast<uint8_t>(index);
             else {
                 row[x * 3] = p & 0xFF;
                 row[x * 3 + 1] = (p >> 8) & 0xFF;
@@ -122,8 +125,8 @@ TEST_P(DibTest, RefusesEveryTruncation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DibTest,
-                         ::testing::Values(DibCase{1, false}, DibCase{4, false}, DibCase{8, false},
-                                           DibCase{24, false}, DibCase{1, true}, DibCase{24, true}));
+                         ::testing::Values(DibCase{1, false}, DibCase{4, false}, DibCase{8, false}, DibCase{24, false},
+                                           DibCase{1, true}, DibCase{24, true}));
 
 TEST_F(GdiTest, RefusesInconsistentHeaders) {
     MakeScreen(4, 4);
@@ -133,14 +136,16 @@ TEST_F(GdiTest, RefusesInconsistentHeaders) {
         uint32_t value;
         int width;
     };
-    const Case cases[] = {{"compressed", 14 + 16, 1, 4},        {"zero width", 14 + 4, 0, 4},
+    const Case cases[] = {{"compressed", 14 + 16, 1, 4},         {"zero width", 14 + 4, 0, 4},
                           {"huge width", 14 + 4, 0x7FFFFFFF, 4}, {"two planes", 14 + 12, 2, 2},
                           {"16 bits", 14 + 14, 16, 2},           {"too many colours", 14 + 32, 300, 4},
                           {"bits past the end", 10, 0xFFFF, 4},  {"header past the end", 14, 0x10000, 4}};
     for (const Case& c : cases) {
         std::vector<uint8_t> file = MakeBmpFile(8, false);
-        if (c.width == 2) Put16(file, c.at, static_cast<uint16_t>(c.value));
-        else Put32(file, c.at, c.value);
+        if (c.width == 2)
+            Put16(file, c.at, static_cast<uint16_t>(c.value));
+        else
+            Put32(file, c.at, c.value);
         EXPECT_EQ(platform::gdi::BitmapFromDib(file.data(), file.size()), 0) << c.what;
     }
     EXPECT_EQ(platform::gdi::BitmapFromDib(nullptr, 100), 0);
@@ -154,9 +159,9 @@ TEST_F(GdiTest, SetDIBitsAndGetDIBitsRoundTrip) {
     ASSERT_NE(bitmap, 0);
     std::vector<uint8_t> back(dib.size(), 0xEE);
     std::memcpy(back.data(), dib.data(), 40);
-    EXPECT_EQ(GetDIBits(screen, bitmap, 0, 2, back.data() + 40, reinterpret_cast<BITMAPINFO*>(back.data()),
-                        DIB_RGB_COLORS),
-              2);
+    EXPECT_EQ(
+        GetDIBits(screen, bitmap, 0, 2, back.data() + 40, reinterpret_cast<BITMAPINFO*>(back.data()), DIB_RGB_COLORS),
+        2);
     EXPECT_TRUE(std::equal(back.begin() + 40, back.end(), dib.begin() + 40));
     DeleteObject(bitmap);
 }

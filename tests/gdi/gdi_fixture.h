@@ -62,12 +62,12 @@ protected:
 
     static char Letter(uint32_t p) {
         switch (p) {
-        case 0xFFFFFFu: return '.';
-        case 0x000000u: return '#';
-        case 0xFF0000u: return 'r';
-        case 0x00FF00u: return 'g';
-        case 0x0000FFu: return 'b';
-        default: return '?';
+            case 0xFFFFFFu: return '.';
+            case 0x000000u: return '#';
+            case 0xFF0000u: return 'r';
+            case 0x00FF00u: return 'g';
+            case 0x0000FFu: return 'b';
+            default: return '?';
         }
     }
 

@@ -109,7 +109,8 @@ TEST_F(GdiTest, BadStaleAndWrongKindHandlesFail) {
         {"pixel on 0", [&] { return SetPixel(0, 0, 0, kRed) == CLR_INVALID; }},
         {"object of stale", [&] { return GetObject(stale, 16, nullptr) == 0; }},
         {"clip with a brush", [&] { return SelectClipRgn(screen, brush) == ERROR; }},
-        {"fill with a pen", [&] {
+        {"fill with a pen",
+         [&] {
              RECT r{0, 0, 1, 1};
              return FillRect(screen, &r, stale) == 0;
          }},
@@ -226,8 +227,10 @@ TEST_F(GdiTest, FaultInjectionMakesCreationCallsFail) {
         EXPECT_NE(third, 0) << c.name;
         platform::ResetFaults();
         for (HANDLE h : {first, third}) {
-            if (platform::KindOf(h) == platform::Kind::DC) DeleteDC(h);
-            else DeleteObject(h);
+            if (platform::KindOf(h) == platform::Kind::DC)
+                DeleteDC(h);
+            else
+                DeleteObject(h);
         }
     }
     EXPECT_EQ(platform::LiveCount(), 1) << platform::LiveReport();  // the screen DC
@@ -248,8 +251,8 @@ TEST_F(GdiTest, CallsAreTraced) {
     text << in.rdbuf();
     const std::string penName = platform::TraceName(pen);
     const std::string stockName = platform::TraceName(GetStockObject(BLACK_PEN));
-    EXPECT_EQ(text.str(), "CreatePen(2, 1, #ff0010) = " + penName + "\n" +
-                              "SelectObject(hdc1, " + penName + ") = " + stockName + "\n" +
+    EXPECT_EQ(text.str(), "CreatePen(2, 1, #ff0010) = " + penName + "\n" + "SelectObject(hdc1, " + penName +
+                              ") = " + stockName + "\n" +
                               "ExtTextOut(hdc1, 0, 0, 2, {0,0,2,2}, NULL, 0) = 1\n"
                               "SetPixel(hdc1, 9, 9, #ff0000) = -1\n");
     std::remove(path.c_str());

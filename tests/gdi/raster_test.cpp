@@ -99,7 +99,8 @@ TEST_F(GdiTest, EllipseCoversItsEllipticRegion) {
     HRGN withPen = CreateEllipticRgn(1, 1, 11, 8);
     // With a pen the ellipse covers exactly its elliptic region ...
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 12; ++x) EXPECT_EQ(Pixel(x, y) != 0xFFFFFFu, PtInRegion(withPen, x, y) != 0) << x << "," << y;
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(Pixel(x, y) != 0xFFFFFFu, PtInRegion(withPen, x, y) != 0) << x << "," << y;
     RECT all{0, 0, 12, 10};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     // ... and with a null pen the region of the box one pixel smaller.
@@ -107,7 +108,8 @@ TEST_F(GdiTest, EllipseCoversItsEllipticRegion) {
     Ellipse(dc, 1, 1, 11, 8);
     HRGN smaller = CreateEllipticRgn(1, 1, 10, 7);
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 12; ++x) EXPECT_EQ(Pixel(x, y) == 0xFF0000u, PtInRegion(smaller, x, y) != 0) << x << "," << y;
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(Pixel(x, y) == 0xFF0000u, PtInRegion(smaller, x, y) != 0) << x << "," << y;
     SelectObject(dc, GetStockObject(WHITE_BRUSH));
     DeleteObject(red);
     DeleteObject(withPen);
@@ -208,7 +210,8 @@ TEST_F(GdiTest, PolygonFillModes) {
     POINT star[5];
     for (int i = 0; i < 5; ++i) {
         double a = -pi / 2 + i * 4 * pi / 5;
-        star[i] = {static_cast<int>(std::lround(10 + 9 * std::cos(a))), static_cast<int>(std::lround(10 + 9 * std::sin(a)))};
+        star[i] = {static_cast<int>(std::lround(10 + 9 * std::cos(a))),
+                   static_cast<int>(std::lround(10 + 9 * std::sin(a)))};
     }
     HDC dc = MakeScreen(21, 21);
     HBRUSH red = CreateSolidBrush(kRed);
@@ -276,6 +279,17 @@ TEST_F(GdiTest, DrawingMarksTheScreenDirty) {
     MoveTo(dc, 30, 30);
     LineTo(dc, 40, 40);
     EXPECT_TRUE(platform::gdi::Screen().dirty.empty());
+}
+
+TEST_F(GdiTest, FillScreenRectPaintsScreenCoordinates) {
+    MakeScreen(4, 2);
+    platform::gdi::FillScreenRect(RECT{2, -5, 9, 1}, kRed);
+    // Clipped to the screen, and marked changed.
+    EXPECT_EQ(ScreenPicture(), (Rows{"..rr", "...."}));
+    RECT d = platform::gdi::Screen().DirtyBounds();
+    EXPECT_EQ(d.left, 2);
+    EXPECT_EQ(d.right, 4);
+    EXPECT_EQ(d.bottom, 1);
 }
 
 TEST_F(GdiTest, DirtyRectanglesMerge) {

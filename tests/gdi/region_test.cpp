@@ -22,10 +22,14 @@ TEST(RegionTest, SetOperations) {
     Region a(RECT{0, 0, 4, 4}), b(RECT{2, 2, 6, 6});
     // Union, intersection, difference and symmetric difference of two
     // overlapping squares.
-    EXPECT_EQ(Draw(a.Union(b), 6, 6), (std::vector<std::string>{"####..", "####..", "######", "######", "..####", "..####"}));
-    EXPECT_EQ(Draw(a.Intersect(b), 6, 6), (std::vector<std::string>{"......", "......", "..##..", "..##..", "......", "......"}));
-    EXPECT_EQ(Draw(a.Subtract(b), 6, 6), (std::vector<std::string>{"####..", "####..", "##....", "##....", "......", "......"}));
-    EXPECT_EQ(Draw(a.Xor(b), 6, 6), (std::vector<std::string>{"####..", "####..", "##..##", "##..##", "..####", "..####"}));
+    EXPECT_EQ(Draw(a.Union(b), 6, 6),
+              (std::vector<std::string>{"####..", "####..", "######", "######", "..####", "..####"}));
+    EXPECT_EQ(Draw(a.Intersect(b), 6, 6),
+              (std::vector<std::string>{"......", "......", "..##..", "..##..", "......", "......"}));
+    EXPECT_EQ(Draw(a.Subtract(b), 6, 6),
+              (std::vector<std::string>{"####..", "####..", "##....", "##....", "......", "......"}));
+    EXPECT_EQ(Draw(a.Xor(b), 6, 6),
+              (std::vector<std::string>{"####..", "####..", "##..##", "##..##", "..####", "..####"}));
     EXPECT_EQ(a.Intersect(b).Complexity(), SIMPLEREGION);
     EXPECT_EQ(a.Union(b).Complexity(), COMPLEXREGION);
     EXPECT_EQ(a.Intersect(Region(RECT{10, 10, 12, 12})).Complexity(), NULLREGION);
@@ -72,8 +76,11 @@ TEST_F(GdiTest, CombineRgnModesAndResults) {
     struct Case {
         int mode, result;
     };
-    const Case cases[] = {{RGN_AND, SIMPLEREGION}, {RGN_OR, COMPLEXREGION}, {RGN_XOR, COMPLEXREGION},
-                          {RGN_DIFF, COMPLEXREGION}, {RGN_COPY, SIMPLEREGION}};
+    const Case cases[] = {{RGN_AND, SIMPLEREGION},
+                          {RGN_OR, COMPLEXREGION},
+                          {RGN_XOR, COMPLEXREGION},
+                          {RGN_DIFF, COMPLEXREGION},
+                          {RGN_COPY, SIMPLEREGION}};
     HRGN a = CreateRectRgn(0, 0, 4, 4), b = CreateRectRgn(2, 2, 6, 6), d = CreateRectRgn(0, 0, 0, 0);
     for (const Case& c : cases) EXPECT_EQ(CombineRgn(d, a, b, c.mode), c.result) << c.mode;
     HRGN far = CreateRectRgn(10, 10, 11, 11);

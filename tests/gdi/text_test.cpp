@@ -97,6 +97,27 @@ TEST_F(GdiTest, TextMeasurement) {
     EXPECT_EQ(platform::gdi::fonts::g_lastWeight, 700);
 }
 
+TEST_F(GdiTest, SharedFontsAreKeptAndNotCounted) {
+    MakeScreen(4, 4);
+    HFONT a = platform::gdi::FontFor("MS Sans Serif", 13, 400);
+    EXPECT_NE(a, 0);
+    EXPECT_EQ(platform::gdi::FontFor("MS Sans Serif", 13, 400), a);
+    EXPECT_NE(platform::gdi::FontFor("MS Sans Serif", 13, 700), a);
+    EXPECT_EQ(platform::LiveCount(), 1);  // only the screen DC
+    // Deleting a shared font succeeds and deletes nothing.
+    EXPECT_TRUE(DeleteObject(a));
+    LOGFONT lf{};
+    EXPECT_EQ(GetObject(a, sizeof lf, &lf), static_cast<int>(sizeof lf));
+    EXPECT_EQ(lf.lfHeight, 13);
+    // After a reset of the handle table the cache starts afresh.
+    platform::ResetHandles();
+    HFONT bold = platform::gdi::FontFor("MS Sans Serif", 13, 700);
+    HFONT again = platform::gdi::FontFor("MS Sans Serif", 13, 400);
+    ASSERT_NE(bold, again);
+    GetObject(again, sizeof lf, &lf);
+    EXPECT_EQ(lf.lfWeight, 400);
+}
+
 TEST_F(GdiTest, UpdateCPMovesTheCurrentPosition) {
     HDC dc = MakeScreen(10, 4);
     SetTextAlign(dc, TA_UPDATECP);

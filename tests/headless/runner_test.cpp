@@ -1,7 +1,11 @@
 // runner_test.cpp - whole runs of small test programs through the real
 // runner and the headless host: switches, the instance lock, scripts, the
 // time limit, faults, the trace, snapshots and the desktop picture.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "gdi/surface.h"
 #include "host/common/png.h"
@@ -233,6 +237,87 @@ TEST(Runner, ADesktopPictureIsCentredOnTheDesktopColour) {
     EXPECT_EQ(shot.Row(1)[1], 0x808000u);
     EXPECT_EQ(shot.Row(2)[6], 0x808000u);
     EXPECT_EQ(shot.Row(3)[7], 0x808000u);
+}
+
+TEST(Runner, AScriptFillsInADialogAndAnswersItsMessageBox) {
+    TempDir dir;
+    const std::string dump = dir / "dialog.jsonl";
+    WriteFile(dir / "dialog.script",
+              "wait-dialog \"Probe dialog\" 1000\n"
+              "set-text 101 \"hello\"\n"
+              "set-text 105 \"secret\"\n"
+              "check 102 on\n"
+              "select 103 \"beta\"\n"
+              "select 104 \"Two\"\n"
+              "expect-text 101 \"hello\"\n"
+              "expect-text 103 \"Beta\"\n"
+              "expect-checked 102 on\n"
+              "expect-enabled IDOK yes\n"
+              "dump " +
+                  dump +
+                  "\n"
+                  "press IDOK\n"
+                  "wait-messagebox 1000\n"
+                  "expect-messagebox \"Saved\"\n"
+                  "press IDCANCEL\n"
+                  "wait-gone messagebox 1000\n");
+    Result r = Launch(dir, "hl_dialog", {"--headless", "--script=" + dir / "dialog.script"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Contains(r.out, "edit=[hello] password=[secret] check=1 list=[Beta] combo=[Two] mb=2")) << r.out;
+    // Every typed character raised EN_CHANGE.
+    int changes = 0;
+    size_t at = r.out.find("changes=");
+    ASSERT_NE(at, std::string::npos);
+    changes = std::atoi(r.out.c_str() + at + 8);
+    EXPECT_GE(changes, 5);
+    EXPECT_TRUE(Contains(r.out, "result=1"));
+    // The dump lists the controls with their state, the password masked.
+    std::string lines = ReadFile(dump);
+    EXPECT_TRUE(Contains(lines, "\"text\":\"Probe dialog\"")) << lines;
+    EXPECT_TRUE(Contains(lines, "\"id\":102,")) << lines;
+    EXPECT_TRUE(Contains(lines, "\"check\":1")) << lines;
+    EXPECT_TRUE(Contains(lines, "\"selectedText\":\"Two\"")) << lines;
+    EXPECT_TRUE(Contains(lines, "\"text\":\"******\",")) << lines;
+    EXPECT_TRUE(Contains(lines, "\"password\":true")) << lines;
+    EXPECT_FALSE(Contains(lines, "secret")) << lines;
+}
+
+TEST(Runner, AFailedExpectationShowsWhatWasThere) {
+    TempDir dir;
+    WriteFile(dir / "x.script",
+              "wait-dialog \"Probe dialog\" 1000\n"
+              "set-text 105 \"hunter2\"\n"
+              "expect-text 105 \"other\"\n");
+    Result r = Launch(dir, "hl_dialog", {"--headless", "--script=" + dir / "x.script"});
+    EXPECT_EQ(r.status, 5);
+    EXPECT_TRUE(Contains(r.err, "x.script:3: control 105 shows \"*******\" (a password field)")) << r.err;
+    EXPECT_FALSE(Contains(r.err, "hunter2")) << r.err;
+}
+
+TEST(Runner, ARecordingHoldsAFramePerChange) {
+    TempDir dir;
+    Result r = Launch(dir, "hl_ticker", {"--headless", "--screen=600x16", "--for=1000", "--record=" + dir / "clip.gif"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName((dir / "clip.gif").c_str(), &error);
+    ASSERT_NE(gif, nullptr) << error;
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->SWidth, 600);
+    EXPECT_EQ(gif->SHeight, 16);
+    // The desktop, the window's first paint and one block per tick: the
+    // 20 blocks of a second all fit in the first row of this screen.
+    EXPECT_GE(gif->ImageCount, 20);
+    DGifCloseFile(gif, &error);
+}
+
+TEST(Runner, SoundsGoToTheTraceAndTheAudioFile) {
+    TempDir dir;
+    Result r =
+        Launch(dir, "hl_probe", {"--headless", "--trace=" + dir / "t.txt", "--audio-out=" + dir / "a.wav", "sound"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "played=1")) << r.out;
+    EXPECT_TRUE(Contains(ReadFile(dir / "t.txt"), "# sound 844 bytes, 100 ms, sync"));
+    EXPECT_EQ(ReadFile(dir / "a.wav").substr(0, 4), "RIFF");
 }
 
 }  // namespace

@@ -232,6 +232,19 @@ TEST_F(ProfileTest, KeepsPermissionsAndCreatesThePrivateDirectory) {
     EXPECT_EQ(GetProfileString("windows", "screensaveactive", "", buffer, sizeof buffer), 1);
 }
 
+TEST_F(ProfileTest, LinkedProfileIsWrittenWhereItPoints) {
+    // Users who keep their settings elsewhere link the file in.
+    std::filesystem::create_directory(dir / "elsewhere");
+    WriteFile(dir / "elsewhere/real.ini", "[a]\nx=1\n");
+    std::filesystem::create_symlink(dir / "elsewhere/real.ini", File("linked.ini"));
+    ASSERT_TRUE(WritePrivateProfileString("a", "x", "2", "linked.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(File("linked.ini")));
+    EXPECT_EQ(ReadFile(dir / "elsewhere/real.ini"), "[a]\nx=2\n");
+    // A directory that does not exist is not made for a path the caller gave.
+    EXPECT_FALSE(WritePrivateProfileString("a", "x", "2", (dir / "missing/x.ini").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
 TEST_F(ProfileTest, DefaultDirectoryFollowsTheEnvironment) {
     platform::kernel::SetProfileDirectory("");
     std::string savedXdg = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
@@ -420,12 +433,19 @@ TEST_F(ProfileTest, PasswordNeverAppearsInTheTrace) {
     EXPECT_NE(text.find("\"PWProtected\", \"1\""), std::string::npos) << text;
 }
 
-TEST_F(ProfileTest, FaultInjectionFailsAWriteWithoutTouchingTheFile) {
+TEST_F(ProfileTest, FaultInjectionFailsWritesAndReads) {
     WriteFile(File(), "[a]\nx=1\n");
     ASSERT_TRUE(platform::ArmFaults("WritePrivateProfileString@2", nullptr));
     EXPECT_TRUE(WritePrivateProfileString("a", "x", "2", File().c_str()));
     EXPECT_FALSE(WritePrivateProfileString("a", "x", "3", File().c_str()));
     EXPECT_EQ(ReadFile(File()), "[a]\nx=2\n");
+    // A read made to fail finds no file: the caller's default.
+    platform::ResetFaults();
+    ASSERT_TRUE(platform::ArmFaults("GetPrivateProfileInt,GetPrivateProfileString", nullptr));
+    EXPECT_EQ(GetPrivateProfileInt("a", "x", 9, File().c_str()), 9);
+    char buffer[8];
+    EXPECT_EQ(GetPrivateProfileString("a", "x", "dflt", buffer, sizeof buffer, File().c_str()), 4);
+    EXPECT_STREQ(buffer, "dflt");
 }
 
 }  // namespace

@@ -196,6 +196,7 @@ TEST_P(SnapshotFails, WarnsOnceAndLeavesNothingBehind) {
     // The ticks still scroll.
     EXPECT_GE(run.Count("ScrollDC"), 3u);
     EXPECT_EQ(run.Count("KillTimer"), 1u);
+    EXPECT_EQ(run.LiveObjects(), "none");
 }
 
 INSTANTIATE_TEST_SUITE_P(Bouncer, SnapshotFails,
@@ -222,6 +223,7 @@ TEST(Bouncer, AFullRunFreesTheSnapshotAndTheTimer) {
     ASSERT_FALSE(release.empty());
     EXPECT_GT(release.back().line, deleteObject[0].line);
     EXPECT_EQ(run.Count("KillTimer"), 1u);
+    EXPECT_EQ(run.LiveObjects(), "none");
 }
 
 TEST(Bouncer, EightyTicksBringTheSnapshotBackWithoutASeam) {
@@ -247,6 +249,7 @@ TEST(Bouncer, NoTimerMeansNoKillTimer) {
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.Count("ScrollDC"), 0u);
     EXPECT_EQ(run.Count("KillTimer"), 0u);
+    EXPECT_EQ(run.LiveObjects(), "none");
 }
 
 // The settings dialog, driven as a user would drive it.
@@ -289,9 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"HorizontalAboveLimit", "",
                    "set-text 150 \"350\"\nexpect-text 150 \"320\"\nexpect-text 151 \"0\"\npress IDOK\n", 1,
                    "scrollx=320"},
-        DialogCase{"HorizontalFarAboveLimit", "",
-                   "set-text 150 \"40000\"\nexpect-text 150 \"320\"\nexpect-text 151 \"0\"\npress IDOK\n", -1,
-                   "scrollx=320"},
+        // A far larger value, from the profile, is cut to the limit as the
+        // dialog opens.
+        DialogCase{"HorizontalFarAboveLimit", "scrollx=32767\nscrolly=0\n",
+                   "expect-text 150 \"320\"\nexpect-text 151 \"0\"\npress IDOK\n", 1, "scrollx=320"},
         DialogCase{"VerticalAboveLimit", "scrollx=4\nscrolly=0\n",
                    "set-text 151 \"241\"\nexpect-text 151 \"240\"\nexpect-text 150 \"0\"\npress IDOK\n", 1,
                    "scrolly=240"},

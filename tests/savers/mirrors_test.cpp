@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -357,13 +358,29 @@ TEST(Mirrors, MonochromeDrawsWithTheWhiteTwoPixelPen) {
     }
 }
 
+// The drawing calls of a run, as trace lines (other lines may hold
+// addresses that differ from run to run).
+std::vector<std::string> DrawingLines(const RunResult& run) {
+    static const std::set<std::string> kDrawing = {
+        "GetDC",   "ReleaseDC",  "SelectObject", "MoveTo",    "LineTo",           "SetPixel",    "Ellipse",
+        "Polygon", "ExtTextOut", "SetBkColor",   "CreatePen", "CreateSolidBrush", "DeleteObject"};
+    std::vector<std::string> lines;
+    for (const Call& c : run.calls)
+        if (kDrawing.count(c.name)) lines.push_back(run.lines[c.line]);
+    return lines;
+}
+
 TEST(Mirrors, TwoRunsWithTheSameClockDrawTheSame) {
     const RunResult first = RunMirrors(4242, 640, 480, 200 * 50 + 25);
     const RunResult second = RunMirrors(4242, 640, 480, 200 * 50 + 25);
     ASSERT_EQ(first.exitCode, 0) << first.stderrText;
     ASSERT_EQ(second.exitCode, 0) << second.stderrText;
-    ASSERT_GT(first.lines.size(), 1000u);
-    EXPECT_EQ(first.lines, second.lines);
+    const std::vector<std::string> a = DrawingLines(first), b = DrawingLines(second);
+    ASSERT_GT(a.size(), 1000u);
+    EXPECT_EQ(a, b);
+    // Another clock value seeds another pattern.
+    const RunResult other = RunMirrors(4243, 640, 480, 200 * 50 + 25);
+    EXPECT_NE(DrawingLines(other), a);
 }
 
 TEST(Mirrors, PensAndBrushesAreMadeOnceAndDeletedAtTheEnd) {
@@ -381,6 +398,7 @@ TEST(Mirrors, PensAndBrushesAreMadeOnceAndDeletedAtTheEnd) {
     EXPECT_EQ(made, deleted);
     EXPECT_EQ(run.Count("KillTimer"), 1u);
     EXPECT_EQ(run.Count("LocalFree"), 1u);
+    EXPECT_EQ(run.LiveObjects(), "none");
 }
 
 TEST(Mirrors, NoTimerMeansNoKillTimer) {
@@ -389,6 +407,7 @@ TEST(Mirrors, NoTimerMeansNoKillTimer) {
     EXPECT_EQ(run.Count("KillTimer"), 0u);
     EXPECT_EQ(run.Count("LineTo") + run.Count("SetPixel"), 0u);
     EXPECT_EQ(run.Count("DeleteObject"), 14u);
+    EXPECT_EQ(run.LiveObjects(), "none");
 }
 
 // The colour set cannot be allocated: the saver stays up, black, without a
@@ -402,6 +421,7 @@ TEST(Mirrors, WithoutAColourSetTheScreenStaysBlackUntilInput) {
     EXPECT_EQ(run.Count("KillTimer"), 0u);
     EXPECT_EQ(run.Count("ExtTextOut"), 0u);
     EXPECT_GE(run.Count("Rectangle"), 1u);  // the screen-clear transition still runs
+    EXPECT_EQ(run.LiveObjects(), "none");
 }
 
 }  // namespace

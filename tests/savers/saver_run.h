@@ -102,6 +102,14 @@ struct RunResult {
         return out;
     }
     size_t Count(const std::string& name) const { return Named(name).size(); }
+    // What the platform reported live when the program ended ("none" when
+    // everything it made was freed), or "" when the trace has no report.
+    std::string LiveObjects() const {
+        const std::string marker = "# live objects: ";
+        for (const std::string& line : lines)
+            if (line.rfind(marker, 0) == 0) return line.substr(marker.size());
+        return {};
+    }
     // The profile file after the run.
     std::string Profile() const {
         std::ifstream in(dir / "control.ini");

@@ -226,6 +226,7 @@ TEST(Torch, AFullRunFreesEverythingItMade) {
     EXPECT_EQ(made.size(), 5u);
     EXPECT_EQ(made, deleted);
     EXPECT_EQ(run.Count("KillTimer"), 1u);
+    EXPECT_EQ(run.LiveObjects(), "none");
 }
 
 // Each failure row: the warning once, nothing drawn to the screen by the
@@ -256,6 +257,7 @@ TEST_P(TorchFailure, WarnsOnceStaysBlackAndFreesWhatWasMade) {
     EXPECT_EQ(made, deleted);
     EXPECT_EQ(run.Count("OffsetRgn"), 0u);
     EXPECT_EQ(run.Count("KillTimer"), 1u);
+    EXPECT_EQ(run.LiveObjects(), "none");
     platform::gdi::Surface shot;
     std::string error;
     ASSERT_TRUE(platform::ReadPng((run.dir / "black.png").string(), &shot, &error)) << error;
@@ -277,6 +279,7 @@ TEST(Torch, NoTimerMeansNoKillTimer) {
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.Count("OffsetRgn"), 0u);
     EXPECT_EQ(run.Count("KillTimer"), 0u);
+    EXPECT_EQ(run.LiveObjects(), "none");
 }
 
 // The dialog: one mode button checked by "size", and "size" written first.

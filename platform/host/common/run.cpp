@@ -120,6 +120,11 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
         ResetFaults();
         return status;
     }
+    // What the platform does for the program around its entry (starting
+    // modules and USER, tearing them down) is not the program's doing: it
+    // runs inside this scope, so it is neither traced nor made to fail.
+    // The scope opens before the trace, so it never writes a line itself.
+    ApiCall platformScope("RunProgram");
     if (!o.trace.empty() && !trace::Open(o.trace, o.traceMessages)) {
         Complain(program, "--trace=" + o.trace + ": cannot write the file");
         ResetFaults();

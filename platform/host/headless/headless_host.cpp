@@ -68,7 +68,8 @@ public:
             if (++waitsAfterEnd_ > kWaitsAfterEnd) {
                 std::fprintf(stderr, "the program did not end after the run was over; stopping it\n");
                 std::fflush(nullptr);
-                std::_Exit(runner::kStatusTimeLimit);
+                std::_Exit(runner::EndReason() == runner::RunEnd::ScriptError ? runner::kStatusScriptError
+                                                                              : runner::kStatusTimeLimit);
             }
             return false;
         }

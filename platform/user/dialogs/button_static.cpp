@@ -175,6 +175,11 @@ void UncheckGroup(HWND button) {
 
 }  // namespace
 
+void ResetButtonState() {
+    Buttons().clear();
+    Statics().clear();
+}
+
 void ClickButton(HWND button) {
     auto it = Buttons().find(button);
     if (it == Buttons().end() || !IsWindowEnabled(button)) return;

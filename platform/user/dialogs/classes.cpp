@@ -50,6 +50,7 @@ namespace platform::user {
 
 void RegisterControlClasses() {
     using namespace platform::dialogs;
+    ResetControlState();
     RegisterSystemModule();
     Register("BUTTON", ButtonProc, CS_HREDRAW | CS_VREDRAW, 0, IDC_ARROW);
     Register("STATIC", StaticProc, 0, 0, IDC_ARROW);

@@ -86,4 +86,12 @@ void Arrow(HDC hdc, const RECT& rect, int direction, COLORREF colour);
 
 COLORREF SysColour(int index);
 
+// Forgets every control's and dialog's record: USER starts afresh (its
+// windows are gone and handle values start again).
+void ResetControlState();
+void ResetDialogState();
+void ResetButtonState();
+void ResetEditState();
+void ResetListState();
+
 }  // namespace platform::dialogs

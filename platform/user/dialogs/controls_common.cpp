@@ -58,6 +58,14 @@ HFONT FontOf(HWND hwnd) {
     auto it = FontTable().find(hwnd);
     return it == FontTable().end() ? 0 : it->second;
 }
+void ResetControlState() {
+    FontTable().clear();
+    ResetDialogState();
+    ResetButtonState();
+    ResetEditState();
+    ResetListState();
+}
+
 void SetFontOf(HWND hwnd, HFONT font) { FontTable()[hwnd] = font; }
 void ForgetFont(HWND hwnd) { FontTable().erase(hwnd); }
 

@@ -380,6 +380,12 @@ LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DialogMessage(hwnd, msg, wParam, lParam);
 }
 
+void ResetDialogState() {
+    Dialogs().clear();
+    delete pending;
+    pending = nullptr;
+}
+
 bool IsDialogWindow(HWND hwnd) { return Dialogs().count(hwnd) != 0; }
 
 void ControlFocused(HWND control) {

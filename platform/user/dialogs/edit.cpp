@@ -213,6 +213,8 @@ void Char(HWND hwnd, EditState& state, int c) {
 
 }  // namespace
 
+void ResetEditState() { Edits().clear(); }
+
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCDESTROY) {
         Edits().erase(hwnd);

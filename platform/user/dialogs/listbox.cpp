@@ -477,6 +477,11 @@ void PaintCombo(HWND hwnd, HDC hdc, ComboState& state) {
 
 }  // namespace
 
+void ResetListState() {
+    ListBoxes().clear();
+    Combos().clear();
+}
+
 LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCDESTROY) {
         auto it = Combos().find(hwnd);

@@ -4,14 +4,18 @@
 // same into probe.ini (section "probe") of the profile directory, then
 // acts on its command line: "hold" blocks until stdin closes (so a test
 // can keep an instance running), "wait" runs an empty message loop until
-// the platform ends the run, "exit N" returns N, anything else returns 0.
+// the platform ends the run, "sound" plays a tenth of a second of a WAVE
+// image synchronously and prints "played=N", "exit N" returns N, anything
+// else returns 0.
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 int PASCAL WinMain(HINSTANCE, HINSTANCE previous, LPSTR commandLine, int show) {
     std::printf("cmd=[%s] prev=%d show=%d\n", commandLine, previous != 0 ? 1 : 0, show);
@@ -27,6 +31,27 @@ int PASCAL WinMain(HINSTANCE, HINSTANCE previous, LPSTR commandLine, int show) {
     if (std::strcmp(commandLine, "wait") == 0) {
         MSG msg;
         while (GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
+        return 0;
+    }
+    if (std::strcmp(commandLine, "sound") == 0) {
+        // 8000 samples a second, mono, 8 bits: 800 bytes last 100 ms.
+        std::string wave = "RIFF";
+        auto put32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i) wave += static_cast<char>((v >> (8 * i)) & 0xFF);
+        };
+        put32(36 + 800);
+        wave += "WAVEfmt ";
+        put32(16);
+        wave += std::string("\x01\x00\x01\x00", 4);
+        put32(8000);
+        put32(8000);
+        wave += std::string("\x01\x00\x08\x00", 4);
+        wave += "data";
+        put32(800);
+        for (int i = 0; i < 800; ++i) wave += static_cast<char>(i % 16 < 8 ? 0x40 : 0xC0);
+        BOOL played = sndPlaySound(wave.data(), SND_MEMORY | SND_SYNC);
+        std::printf("played=%d\n", played ? 1 : 0);
+        std::fflush(stdout);
         return 0;
     }
     if (std::strncmp(commandLine, "exit ", 5) == 0) return std::atoi(commandLine + 5);

@@ -1,0 +1,257 @@
+// Tests of the controls driven by the mouse and the keyboard: check boxes
+// and radio groups, edit limits, keys and the password mask, list and
+// combo boxes, and pixels of the classic look.
+#include <vector>
+
+#include "dialogs/dialog_fixture.h"
+#include "gdi/surface.h"
+#include "user/dialogs/dialog_manager.h"
+
+using namespace testsupport;
+
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+
+std::vector<uint8_t> ControlsTemplate() {
+    TemplateBuilder b(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 0, 0, 220, 140, "Controls", 8, "Helv");
+    b.Item(4, 4, 60, 10, 201, kChild | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0x80, "One");
+    b.Item(4, 16, 60, 10, 202, kChild | BS_AUTORADIOBUTTON, 0x80, "Two");
+    b.Item(4, 28, 60, 10, 203, kChild | BS_AUTORADIOBUTTON, 0x80, "Three");
+    b.Item(4, 44, 60, 10, 301, kChild | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 0x80, "Check");
+    b.Item(80, 4, 60, 12, 401, kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0x81, "");
+    b.Item(80, 20, 60, 12, 402, kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD, 0x81, "");
+    b.Item(80, 36, 30, 12, 403, kChild | WS_TABSTOP | WS_BORDER | ES_UPPERCASE, 0x81, "");
+    b.Item(150, 4, 60, 40, 501, kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_SORT, 0x83, "");
+    b.Item(150, 60, 60, 60, 601, kChild | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 0x85, "");
+    b.Item(4, 120, 40, 14, IDOK, kChild | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0x80, "OK");
+    return b.Bytes();
+}
+
+}  // namespace
+
+class Controls : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        Handler() = [this](HWND, UINT msg, WPARAM wParam, LPARAM lParam) -> BOOL {
+            if (msg == WM_COMMAND) notes_.push_back({static_cast<int>(wParam), HIWORD(lParam)});
+            return msg == WM_COMMAND;
+        };
+        const std::vector<uint8_t> bytes = ControlsTemplate();
+        auto parsed = platform::dialogs::ParseDialogTemplate(bytes.data(), bytes.size());
+        ASSERT_TRUE(parsed.has_value());
+        dialog_ = platform::dialogs::CreateDialogFrom(*parsed, 0, 0, EndingProc, 0, {});
+        ASSERT_NE(dialog_, 0);
+        ShowWindow(dialog_, SW_SHOW);
+        UpdateWindow(dialog_);
+    }
+    void TearDown() override {
+        if (IsWindow(dialog_)) DestroyWindow(dialog_);
+        Handler() = nullptr;
+        DialogTest::TearDown();
+    }
+    HWND Item(int id) { return GetDlgItem(dialog_, id); }
+    int Count(int id, int code) {
+        int n = 0;
+        for (auto& note : notes_)
+            if (note.first == id && note.second == code) ++n;
+        return n;
+    }
+    std::string Text(int id) {
+        char text[256];
+        GetDlgItemText(dialog_, id, text, sizeof text);
+        return text;
+    }
+    HWND dialog_ = 0;
+    std::vector<std::pair<int, int>> notes_;
+};
+
+TEST_F(Controls, RadioGroupAndCheckBoxFollowClicks) {
+    ClickControl(Item(202));
+    Pump(dialog_);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, 202), 1u);
+    ClickControl(Item(203));
+    ClickControl(Item(203));  // a checked radio button stays checked
+    Pump(dialog_);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, 202), 0u);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, 203), 1u);
+    EXPECT_EQ(Count(203, BN_CLICKED), 2);
+    ClickControl(Item(301));
+    Pump(dialog_);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, 301), 1u);
+    ClickControl(Item(301));
+    Pump(dialog_);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, 301), 0u);
+    // Space clicks the focused check box.
+    SendMessage(dialog_, WM_NEXTDLGCTL, Item(301), TRUE);
+    Key(VK_SPACE);
+    Pump(dialog_);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, 301), 1u);
+    CheckRadioButton(dialog_, 201, 203, 201);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, 201), 1u);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, 203), 0u);
+    CheckDlgButton(dialog_, 301, 0);
+    EXPECT_EQ(SendMessage(Item(301), BM_GETCHECK, 0, 0), 0);
+    // A disabled button is not clicked.
+    EnableWindow(Item(202), FALSE);
+    ClickControl(Item(202));
+    Pump(dialog_);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, 202), 0u);
+}
+
+TEST_F(Controls, EditLimitCountsOnlyTyping) {
+    SendMessage(dialog_, WM_NEXTDLGCTL, Item(401), TRUE);
+    SendMessage(Item(401), EM_LIMITTEXT, 3, 0);
+    Type("abcd");
+    Pump(dialog_);
+    EXPECT_EQ(Text(401), "abc");
+    EXPECT_EQ(Count(401, EN_MAXTEXT), 1);
+    EXPECT_EQ(Count(401, EN_CHANGE), 3);
+    SetDlgItemText(dialog_, 401, "longer than three");
+    EXPECT_EQ(Text(401), "longer than three");
+}
+
+TEST_F(Controls, EditKeysMoveSelectAndDelete) {
+    SendMessage(dialog_, WM_NEXTDLGCTL, Item(401), TRUE);
+    Type("hello");
+    Key(VK_HOME);
+    Key(VK_DELETE);  // "ello"
+    Key(VK_END);
+    Char(VK_BACK);  // "ell"
+    KeyDown(VK_SHIFT);
+    Key(VK_LEFT);
+    Key(VK_LEFT);
+    KeyUp(VK_SHIFT);
+    Pump(dialog_);
+    EXPECT_EQ(Text(401), "ell");
+    EXPECT_EQ(SendMessage(Item(401), EM_GETSEL, 0, 0), MAKELRESULT(1, 3));
+    Type("X");  // replaces the selection
+    Pump(dialog_);
+    EXPECT_EQ(Text(401), "eX");
+    SendMessage(Item(401), EM_SETSEL, 0, MAKELPARAM(0, 1));
+    SendMessage(Item(401), EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("ab"));
+    EXPECT_EQ(Text(401), "abX");
+    // ES_UPPERCASE turns what is typed into capitals.
+    SendMessage(dialog_, WM_NEXTDLGCTL, Item(403), TRUE);
+    Type("q\xe9");
+    Pump(dialog_);
+    EXPECT_EQ(Text(403), "Q\xc9");
+}
+
+TEST_F(Controls, PasswordFieldShowsMaskAndReturnsTheText) {
+    SendMessage(dialog_, WM_NEXTDLGCTL, Item(402), TRUE);
+    Type("secret");
+    Pump(dialog_);
+    EXPECT_EQ(Text(402), "secret");
+    EXPECT_EQ(SendMessage(Item(402), EM_GETPASSWORDCHAR, 0, 0), '*');
+    // The window's own title holds no secret.
+    EXPECT_EQ(platform::user::ClassNameOf(Item(402)), "EDIT");
+    SendMessage(Item(402), EM_SETPASSWORDCHAR, '#', 0);
+    EXPECT_EQ(SendMessage(Item(402), EM_GETPASSWORDCHAR, 0, 0), '#');
+}
+
+TEST_F(Controls, EditWithoutAutoScrollStopsWhenFull) {
+    SendMessage(dialog_, WM_NEXTDLGCTL, Item(403), TRUE);
+    Type("WWWWWWWWWWWWWWWWWWWW");
+    Pump(dialog_);
+    const std::string text = Text(403);
+    EXPECT_GT(text.size(), 0u);
+    EXPECT_LT(text.size(), 20u);
+}
+
+TEST_F(Controls, ListBoxSortsSearchesAndNotifies) {
+    HWND list = Item(501);
+    for (const char* s : {"pear", "Apple", "banana", "apricot"})
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("aaa")), 4);
+    char text[32];
+    const char* expected[] = {"Apple", "apricot", "banana", "pear", "aaa"};
+    ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 5);
+    for (int i = 0; i < 5; ++i) {
+        SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, expected[i]);
+    }
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    // Prefix search from the item after start, wrapping, ignoring case.
+    EXPECT_EQ(SendMessage(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("AP")), 0);
+    EXPECT_EQ(SendMessage(list, LB_SELECTSTRING, 0, reinterpret_cast<LPARAM>("ap")), 1);
+    EXPECT_EQ(SendMessage(list, LB_SELECTSTRING, 1, reinterpret_cast<LPARAM>("ap")), 0);
+    EXPECT_EQ(SendMessage(list, LB_SELECTSTRING, 0, reinterpret_cast<LPARAM>("zz")), LB_ERR);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessage(list, LB_FINDSTRING, 2, reinterpret_cast<LPARAM>("a")), 4);
+    EXPECT_EQ(SendMessage(list, LB_GETTEXTLEN, 2, 0), 6);
+    EXPECT_EQ(SendMessage(list, LB_GETTEXTLEN, 9, 0), LB_ERR);
+    EXPECT_EQ(Count(501, LBN_SELCHANGE), 0);  // the program's changes send nothing
+    SendMessage(dialog_, WM_NEXTDLGCTL, list, TRUE);
+    Key(VK_DOWN);
+    Char('p');
+    Pump(dialog_);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(Count(501, LBN_SELCHANGE), 2);
+    EXPECT_EQ(SendMessage(list, LB_DELETESTRING, 3, 0), 4);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 0);
+}
+
+TEST_F(Controls, ComboBoxSelectsDropsAndCloses) {
+    HWND combo = Item(601);
+    for (const char* s : {"Red", "Green", "Blue"}) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    EXPECT_EQ(SendMessage(combo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("Black")), 0);
+    EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 4);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+    EXPECT_EQ(SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("b")), 0);
+    EXPECT_EQ(SendMessage(combo, CB_SELECTSTRING, 0, reinterpret_cast<LPARAM>("B")), 3);
+    EXPECT_EQ(SendMessage(combo, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("gr")), 2);
+    char text[32];
+    EXPECT_EQ(SendMessage(combo, CB_GETLBTEXT, 3, reinterpret_cast<LPARAM>(text)), 4);
+    EXPECT_STREQ(text, "Blue");
+    EXPECT_EQ(SendMessage(combo, CB_GETLBTEXTLEN, 1, 0), 3);
+    SendMessage(combo, CB_SETCURSEL, 1, 0);
+    SendMessage(dialog_, WM_NEXTDLGCTL, combo, TRUE);
+    Key(VK_F4);
+    Key(VK_DOWN);
+    Pump(dialog_);
+    EXPECT_EQ(Count(601, CBN_DROPDOWN), 1);
+    EXPECT_EQ(Count(601, CBN_SELCHANGE), 1);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 2);
+    Key(VK_RETURN);  // closes the list; the dialog does not see Enter
+    Pump(dialog_);
+    EXPECT_EQ(Count(601, CBN_CLOSEUP), 1);
+    EXPECT_EQ(Count(IDOK, BN_CLICKED), 0);
+    // A click on the field drops the list, a click on an item chooses it.
+    ClickControl(combo);
+    Pump(dialog_);
+    EXPECT_EQ(Count(601, CBN_DROPDOWN), 2);
+    RECT field;
+    GetWindowRect(combo, &field);
+    const int itemHeight = 13;
+    Click(field.left + 10, field.bottom + 1 + itemHeight * 3 + itemHeight / 2);
+    Pump(dialog_);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(Count(601, CBN_CLOSEUP), 2);
+    SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 0);
+}
+
+TEST_F(Controls, CheckBoxPixels) {
+    // A checked box: the black frame and the cross, white elsewhere inside.
+    CheckDlgButton(dialog_, 301, 1);
+    UpdateWindow(dialog_);
+    HWND box = Item(301);
+    RECT r;
+    GetClientRect(box, &r);
+    POINT origin{0, (r.bottom - 12) / 2};
+    ClientToScreen(box, &origin);
+    const platform::gdi::Surface& screen = platform::gdi::Screen();
+    auto at = [&](int x, int y) { return screen.Row(origin.y + y)[origin.x + x]; };
+    EXPECT_EQ(at(0, 0), 0x000000u);    // frame corner
+    EXPECT_EQ(at(11, 11), 0x000000u);  // frame corner
+    EXPECT_EQ(at(1, 1), 0x000000u);    // the cross starts inside the corner
+    EXPECT_EQ(at(10, 1), 0x000000u);
+    EXPECT_EQ(at(5, 1), 0xFFFFFFu);    // inside, off the cross
+    CheckDlgButton(dialog_, 301, 0);
+    UpdateWindow(dialog_);
+    EXPECT_EQ(at(1, 1), 0xFFFFFFu);    // unchecked: no cross
+}

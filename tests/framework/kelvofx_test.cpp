@@ -1,0 +1,98 @@
+// kelvofx_test.cpp - the shared effects library through the fixture saver:
+// the step counts of BLACKOUT's transitions (read from the trace, where
+// every drawing call of a step is one line), the warning box and the about
+// box.
+#include <gtest/gtest.h>
+
+#include "runner.h"
+
+using kelvo::test::RunResult;
+using kelvo::test::SaverRun;
+
+namespace {
+
+const char kSection[] = "[ScreenSaver.Kelvo's Fixture]\n";
+
+RunResult Blackout(SaverRun& run, int type, const std::string& screen) {
+    run.WriteIni(std::string(kSection) + "blackout=" + std::to_string(type) + "\n");
+    return run.Run("fixture",
+                   "wait-window WindowsScreenSaverClass\nkey SPACE\nwait-gone window WindowsScreenSaverClass 2000\n",
+                   {"/s"}, {"--screen=" + screen});
+}
+
+}  // namespace
+
+TEST(Blackout, StepCounts) {
+    struct Case {
+        int type;
+        const char* screen;
+        const char* call;  // the drawing call of one step
+        int steps;
+    } cases[] = {
+        {1, "640x480", "ScrollDC(", 40},  {1, "650x480", "ScrollDC(", 41},  {2, "640x480", "ScrollDC(", 15},
+        {3, "640x480", "Rectangle(", 240}, {4, "640x480", "Rectangle(", 320}, {0, "640x480", "ExtTextOut(", 1},
+        {5, "640x480", "ExtTextOut(", 1},  {-1, "640x480", "ExtTextOut(", 1},
+    };
+    for (const Case& c : cases) {
+        SaverRun run;
+        RunResult result = Blackout(run, c.type, c.screen);
+        ASSERT_EQ(result.status, 0) << c.type << result.errors;
+        EXPECT_EQ(result.LiveObjects(), "none");
+        EXPECT_EQ(result.Count(c.call), c.steps) << "type " << c.type << " on " << c.screen;
+        // The wipes paint their strip after every scroll.
+        if (c.type == 1 || c.type == 2) EXPECT_EQ(result.Count("ExtTextOut("), c.steps);
+        if (c.type == 3 || c.type == 4) EXPECT_EQ(result.Count("ScrollDC("), 0);
+        EXPECT_EQ(result.Count("GetDC("), result.Count("ReleaseDC("));
+    }
+}
+
+TEST(Blackout, OpenOutEndsPastTheTopAndBottom) {
+    SaverRun run;
+    RunResult result = Blackout(run, 4, "640x480");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    std::vector<std::string> frames = result.Lines("Rectangle(");
+    ASSERT_EQ(frames.size(), 320u);
+    EXPECT_NE(frames.front().find(", 320, 240, 320, 240)"), std::string::npos) << frames.front();
+    EXPECT_NE(frames.back().find(", 1, -79, 639, 559)"), std::string::npos) << frames.back();
+}
+
+TEST(AboutBox, ShowsTheVersionLineAndClosesOnlyOnCancel) {
+    SaverRun run;
+    RunResult result = run.Run("fixture",
+                               "wait-dialog 2003\npress 2005\nwait-dialog \"About\"\n"
+                               "expect-text 2005 \"Kelvo's Fixture, version 1.0\"\n"
+                               "key RETURN\nwait 200\nexpect-text 2005 \"Kelvo's Fixture, version 1.0\"\n"
+                               "key ESCAPE\nwait-gone dialog \"About\"\n"
+                               "press 2005\nwait-dialog \"About\"\npress IDCANCEL\nwait-gone dialog \"About\"\n"
+                               "press IDCANCEL\n",
+                               {"/c"});
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.LiveObjects(), "none");
+    std::vector<std::string> shown = result.Lines("DialogBoxParam(");
+    ASSERT_EQ(shown.size(), 2u) << result.trace;
+    for (const std::string& line : shown) EXPECT_NE(line.find(") = 0"), std::string::npos) << line;
+}
+
+TEST(AboutBox, ReturnsMinusOneWhenTheBoxCannotBeMade) {
+    SaverRun run;
+    RunResult result = run.Run("fixture", "wait-dialog 2003\npress 2005\nwait 200\npress IDCANCEL\n", {"/c"},
+                               {"--fail=DialogBoxParam"});
+    EXPECT_EQ(result.status, 1) << result.errors;
+    std::vector<std::string> shown = result.Lines("DialogBoxParam(");
+    ASSERT_EQ(shown.size(), 1u) << result.trace;
+    EXPECT_NE(shown[0].find(") = -1"), std::string::npos) << shown[0];
+}
+
+TEST(MyPrint, WarnsWithTheFamilyCaptionSystemModal) {
+    SaverRun run;
+    RunResult result = run.Run("fixture",
+                               "wait-dialog 2003\nset-text 300 \"x\"\npress IDOK\nwait-messagebox\npress IDOK\n",
+                               {"/c"});
+    EXPECT_EQ(result.status, 1) << result.errors;
+    std::vector<std::string> boxes = result.Lines("MessageBox(");
+    ASSERT_EQ(boxes.size(), 1u) << result.trace;
+    // MB_SYSTEMMODAL | MB_ICONEXCLAMATION.
+    EXPECT_NE(boxes[0].find("\"Need an integer value, setting to 1.\", \"Kelvo's Screen Savers\", 4144)"),
+              std::string::npos)
+        << boxes[0];
+}
