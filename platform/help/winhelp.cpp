@@ -30,8 +30,7 @@ LRESULT ViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             if (viewer == hwnd) viewer = 0;
             return 0;
-        default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+        default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -51,13 +50,13 @@ bool Show(const HelpFile& file, const HelpTopic& topic) {
     const int width = 420, height = 300;
     const std::string caption = (file.title.empty() ? std::string("Help") : file.title);
     if (viewer == 0 || !IsWindow(viewer)) {
-        viewer = CreateWindowEx(0, kViewerClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 30,
-                                width, height, 0, 0, 0, nullptr);
+        viewer = CreateWindowEx(0, kViewerClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 30, width,
+                                height, 0, 0, 0, nullptr);
         if (viewer == 0) return false;
-        CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 10, 8, width - 40, 18,
-                       viewer, static_cast<HMENU>(kTitleId), 0, nullptr);
-        CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 10, 32, width - 40,
-                       height - 80, viewer, static_cast<HMENU>(kTextId), 0, nullptr);
+        CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 10, 8, width - 40, 18, viewer,
+                       static_cast<HMENU>(kTitleId), 0, nullptr);
+        CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 10, 32, width - 40, height - 80,
+                       viewer, static_cast<HMENU>(kTextId), 0, nullptr);
         HWND title = GetDlgItem(viewer, kTitleId), text = GetDlgItem(viewer, kTextId);
         if (title != 0) SendMessage(title, WM_SETFONT, gdi::FontFor("MS Sans Serif", -11, FW_BOLD), FALSE);
         if (text != 0) SendMessage(text, WM_SETFONT, gdi::FontFor("MS Sans Serif", -11, FW_NORMAL), FALSE);

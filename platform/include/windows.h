@@ -1115,6 +1115,7 @@ WIN16API int lstrlen(LPCSTR s);
 WIN16API LPSTR AnsiUpper(LPSTR s);
 WIN16API LPSTR AnsiLower(LPSTR s);
 WIN16API int wsprintf(LPSTR out, LPCSTR format, ...);
+/* wvsprintf's args points at a va_list the caller has started. */
 WIN16API int wvsprintf(LPSTR out, LPCSTR format, const void *args);
 
 WIN16API HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);

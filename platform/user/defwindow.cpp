@@ -54,8 +54,19 @@ LRESULT EraseWithClassBrush(Window& w, HDC hdc) {
         FillRect(hdc, &r, static_cast<HBRUSH>(w.cls->brushColour + 1));
         return 1;
     }
-    if (!w.cls->brush) return 0;
-    FillRect(hdc, &r, w.cls->brush);
+    HBRUSH brush = w.cls->brush;
+    if (KindOf(brush) != Kind::Brush) return 0;
+    if (brush <= COLOR_BTNHIGHLIGHT + 1) {
+        // A brush handle whose value FillRect would read as COLOR_x + 1 is
+        // filled through a copy of it.
+        LOGBRUSH log{};
+        GetObject(brush, sizeof log, &log);
+        HBRUSH copy = CreateBrushIndirect(&log);
+        FillRect(hdc, &r, copy);
+        DeleteObject(copy);
+        return 1;
+    }
+    FillRect(hdc, &r, brush);
     return 1;
 }
 
@@ -108,94 +119,94 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = WindowOf(hwnd);
     if (!w) return call.Return<LRESULT>(0);
     switch (message) {
-    case WM_NCCREATE: return call.Return<LRESULT>(TRUE);
-    case WM_CLOSE: DestroyWindow(hwnd); return call.Return<LRESULT>(0);
-    case WM_ERASEBKGND: return call.Return(EraseWithClassBrush(*w, static_cast<HDC>(wParam)));
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
-        return call.Return<LRESULT>(0);
-    }
-    case WM_NCPAINT: PaintNonClient(hwnd); return call.Return<LRESULT>(0);
-    case WM_NCACTIVATE:
-        w->frameActive = wParam != 0;
-        PaintNonClient(hwnd);
-        return call.Return<LRESULT>(TRUE);
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(lParam)) SetFocus(hwnd);
-        return call.Return<LRESULT>(0);
-    case WM_MOUSEACTIVATE:
-        if ((w->style & WS_CHILD) && w->parent != S().desktop) {
-            LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
-            if (r) return call.Return(r);
+        case WM_NCCREATE: return call.Return<LRESULT>(TRUE);
+        case WM_CLOSE: DestroyWindow(hwnd); return call.Return<LRESULT>(0);
+        case WM_ERASEBKGND: return call.Return(EraseWithClassBrush(*w, static_cast<HDC>(wParam)));
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
+            return call.Return<LRESULT>(0);
         }
-        return call.Return(kMouseActivate);
-    case WM_SETCURSOR: {
-        if ((w->style & WS_CHILD) && w->parent != S().desktop)
-            if (SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return call.Return<LRESULT>(TRUE);
-        int hit = static_cast<int16_t>(LOWORD(lParam));
-        UINT mouse = HIWORD(lParam);
-        if (hit == kHitError) {
-            if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN) MessageBeep(0);
-            return call.Return<LRESULT>(FALSE);
-        }
-        SetCursorFor(*w, hit);
-        return call.Return<LRESULT>(hit == kHitClient ? TRUE : FALSE);
-    }
-    case WM_NCHITTEST: {
-        POINT p{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
-        return call.Return<LRESULT>(HitTest(*w, p));
-    }
-    case WM_SETTEXT: {
-        const char* text = reinterpret_cast<const char*>(lParam);
-        w->text = text ? text : "";
-        if (HasCaption(w->style)) PaintNonClient(hwnd);
-        return call.Return<LRESULT>(TRUE);
-    }
-    case WM_GETTEXT: {
-        char* buffer = reinterpret_cast<char*>(lParam);
-        int size = wParam;
-        if (!buffer || size <= 0) return call.Return<LRESULT>(0);
-        int n = std::min<int>(static_cast<int>(w->text.size()), size - 1);
-        std::memcpy(buffer, w->text.data(), static_cast<size_t>(n));
-        buffer[n] = 0;
-        return call.Return<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH: return call.Return<LRESULT>(static_cast<LRESULT>(w->text.size()));
-    case WM_SYSKEYDOWN:
-        // Alt+F4 closes the top-level window through its system menu's
-        // Close item, unless that item is greyed.
-        if (wParam == VK_F4 && (lParam & (1 << 29))) {
-            HWND top = TopLevelOf(hwnd);
-            if (top && SystemMenuItemEnabled(top, SC_CLOSE)) SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-        }
-        return call.Return<LRESULT>(0);
-    case WM_SYSCOMMAND:
-        switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
-        case SC_NEXTWINDOW:
-        case SC_PREVWINDOW: {
-            bool previous = (wParam & 0xFFF0) == SC_PREVWINDOW;
-            HWND top = TopLevelOf(hwnd);
-            if (HWND next = NextTopLevel(top, previous)) {
-                SetActiveWindow(next);
-                if (!previous)
-                    SetWindowPos(top, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        case WM_NCPAINT: PaintNonClient(hwnd); return call.Return<LRESULT>(0);
+        case WM_NCACTIVATE:
+            w->frameActive = wParam != 0;
+            PaintNonClient(hwnd);
+            return call.Return<LRESULT>(TRUE);
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(lParam)) SetFocus(hwnd);
+            return call.Return<LRESULT>(0);
+        case WM_MOUSEACTIVATE:
+            if ((w->style & WS_CHILD) && w->parent != S().desktop) {
+                LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+                if (r) return call.Return(r);
             }
-            break;
+            return call.Return(kMouseActivate);
+        case WM_SETCURSOR: {
+            if ((w->style & WS_CHILD) && w->parent != S().desktop)
+                if (SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return call.Return<LRESULT>(TRUE);
+            int hit = static_cast<int16_t>(LOWORD(lParam));
+            UINT mouse = HIWORD(lParam);
+            if (hit == kHitError) {
+                if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN) MessageBeep(0);
+                return call.Return<LRESULT>(FALSE);
+            }
+            SetCursorFor(*w, hit);
+            return call.Return<LRESULT>(hit == kHitClient ? TRUE : FALSE);
         }
-        default: break;  // no task list, no moving or sizing, no saver start
+        case WM_NCHITTEST: {
+            POINT p{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+            return call.Return<LRESULT>(HitTest(*w, p));
         }
-        return call.Return<LRESULT>(0);
-    case WM_CTLCOLOR: {
-        HDC hdc = static_cast<HDC>(wParam);
-        SetBkColor(hdc, SysColour(COLOR_WINDOW));
-        SetTextColor(hdc, SysColour(COLOR_WINDOWTEXT));
-        return call.Return<LRESULT>(GetStockObject(WHITE_BRUSH));
-    }
-    case WM_QUERYENDSESSION:
-    case WM_QUERYOPEN: return call.Return<LRESULT>(TRUE);
-    default: return call.Return<LRESULT>(0);
+        case WM_SETTEXT: {
+            const char* text = reinterpret_cast<const char*>(lParam);
+            w->text = text ? text : "";
+            if (HasCaption(w->style)) PaintNonClient(hwnd);
+            return call.Return<LRESULT>(TRUE);
+        }
+        case WM_GETTEXT: {
+            char* buffer = reinterpret_cast<char*>(lParam);
+            int size = wParam;
+            if (!buffer || size <= 0) return call.Return<LRESULT>(0);
+            int n = std::min<int>(static_cast<int>(w->text.size()), size - 1);
+            std::memcpy(buffer, w->text.data(), static_cast<size_t>(n));
+            buffer[n] = 0;
+            return call.Return<LRESULT>(n);
+        }
+        case WM_GETTEXTLENGTH: return call.Return<LRESULT>(static_cast<LRESULT>(w->text.size()));
+        case WM_SYSKEYDOWN:
+            // Alt+F4 closes the top-level window through its system menu's
+            // Close item, unless that item is greyed.
+            if (wParam == VK_F4 && (lParam & (1 << 29))) {
+                HWND top = TopLevelOf(hwnd);
+                if (top && SystemMenuItemEnabled(top, SC_CLOSE)) SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+            return call.Return<LRESULT>(0);
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+                case SC_NEXTWINDOW:
+                case SC_PREVWINDOW: {
+                    bool previous = (wParam & 0xFFF0) == SC_PREVWINDOW;
+                    HWND top = TopLevelOf(hwnd);
+                    if (HWND next = NextTopLevel(top, previous)) {
+                        SetActiveWindow(next);
+                        if (!previous)
+                            SetWindowPos(top, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                    }
+                    break;
+                }
+                default: break;  // no task list, no moving or sizing, no saver start
+            }
+            return call.Return<LRESULT>(0);
+        case WM_CTLCOLOR: {
+            HDC hdc = static_cast<HDC>(wParam);
+            SetBkColor(hdc, SysColour(COLOR_WINDOW));
+            SetTextColor(hdc, SysColour(COLOR_WINDOWTEXT));
+            return call.Return<LRESULT>(GetStockObject(WHITE_BRUSH));
+        }
+        case WM_QUERYENDSESSION:
+        case WM_QUERYOPEN: return call.Return<LRESULT>(TRUE);
+        default: return call.Return<LRESULT>(0);
     }
 }
 
@@ -274,9 +285,8 @@ BOOL EqualRect(const RECT* a, const RECT* b) {
     ApiCall call("EqualRect");
     call.Rect(a).Rect(b);
     if (!a || !b) return call.Return(FALSE);
-    return call.Return(a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom
-                           ? TRUE
-                           : FALSE);
+    return call.Return(
+        a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom ? TRUE : FALSE);
 }
 
 BOOL UnionRect(RECT* dest, const RECT* a, const RECT* b) {
@@ -285,8 +295,10 @@ BOOL UnionRect(RECT* dest, const RECT* a, const RECT* b) {
     if (!dest || !a || !b) return call.Return(FALSE);
     bool ea = RectEmpty(*a), eb = RectEmpty(*b);
     RECT r{0, 0, 0, 0};
-    if (ea && !eb) r = *b;
-    else if (!ea && eb) r = *a;
+    if (ea && !eb)
+        r = *b;
+    else if (!ea && eb)
+        r = *a;
     else if (!ea && !eb)
         r = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
                  std::max(a->bottom, b->bottom)};

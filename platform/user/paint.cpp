@@ -116,39 +116,39 @@ void InvalidateScreenPart(Window& w, const gdi::Region& part) {
 
 COLORREF Classic16(int index) {
     switch (index) {
-    case COLOR_SCROLLBAR: return RGB(192, 192, 192);
-    case COLOR_BACKGROUND: return RGB(128, 128, 0);
-    case COLOR_ACTIVECAPTION: return RGB(0, 0, 128);
-    case COLOR_INACTIVECAPTION: return RGB(255, 255, 255);
-    case COLOR_MENU: return RGB(255, 255, 255);
-    case COLOR_WINDOW: return RGB(255, 255, 255);
-    case COLOR_WINDOWFRAME: return RGB(0, 0, 0);
-    case COLOR_MENUTEXT: return RGB(0, 0, 0);
-    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-    case COLOR_CAPTIONTEXT: return RGB(255, 255, 255);
-    case COLOR_ACTIVEBORDER: return RGB(192, 192, 192);
-    case COLOR_INACTIVEBORDER: return RGB(192, 192, 192);
-    case COLOR_APPWORKSPACE: return RGB(255, 255, 255);
-    case COLOR_HIGHLIGHT: return RGB(0, 0, 128);
-    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-    case COLOR_BTNFACE: return RGB(192, 192, 192);
-    case COLOR_BTNSHADOW: return RGB(128, 128, 128);
-    case COLOR_GRAYTEXT: return RGB(192, 192, 192);
-    case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case COLOR_INACTIVECAPTIONTEXT: return RGB(0, 0, 0);
-    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
-    default: return RGB(0, 0, 0);
+        case COLOR_SCROLLBAR: return RGB(192, 192, 192);
+        case COLOR_BACKGROUND: return RGB(128, 128, 0);
+        case COLOR_ACTIVECAPTION: return RGB(0, 0, 128);
+        case COLOR_INACTIVECAPTION: return RGB(255, 255, 255);
+        case COLOR_MENU: return RGB(255, 255, 255);
+        case COLOR_WINDOW: return RGB(255, 255, 255);
+        case COLOR_WINDOWFRAME: return RGB(0, 0, 0);
+        case COLOR_MENUTEXT: return RGB(0, 0, 0);
+        case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
+        case COLOR_CAPTIONTEXT: return RGB(255, 255, 255);
+        case COLOR_ACTIVEBORDER: return RGB(192, 192, 192);
+        case COLOR_INACTIVEBORDER: return RGB(192, 192, 192);
+        case COLOR_APPWORKSPACE: return RGB(255, 255, 255);
+        case COLOR_HIGHLIGHT: return RGB(0, 0, 128);
+        case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
+        case COLOR_BTNFACE: return RGB(192, 192, 192);
+        case COLOR_BTNSHADOW: return RGB(128, 128, 128);
+        case COLOR_GRAYTEXT: return RGB(192, 192, 192);
+        case COLOR_BTNTEXT: return RGB(0, 0, 0);
+        case COLOR_INACTIVECAPTIONTEXT: return RGB(0, 0, 0);
+        case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+        default: return RGB(0, 0, 0);
     }
 }
 
 COLORREF Classic256(int index) {
     switch (index) {
-    case COLOR_BACKGROUND: return RGB(160, 160, 164);
-    case COLOR_ACTIVECAPTION: return RGB(164, 200, 240);
-    case COLOR_CAPTIONTEXT: return RGB(0, 0, 0);
-    case COLOR_HIGHLIGHT: return RGB(164, 200, 240);
-    case COLOR_HIGHLIGHTTEXT: return RGB(0, 0, 0);
-    default: return Classic16(index);
+        case COLOR_BACKGROUND: return RGB(160, 160, 164);
+        case COLOR_ACTIVECAPTION: return RGB(164, 200, 240);
+        case COLOR_CAPTIONTEXT: return RGB(0, 0, 0);
+        case COLOR_HIGHLIGHT: return RGB(164, 200, 240);
+        case COLOR_HIGHLIGHTTEXT: return RGB(0, 0, 0);
+        default: return Classic16(index);
     }
 }
 
@@ -156,16 +156,16 @@ COLORREF Classic2(int index) {
     // Monochrome: things drawn on a light ground are black, grounds white,
     // and the highlighted or active elements inverted.
     switch (index) {
-    case COLOR_ACTIVECAPTION:
-    case COLOR_HIGHLIGHT:
-    case COLOR_BTNSHADOW:
-    case COLOR_GRAYTEXT:
-    case COLOR_WINDOWFRAME:
-    case COLOR_MENUTEXT:
-    case COLOR_WINDOWTEXT:
-    case COLOR_BTNTEXT:
-    case COLOR_INACTIVECAPTIONTEXT: return RGB(0, 0, 0);
-    default: return RGB(255, 255, 255);
+        case COLOR_ACTIVECAPTION:
+        case COLOR_HIGHLIGHT:
+        case COLOR_BTNSHADOW:
+        case COLOR_GRAYTEXT:
+        case COLOR_WINDOWFRAME:
+        case COLOR_MENUTEXT:
+        case COLOR_WINDOWTEXT:
+        case COLOR_BTNTEXT:
+        case COLOR_INACTIVECAPTIONTEXT: return RGB(0, 0, 0);
+        default: return RGB(255, 255, 255);
     }
 }
 
@@ -634,33 +634,33 @@ int GetSystemMetrics(int index) {
     int w = gdi::Screen().width, h = gdi::Screen().height;
     int v = 0;
     switch (index) {
-    case SM_CXSCREEN: v = w; break;
-    case SM_CYSCREEN: v = h; break;
-    case SM_CXVSCROLL: v = 17; break;
-    case SM_CYHSCROLL: v = 17; break;
-    case SM_CYCAPTION: v = 20; break;
-    case SM_CXBORDER:
-    case SM_CYBORDER: v = 1; break;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: v = 4; break;
-    case SM_CXICON:
-    case SM_CYICON:
-    case SM_CXCURSOR:
-    case SM_CYCURSOR: v = 32; break;
-    case SM_CYMENU: v = 18; break;
-    case SM_CXFULLSCREEN: v = w; break;
-    case SM_CYFULLSCREEN: v = h - 20; break;
-    case SM_MOUSEPRESENT: v = 1; break;
-    case SM_CXMIN: v = 100; break;
-    case SM_CYMIN: v = 27; break;
-    case SM_CXSIZE:
-    case SM_CYSIZE: v = 18; break;
-    case SM_CXFRAME:
-    case SM_CYFRAME: v = 4; break;
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK: v = 4; break;
-    case SM_PENWINDOWS: v = 0; break;  // no pen-input extension
-    default: v = 0; break;
+        case SM_CXSCREEN: v = w; break;
+        case SM_CYSCREEN: v = h; break;
+        case SM_CXVSCROLL: v = 17; break;
+        case SM_CYHSCROLL: v = 17; break;
+        case SM_CYCAPTION: v = 20; break;
+        case SM_CXBORDER:
+        case SM_CYBORDER: v = 1; break;
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME: v = 4; break;
+        case SM_CXICON:
+        case SM_CYICON:
+        case SM_CXCURSOR:
+        case SM_CYCURSOR: v = 32; break;
+        case SM_CYMENU: v = 18; break;
+        case SM_CXFULLSCREEN: v = w; break;
+        case SM_CYFULLSCREEN: v = h - 20; break;
+        case SM_MOUSEPRESENT: v = 1; break;
+        case SM_CXMIN: v = 100; break;
+        case SM_CYMIN: v = 27; break;
+        case SM_CXSIZE:
+        case SM_CYSIZE: v = 18; break;
+        case SM_CXFRAME:
+        case SM_CYFRAME: v = 4; break;
+        case SM_CXDOUBLECLK:
+        case SM_CYDOUBLECLK: v = 4; break;
+        case SM_PENWINDOWS: v = 0; break;  // no pen-input extension
+        default: v = 0; break;
     }
     return call.Return(v);
 }

@@ -76,9 +76,9 @@ int ButtonKey(int button) { return button == 1 ? VK_RBUTTON : button == 2 ? VK_M
 UINT ButtonMessage(const InputEvent& e) {
     bool down = e.type == InputEvent::Type::ButtonDown;
     switch (e.button) {
-    case 1: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    case 2: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-    default: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        case 1: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        case 2: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        default: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     }
 }
 
@@ -94,97 +94,100 @@ bool Prepare(PendingInput& p) {
     m.pt = p.pt;
     p.prepared = true;
     switch (e.type) {
-    case InputEvent::Type::KeyDown:
-    case InputEvent::Type::KeyUp: {
-        bool down = e.type == InputEvent::Type::KeyDown;
-        int vk = e.virtualKey & 0xFF;
-        bool wasDown = (s.keys[vk] & 0x80) != 0;
-        SetKey(s.keys, vk, down);
-        HWND target = s.focus ? s.focus : s.active;
-        if (!target) return false;
-        bool sys = e.alt || vk == VK_MENU || vk == VK_F10;
-        m.hwnd = target;
-        m.message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-        m.wParam = static_cast<WPARAM>(vk);
-        DWORD l = 1;
-        if (e.alt) l |= 1u << 29;
-        if (wasDown || !down) l |= 1u << 30;
-        if (!down) l |= 1u << 31;
-        m.lParam = static_cast<LPARAM>(l);
-        return true;
-    }
-    case InputEvent::Type::Char: {
-        HWND target = s.focus ? s.focus : s.active;
-        if (!target) return false;
-        m.hwnd = target;
-        m.message = WM_CHAR;
-        m.wParam = static_cast<WPARAM>(e.character & 0xFF);
-        m.lParam = 1;
-        return true;
-    }
-    case InputEvent::Type::MouseMove:
-    case InputEvent::Type::ButtonDown:
-    case InputEvent::Type::ButtonUp: {
-        POINT pt = p.pt;
-        bool button = e.type != InputEvent::Type::MouseMove;
-        bool down = e.type == InputEvent::Type::ButtonDown;
-        if (button) SetKey(s.keys, ButtonKey(e.button), down);
-        HWND target = s.capture ? s.capture : InputWindowAt(pt);
-        Window* w = WindowOf(target);
-        if (!w) return false;
-        int hit = s.capture ? kHitClient : HitTest(*w, pt);
-        UINT message = button ? ButtonMessage(e) : WM_MOUSEMOVE;
-        if (!IsEnabledTree(target)) {
-            // A window disabled (by a modal dialog, say) refuses the input;
-            // its default WM_SETCURSOR beeps at a click.
-            Send(target, WM_SETCURSOR, target, MAKELPARAM(kHitError, message));
-            return false;
+        case InputEvent::Type::KeyDown:
+        case InputEvent::Type::KeyUp: {
+            bool down = e.type == InputEvent::Type::KeyDown;
+            int vk = e.virtualKey & 0xFF;
+            bool wasDown = (s.keys[vk] & 0x80) != 0;
+            SetKey(s.keys, vk, down);
+            HWND target = s.focus ? s.focus : s.active;
+            if (!target) return false;
+            bool sys = e.alt || vk == VK_MENU || vk == VK_F10;
+            m.hwnd = target;
+            m.message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+            m.wParam = static_cast<WPARAM>(vk);
+            DWORD l = 1;
+            if (e.alt) l |= 1u << 29;
+            if (wasDown || !down) l |= 1u << 30;
+            if (!down) l |= 1u << 31;
+            m.lParam = static_cast<LPARAM>(l);
+            return true;
         }
-        if (down && w->cls && (w->cls->style & CS_DBLCLKS) && hit == kHitClient) {
-            auto& last = s.lastClick;
-            if (last.message == message && last.hwnd == target && p.time - last.time <= 500 &&
-                std::abs(last.pt.x - pt.x) <= 2 && std::abs(last.pt.y - pt.y) <= 2) {
-                message = message + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
-                last = State::Click{};
+        case InputEvent::Type::Char: {
+            HWND target = s.focus ? s.focus : s.active;
+            if (!target) return false;
+            m.hwnd = target;
+            m.message = WM_CHAR;
+            m.wParam = static_cast<WPARAM>(e.character & 0xFF);
+            m.lParam = 1;
+            return true;
+        }
+        case InputEvent::Type::MouseMove:
+        case InputEvent::Type::ButtonDown:
+        case InputEvent::Type::ButtonUp: {
+            POINT pt = p.pt;
+            bool button = e.type != InputEvent::Type::MouseMove;
+            bool down = e.type == InputEvent::Type::ButtonDown;
+            if (button) SetKey(s.keys, ButtonKey(e.button), down);
+            HWND target = s.capture ? s.capture : InputWindowAt(pt);
+            Window* w = WindowOf(target);
+            if (!w) return false;
+            int hit = s.capture ? kHitClient : HitTest(*w, pt);
+            UINT message = button ? ButtonMessage(e) : WM_MOUSEMOVE;
+            if (!IsEnabledTree(target)) {
+                // A window disabled (by a modal dialog, say) refuses the input;
+                // its default WM_SETCURSOR beeps at a click.
+                Send(target, WM_SETCURSOR, target, MAKELPARAM(kHitError, message));
+                return false;
+            }
+            if (down && w->cls && (w->cls->style & CS_DBLCLKS) && hit == kHitClient) {
+                auto& last = s.lastClick;
+                if (last.message == message && last.hwnd == target && p.time - last.time <= 500 &&
+                    std::abs(last.pt.x - pt.x) <= 2 && std::abs(last.pt.y - pt.y) <= 2) {
+                    message = message + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
+                    last = State::Click{};
+                } else {
+                    last = State::Click{message, target, p.time, pt};
+                }
+            }
+            if (down) {
+                HWND top = TopLevelOf(target);
+                if (top && top != s.active) {
+                    LRESULT how = Send(target, WM_MOUSEACTIVATE, top, MAKELPARAM(hit, message));
+                    if (how != kMouseNoActivate && how != kMouseNoActivateAndEat) Activate(top, WA_CLICKACTIVE);
+                    if (how == kMouseActivateAndEat || how == kMouseNoActivateAndEat) return false;
+                    if (!WindowOf(target)) return false;
+                }
+            }
+            if (!s.capture) Send(target, WM_SETCURSOR, target, MAKELPARAM(hit, message));
+            if (!(w = WindowOf(target))) return false;
+            m.hwnd = target;
+            if (hit == kHitClient) {
+                m.message = message;
+                m.wParam = MouseKeys();
+                m.lParam = MAKELPARAM(pt.x - w->client.left, pt.y - w->client.top);
             } else {
-                last = State::Click{message, target, p.time, pt};
+                m.message = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+                m.wParam = static_cast<WPARAM>(hit);
+                m.lParam = MAKELPARAM(pt.x, pt.y);
             }
+            return true;
         }
-        if (down) {
-            HWND top = TopLevelOf(target);
-            if (top && top != s.active) {
-                LRESULT how = Send(target, WM_MOUSEACTIVATE, top, MAKELPARAM(hit, message));
-                if (how != kMouseNoActivate && how != kMouseNoActivateAndEat) Activate(top, WA_CLICKACTIVE);
-                if (how == kMouseActivateAndEat || how == kMouseNoActivateAndEat) return false;
-                if (!WindowOf(target)) return false;
-            }
-        }
-        if (!s.capture) Send(target, WM_SETCURSOR, target, MAKELPARAM(hit, message));
-        if (!(w = WindowOf(target))) return false;
-        m.hwnd = target;
-        if (hit == kHitClient) {
-            m.message = message;
-            m.wParam = MouseKeys();
-            m.lParam = MAKELPARAM(pt.x - w->client.left, pt.y - w->client.top);
-        } else {
-            m.message = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
-            m.wParam = static_cast<WPARAM>(hit);
-            m.lParam = MAKELPARAM(pt.x, pt.y);
-        }
-        return true;
-    }
-    case InputEvent::Type::Quit: return false;
+        case InputEvent::Type::Quit: return false;
     }
     return false;
 }
 
-std::optional<uint32_t> NextDeadline() {
+// When the next timer a retrieval with these filters could return is due.
+std::optional<uint32_t> NextDeadline(HWND filter, UINT first, UINT last) {
     State& s = S();
-    if (s.timers.empty()) return std::nullopt;
+    if (!InRange(WM_TIMER, first, last)) return std::nullopt;
     uint32_t now = Now();
-    int32_t best = INT32_MAX;
-    for (const Timer& t : s.timers) best = std::min(best, static_cast<int32_t>(t.due - now));
-    return now + static_cast<uint32_t>(std::max(best, 0));
+    std::optional<int32_t> best;
+    for (const Timer& t : s.timers)
+        if (ForWindow(t.hwnd, filter)) best = std::min(best.value_or(INT32_MAX), static_cast<int32_t>(t.due - now));
+    if (!best) return std::nullopt;
+    return now + static_cast<uint32_t>(std::max(*best, 0));
 }
 
 void Present() {
@@ -238,12 +241,11 @@ bool Look(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
         uint32_t now = Now();
         Timer* best = nullptr;
         for (Timer& t : s.timers)
-            if (Due(t, now) && ForWindow(t.hwnd, filter) &&
-                (!best || static_cast<int32_t>(t.due - best->due) < 0))
+            if (Due(t, now) && ForWindow(t.hwnd, filter) && (!best || static_cast<int32_t>(t.due - best->due) < 0))
                 best = &t;
         if (best) {
-            *out = MSG{best->hwnd, WM_TIMER, static_cast<WPARAM>(best->id),
-                       reinterpret_cast<LPARAM>(best->proc), now, s.cursorPos};
+            *out = MSG{best->hwnd, WM_TIMER,   static_cast<WPARAM>(best->id), reinterpret_cast<LPARAM>(best->proc),
+                       now,        s.cursorPos};
             // One WM_TIMER however late: the next one is an interval away.
             if (remove) best->due = now + best->elapse;
             return true;
@@ -260,7 +262,7 @@ void NoteRetrieved(const MSG& m) {
 
 // Sleeps until something may have arrived. False once the host has ended
 // the run (a quit request is then pending for good).
-bool Sleep() {
+bool Sleep(HWND filter, UINT first, UINT last) {
     State& s = S();
     Host* host = CurrentHost();
     if (s.hostEnded || !host) {
@@ -269,7 +271,7 @@ bool Sleep() {
         return false;
     }
     Present();
-    if (!host->Wait(NextDeadline())) {
+    if (!host->Wait(NextDeadline(filter, first, last))) {
         s.hostEnded = true;
         s.quitPending = true;
         s.quitCode = 0;
@@ -282,91 +284,91 @@ bool PointerValue(LPARAM v) { return v != 0 && (v > 0xFFFFFFFFll || v < -0x80000
 
 const char* KnownName(UINT message) {
     switch (message) {
-    case WM_NULL: return "WM_NULL";
-    case WM_CREATE: return "WM_CREATE";
-    case WM_DESTROY: return "WM_DESTROY";
-    case WM_MOVE: return "WM_MOVE";
-    case WM_SIZE: return "WM_SIZE";
-    case WM_ACTIVATE: return "WM_ACTIVATE";
-    case WM_SETFOCUS: return "WM_SETFOCUS";
-    case WM_KILLFOCUS: return "WM_KILLFOCUS";
-    case WM_ENABLE: return "WM_ENABLE";
-    case WM_SETREDRAW: return "WM_SETREDRAW";
-    case WM_SETTEXT: return "WM_SETTEXT";
-    case WM_GETTEXT: return "WM_GETTEXT";
-    case WM_GETTEXTLENGTH: return "WM_GETTEXTLENGTH";
-    case WM_PAINT: return "WM_PAINT";
-    case WM_CLOSE: return "WM_CLOSE";
-    case WM_QUERYENDSESSION: return "WM_QUERYENDSESSION";
-    case WM_QUIT: return "WM_QUIT";
-    case WM_QUERYOPEN: return "WM_QUERYOPEN";
-    case WM_ERASEBKGND: return "WM_ERASEBKGND";
-    case WM_SYSCOLORCHANGE: return "WM_SYSCOLORCHANGE";
-    case WM_ENDSESSION: return "WM_ENDSESSION";
-    case WM_SHOWWINDOW: return "WM_SHOWWINDOW";
-    case WM_CTLCOLOR: return "WM_CTLCOLOR";
-    case WM_WININICHANGE: return "WM_WININICHANGE";
-    case WM_ACTIVATEAPP: return "WM_ACTIVATEAPP";
-    case WM_SETCURSOR: return "WM_SETCURSOR";
-    case WM_MOUSEACTIVATE: return "WM_MOUSEACTIVATE";
-    case WM_GETMINMAXINFO: return "WM_GETMINMAXINFO";
-    case WM_NEXTDLGCTL: return "WM_NEXTDLGCTL";
-    case WM_DRAWITEM: return "WM_DRAWITEM";
-    case WM_SETFONT: return "WM_SETFONT";
-    case WM_GETFONT: return "WM_GETFONT";
-    case WM_WINDOWPOSCHANGING: return "WM_WINDOWPOSCHANGING";
-    case WM_WINDOWPOSCHANGED: return "WM_WINDOWPOSCHANGED";
-    case WM_NCCREATE: return "WM_NCCREATE";
-    case WM_NCDESTROY: return "WM_NCDESTROY";
-    case WM_NCCALCSIZE: return "WM_NCCALCSIZE";
-    case WM_NCHITTEST: return "WM_NCHITTEST";
-    case WM_NCPAINT: return "WM_NCPAINT";
-    case WM_NCACTIVATE: return "WM_NCACTIVATE";
-    case WM_GETDLGCODE: return "WM_GETDLGCODE";
-    case WM_NCMOUSEMOVE: return "WM_NCMOUSEMOVE";
-    case WM_NCLBUTTONDOWN: return "WM_NCLBUTTONDOWN";
-    case WM_NCLBUTTONUP: return "WM_NCLBUTTONUP";
-    case 0x00A3: return "WM_NCLBUTTONDBLCLK";
-    case 0x00A4: return "WM_NCRBUTTONDOWN";
-    case 0x00A5: return "WM_NCRBUTTONUP";
-    case 0x00A6: return "WM_NCRBUTTONDBLCLK";
-    case 0x00A7: return "WM_NCMBUTTONDOWN";
-    case 0x00A8: return "WM_NCMBUTTONUP";
-    case 0x00A9: return "WM_NCMBUTTONDBLCLK";
-    case WM_KEYDOWN: return "WM_KEYDOWN";
-    case WM_KEYUP: return "WM_KEYUP";
-    case WM_CHAR: return "WM_CHAR";
-    case WM_DEADCHAR: return "WM_DEADCHAR";
-    case WM_SYSKEYDOWN: return "WM_SYSKEYDOWN";
-    case WM_SYSKEYUP: return "WM_SYSKEYUP";
-    case WM_SYSCHAR: return "WM_SYSCHAR";
-    case WM_SYSDEADCHAR: return "WM_SYSDEADCHAR";
-    case WM_INITDIALOG: return "WM_INITDIALOG";
-    case WM_COMMAND: return "WM_COMMAND";
-    case WM_SYSCOMMAND: return "WM_SYSCOMMAND";
-    case WM_TIMER: return "WM_TIMER";
-    case WM_HSCROLL: return "WM_HSCROLL";
-    case WM_VSCROLL: return "WM_VSCROLL";
-    case WM_INITMENU: return "WM_INITMENU";
-    case WM_INITMENUPOPUP: return "WM_INITMENUPOPUP";
-    case WM_MENUSELECT: return "WM_MENUSELECT";
-    case WM_ENTERIDLE: return "WM_ENTERIDLE";
-    case WM_MOUSEMOVE: return "WM_MOUSEMOVE";
-    case WM_LBUTTONDOWN: return "WM_LBUTTONDOWN";
-    case WM_LBUTTONUP: return "WM_LBUTTONUP";
-    case WM_LBUTTONDBLCLK: return "WM_LBUTTONDBLCLK";
-    case WM_RBUTTONDOWN: return "WM_RBUTTONDOWN";
-    case WM_RBUTTONUP: return "WM_RBUTTONUP";
-    case WM_RBUTTONDBLCLK: return "WM_RBUTTONDBLCLK";
-    case WM_MBUTTONDOWN: return "WM_MBUTTONDOWN";
-    case WM_MBUTTONUP: return "WM_MBUTTONUP";
-    case WM_MBUTTONDBLCLK: return "WM_MBUTTONDBLCLK";
-    case WM_PARENTNOTIFY: return "WM_PARENTNOTIFY";
-    case WM_CUT: return "WM_CUT";
-    case WM_COPY: return "WM_COPY";
-    case WM_PASTE: return "WM_PASTE";
-    case WM_CLEAR: return "WM_CLEAR";
-    default: return nullptr;
+        case WM_NULL: return "WM_NULL";
+        case WM_CREATE: return "WM_CREATE";
+        case WM_DESTROY: return "WM_DESTROY";
+        case WM_MOVE: return "WM_MOVE";
+        case WM_SIZE: return "WM_SIZE";
+        case WM_ACTIVATE: return "WM_ACTIVATE";
+        case WM_SETFOCUS: return "WM_SETFOCUS";
+        case WM_KILLFOCUS: return "WM_KILLFOCUS";
+        case WM_ENABLE: return "WM_ENABLE";
+        case WM_SETREDRAW: return "WM_SETREDRAW";
+        case WM_SETTEXT: return "WM_SETTEXT";
+        case WM_GETTEXT: return "WM_GETTEXT";
+        case WM_GETTEXTLENGTH: return "WM_GETTEXTLENGTH";
+        case WM_PAINT: return "WM_PAINT";
+        case WM_CLOSE: return "WM_CLOSE";
+        case WM_QUERYENDSESSION: return "WM_QUERYENDSESSION";
+        case WM_QUIT: return "WM_QUIT";
+        case WM_QUERYOPEN: return "WM_QUERYOPEN";
+        case WM_ERASEBKGND: return "WM_ERASEBKGND";
+        case WM_SYSCOLORCHANGE: return "WM_SYSCOLORCHANGE";
+        case WM_ENDSESSION: return "WM_ENDSESSION";
+        case WM_SHOWWINDOW: return "WM_SHOWWINDOW";
+        case WM_CTLCOLOR: return "WM_CTLCOLOR";
+        case WM_WININICHANGE: return "WM_WININICHANGE";
+        case WM_ACTIVATEAPP: return "WM_ACTIVATEAPP";
+        case WM_SETCURSOR: return "WM_SETCURSOR";
+        case WM_MOUSEACTIVATE: return "WM_MOUSEACTIVATE";
+        case WM_GETMINMAXINFO: return "WM_GETMINMAXINFO";
+        case WM_NEXTDLGCTL: return "WM_NEXTDLGCTL";
+        case WM_DRAWITEM: return "WM_DRAWITEM";
+        case WM_SETFONT: return "WM_SETFONT";
+        case WM_GETFONT: return "WM_GETFONT";
+        case WM_WINDOWPOSCHANGING: return "WM_WINDOWPOSCHANGING";
+        case WM_WINDOWPOSCHANGED: return "WM_WINDOWPOSCHANGED";
+        case WM_NCCREATE: return "WM_NCCREATE";
+        case WM_NCDESTROY: return "WM_NCDESTROY";
+        case WM_NCCALCSIZE: return "WM_NCCALCSIZE";
+        case WM_NCHITTEST: return "WM_NCHITTEST";
+        case WM_NCPAINT: return "WM_NCPAINT";
+        case WM_NCACTIVATE: return "WM_NCACTIVATE";
+        case WM_GETDLGCODE: return "WM_GETDLGCODE";
+        case WM_NCMOUSEMOVE: return "WM_NCMOUSEMOVE";
+        case WM_NCLBUTTONDOWN: return "WM_NCLBUTTONDOWN";
+        case WM_NCLBUTTONUP: return "WM_NCLBUTTONUP";
+        case 0x00A3: return "WM_NCLBUTTONDBLCLK";
+        case 0x00A4: return "WM_NCRBUTTONDOWN";
+        case 0x00A5: return "WM_NCRBUTTONUP";
+        case 0x00A6: return "WM_NCRBUTTONDBLCLK";
+        case 0x00A7: return "WM_NCMBUTTONDOWN";
+        case 0x00A8: return "WM_NCMBUTTONUP";
+        case 0x00A9: return "WM_NCMBUTTONDBLCLK";
+        case WM_KEYDOWN: return "WM_KEYDOWN";
+        case WM_KEYUP: return "WM_KEYUP";
+        case WM_CHAR: return "WM_CHAR";
+        case WM_DEADCHAR: return "WM_DEADCHAR";
+        case WM_SYSKEYDOWN: return "WM_SYSKEYDOWN";
+        case WM_SYSKEYUP: return "WM_SYSKEYUP";
+        case WM_SYSCHAR: return "WM_SYSCHAR";
+        case WM_SYSDEADCHAR: return "WM_SYSDEADCHAR";
+        case WM_INITDIALOG: return "WM_INITDIALOG";
+        case WM_COMMAND: return "WM_COMMAND";
+        case WM_SYSCOMMAND: return "WM_SYSCOMMAND";
+        case WM_TIMER: return "WM_TIMER";
+        case WM_HSCROLL: return "WM_HSCROLL";
+        case WM_VSCROLL: return "WM_VSCROLL";
+        case WM_INITMENU: return "WM_INITMENU";
+        case WM_INITMENUPOPUP: return "WM_INITMENUPOPUP";
+        case WM_MENUSELECT: return "WM_MENUSELECT";
+        case WM_ENTERIDLE: return "WM_ENTERIDLE";
+        case WM_MOUSEMOVE: return "WM_MOUSEMOVE";
+        case WM_LBUTTONDOWN: return "WM_LBUTTONDOWN";
+        case WM_LBUTTONUP: return "WM_LBUTTONUP";
+        case WM_LBUTTONDBLCLK: return "WM_LBUTTONDBLCLK";
+        case WM_RBUTTONDOWN: return "WM_RBUTTONDOWN";
+        case WM_RBUTTONUP: return "WM_RBUTTONUP";
+        case WM_RBUTTONDBLCLK: return "WM_RBUTTONDBLCLK";
+        case WM_MBUTTONDOWN: return "WM_MBUTTONDOWN";
+        case WM_MBUTTONUP: return "WM_MBUTTONUP";
+        case WM_MBUTTONDBLCLK: return "WM_MBUTTONDBLCLK";
+        case WM_PARENTNOTIFY: return "WM_PARENTNOTIFY";
+        case WM_CUT: return "WM_CUT";
+        case WM_COPY: return "WM_COPY";
+        case WM_PASTE: return "WM_PASTE";
+        case WM_CLEAR: return "WM_CLEAR";
+        default: return nullptr;
     }
 }
 
@@ -389,9 +391,9 @@ void TraceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     std::string l;
     if (message == WM_SETTEXT && lParam)
         l = trace::Text(reinterpret_cast<const char*>(lParam));
-    else if (PointerValue(lParam) || (lParam && (message == WM_CREATE || message == WM_NCCREATE ||
-                                                 message == WM_GETTEXT || message == WM_NCCALCSIZE ||
-                                                 message == WM_GETMINMAXINFO || message == WM_DRAWITEM)))
+    else if (PointerValue(lParam) ||
+             (lParam && (message == WM_CREATE || message == WM_NCCREATE || message == WM_GETTEXT ||
+                         message == WM_NCCALCSIZE || message == WM_GETMINMAXINFO || message == WM_DRAWITEM)))
         l = "ptr";
     else
         l = std::to_string(lParam);
@@ -506,9 +508,12 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (call.Fail()) return call.Return(FALSE);
     State& s = S();
     std::vector<HWND> targets;
-    if (hwnd == 0xFFFF) targets = TopLevelWindows();
-    else if (hwnd == 0 || WindowOf(hwnd)) targets.push_back(hwnd);
-    else return call.Return(FALSE);
+    if (hwnd == 0xFFFF)
+        targets = TopLevelWindows();
+    else if (hwnd == 0 || WindowOf(hwnd))
+        targets.push_back(hwnd);
+    else
+        return call.Return(FALSE);
     for (HWND h : targets) {
         if (s.posted.size() >= kMaxPosted) return call.Return(FALSE);
         s.posted.push_back(MSG{h, message, wParam, lParam, Now(), s.cursorPos});
@@ -542,7 +547,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
     if (!msg) return call.Return(FALSE);
     for (;;) {
         if (Look(msg, hwnd, first, last, true)) break;
-        Sleep();
+        Sleep(hwnd, first, last);
     }
     NoteRetrieved(*msg);
     call.Raw(MessageName(msg->message));
@@ -574,7 +579,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
 BOOL WaitMessage(void) {
     ApiCall call("WaitMessage");
     MSG m;
-    if (!Look(&m, 0, 0, 0, false)) Sleep();
+    if (!Look(&m, 0, 0, 0, false)) Sleep(0, 0, 0);
     return call.Return(TRUE);
 }
 
@@ -591,28 +596,28 @@ int CharacterOf(int vk, bool shift, bool caps, bool control) {
     if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : vk;
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return '0' + (vk - VK_NUMPAD0);
     switch (vk) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return 13;
-    case VK_BACK: return 8;
-    case VK_TAB: return 9;
-    case VK_ESCAPE: return 27;
-    case VK_MULTIPLY: return '*';
-    case VK_ADD: return '+';
-    case VK_SUBTRACT: return '-';
-    case VK_DECIMAL: return '.';
-    case VK_DIVIDE: return '/';
-    case 0xBA: return shift ? ':' : ';';
-    case 0xBB: return shift ? '+' : '=';
-    case 0xBC: return shift ? '<' : ',';
-    case 0xBD: return shift ? '_' : '-';
-    case 0xBE: return shift ? '>' : '.';
-    case 0xBF: return shift ? '?' : '/';
-    case 0xC0: return shift ? '~' : '`';
-    case 0xDB: return shift ? '{' : '[';
-    case 0xDC: return shift ? '|' : '\\';
-    case 0xDD: return shift ? '}' : ']';
-    case 0xDE: return shift ? '"' : '\'';
-    default: return 0;
+        case VK_SPACE: return ' ';
+        case VK_RETURN: return 13;
+        case VK_BACK: return 8;
+        case VK_TAB: return 9;
+        case VK_ESCAPE: return 27;
+        case VK_MULTIPLY: return '*';
+        case VK_ADD: return '+';
+        case VK_SUBTRACT: return '-';
+        case VK_DECIMAL: return '.';
+        case VK_DIVIDE: return '/';
+        case 0xBA: return shift ? ':' : ';';
+        case 0xBB: return shift ? '+' : '=';
+        case 0xBC: return shift ? '<' : ',';
+        case 0xBD: return shift ? '_' : '-';
+        case 0xBE: return shift ? '>' : '.';
+        case 0xBF: return shift ? '?' : '/';
+        case 0xC0: return shift ? '~' : '`';
+        case 0xDB: return shift ? '{' : '[';
+        case 0xDC: return shift ? '|' : '\\';
+        case 0xDD: return shift ? '}' : ']';
+        case 0xDE: return shift ? '"' : '\'';
+        default: return 0;
     }
 }
 

@@ -52,11 +52,11 @@ struct WindowClass {
     HINSTANCE instance = 0;
     HICON icon = 0;
     HCURSOR cursor = 0;
-    HBRUSH brush = 0;        // a brush handle, or 0
-    int brushColour = -1;    // COLOR_x when the class gave COLOR_x + 1
-    WORD brushWord = 0;      // what the program passed, for GetClassWord
+    HBRUSH brush = 0;      // a brush handle, or 0
+    int brushColour = -1;  // COLOR_x when the class gave COLOR_x + 1
+    WORD brushWord = 0;    // what the program passed, for GetClassWord
     std::vector<uint8_t> extra;
-    int windows = 0;         // live windows of the class
+    int windows = 0;  // live windows of the class
 };
 
 struct SystemMenu : Object {
@@ -74,10 +74,10 @@ struct Window : Object {
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
-    RECT window{};  // screen coordinates
-    RECT client{};  // screen coordinates
-    HWND parent = 0;  // the desktop for a top-level window
-    HWND owner = 0;   // popups and overlapped windows only
+    RECT window{};               // screen coordinates
+    RECT client{};               // screen coordinates
+    HWND parent = 0;             // the desktop for a top-level window
+    HWND owner = 0;              // popups and overlapped windows only
     std::vector<HWND> children;  // z-order, top first
     std::string text;
     WORD id = 0;

@@ -237,11 +237,23 @@ HWND CreateInternal(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     if (!h) return 0;
     w->self = h;
     ++cls->windows;
-    if (child) parentWindow->children.push_back(h);
-    else LinkAtTop(*w);
+    if (child)
+        parentWindow->children.push_back(h);
+    else
+        LinkAtTop(*w);
 
-    CREATESTRUCT cs{param, instance, menu, parent, cy, cx, y, x, static_cast<LONG>(style), title,
-                    IS_INTRESOURCE(className) ? cls->name.c_str() : className, exStyle};
+    CREATESTRUCT cs{param,
+                    instance,
+                    menu,
+                    parent,
+                    cy,
+                    cx,
+                    y,
+                    x,
+                    static_cast<LONG>(style),
+                    title,
+                    IS_INTRESOURCE(className) ? cls->name.c_str() : className,
+                    exStyle};
     if (!Send(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         if (WindowOf(h)) {
             WindowOf(h)->destroying = true;
@@ -258,8 +270,7 @@ HWND CreateInternal(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     w = WindowOf(h);
     if (!w || w->destroying) return 0;
     w->created = true;
-    Send(h, WM_SIZE, SIZE_RESTORED,
-         MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    Send(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
     if ((w = WindowOf(h)) == nullptr) return 0;
     Window* p = WindowOf(w->parent);
     int px = (p && w->parent != s.desktop) ? p->client.left : 0;
@@ -588,9 +599,8 @@ ATOM RegisterClass(const WNDCLASS* wc) {
     call.Text(wc ? wc->lpszClassName : nullptr);
     if (call.Fail()) return call.Return<ATOM>(0);
     State& s = S();
-    if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) ||
-        !wc->lpszClassName[0] || wc->cbClsExtra < 0 || wc->cbClsExtra > 4096 || wc->cbWndExtra < 0 ||
-        wc->cbWndExtra > 4096)
+    if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) || !wc->lpszClassName[0] ||
+        wc->cbClsExtra < 0 || wc->cbClsExtra > 4096 || wc->cbWndExtra < 0 || wc->cbWndExtra > 4096)
         return call.Return<ATOM>(0);
     for (auto& c : s.classes)
         if (SameName(c->name, wc->lpszClassName) && (c->instance == wc->hInstance || c->instance == 0))
@@ -608,8 +618,10 @@ ATOM RegisterClass(const WNDCLASS* wc) {
     cls->icon = wc->hIcon;
     cls->cursor = wc->hCursor;
     cls->brushWord = wc->hbrBackground;
-    // COLOR_x + 1 stands for a system colour, as the classic call allows.
-    if (wc->hbrBackground >= 1 && wc->hbrBackground <= COLOR_BTNHIGHLIGHT + 1)
+    // COLOR_x + 1 stands for a system colour, as the classic call allows,
+    // unless the value names a live brush.
+    if (wc->hbrBackground >= 1 && wc->hbrBackground <= COLOR_BTNHIGHLIGHT + 1 &&
+        KindOf(wc->hbrBackground) != Kind::Brush)
         cls->brushColour = wc->hbrBackground - 1;
     else
         cls->brush = wc->hbrBackground;
@@ -625,9 +637,8 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE instance) {
     State& s = S();
     for (auto it = s.classes.begin(); it != s.classes.end(); ++it) {
         WindowClass& c = **it;
-        bool match = IS_INTRESOURCE(className)
-                         ? c.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(className))
-                         : (className && SameName(c.name, className));
+        bool match = IS_INTRESOURCE(className) ? c.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(className))
+                                               : (className && SameName(c.name, className));
         if (!match || c.instance != instance) continue;
         // A class with windows still alive stays, as on the classic platform.
         if (c.windows > 0) return call.Return(FALSE);
@@ -683,14 +694,14 @@ WORD GetClassWord(HWND hwnd, int index) {
         return call.Return(v);
     }
     switch (index) {
-    case GCW_HBRBACKGROUND: return call.Return(c.brushWord);
-    case GCW_HCURSOR: return call.Return<WORD>(c.cursor);
-    case GCW_HICON: return call.Return<WORD>(c.icon);
-    case GCW_STYLE: return call.Return<WORD>(static_cast<WORD>(c.style));
-    case -16: return call.Return<WORD>(c.instance);  // GCW_HMODULE
-    case -18: return call.Return<WORD>(static_cast<WORD>(c.windowExtra));  // GCW_CBWNDEXTRA
-    case -20: return call.Return<WORD>(static_cast<WORD>(c.classExtra));   // GCW_CBCLSEXTRA
-    default: return call.Return<WORD>(0);
+        case GCW_HBRBACKGROUND: return call.Return(c.brushWord);
+        case GCW_HCURSOR: return call.Return<WORD>(c.cursor);
+        case GCW_HICON: return call.Return<WORD>(c.icon);
+        case GCW_STYLE: return call.Return<WORD>(static_cast<WORD>(c.style));
+        case -16: return call.Return<WORD>(c.instance);                        // GCW_HMODULE
+        case -18: return call.Return<WORD>(static_cast<WORD>(c.windowExtra));  // GCW_CBWNDEXTRA
+        case -20: return call.Return<WORD>(static_cast<WORD>(c.classExtra));   // GCW_CBCLSEXTRA
+        default: return call.Return<WORD>(0);
     }
 }
 
@@ -713,8 +724,8 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
     call.Resource(className).Text(title).Arg(style).Arg(x).Arg(y).Arg(width).Arg(height).Handle(parent);
     call.Arg(menu).Handle(instance).Raw(param ? "ptr" : "NULL");
     if (call.Fail()) return call.ReturnHandle(0);
-    return call.ReturnHandle(CreateInternal(0, className, title, style, x, y, width, height, parent, menu, instance,
-                                            param));
+    return call.ReturnHandle(
+        CreateInternal(0, className, title, style, x, y, width, height, parent, menu, instance, param));
 }
 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
@@ -799,8 +810,10 @@ void GetClientRect(HWND hwnd, RECT* rect) {
     call.Handle(hwnd);
     Window* w = WindowOf(hwnd);
     if (!rect) return call.ReturnVoid();
-    if (!w) *rect = RECT{0, 0, 0, 0};
-    else *rect = RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    if (!w)
+        *rect = RECT{0, 0, 0, 0};
+    else
+        *rect = RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     call.Finish(trace::Rect(rect));
 }
 
@@ -867,8 +880,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int width, int height, UI
         } else {
             RefreshDCs();
         }
-        if (moved)
-            Send(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left - ox, w->client.top - oy));
+        if (moved) Send(hwnd, WM_MOVE, 0, MAKELPARAM(w->client.left - ox, w->client.top - oy));
         if (sized && WindowOf(hwnd))
             Send(hwnd, WM_SIZE, SIZE_RESTORED,
                  MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
@@ -877,8 +889,10 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int width, int height, UI
     if (!(flags & SWP_NOZORDER)) {
         if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
             if (IsTopLevel(*w)) {
-                if (after == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
-                else w->exStyle &= ~WS_EX_TOPMOST;
+                if (after == HWND_TOPMOST)
+                    w->exStyle |= WS_EX_TOPMOST;
+                else
+                    w->exStyle &= ~WS_EX_TOPMOST;
             }
             BringToTopInternal(*w);
         } else if (after == HWND_TOP) {
@@ -927,8 +941,10 @@ BOOL BringWindowToTop(HWND hwnd) {
     call.Handle(hwnd);
     Window* w = WindowOf(hwnd);
     if (!w || hwnd == S().desktop) return call.Return(FALSE);
-    if (IsTopLevel(*w) && IsReallyVisible(*w) && !(w->style & WS_DISABLED)) Activate(hwnd, WA_ACTIVE);
-    else BringToTopInternal(*w);
+    if (IsTopLevel(*w) && IsReallyVisible(*w) && !(w->style & WS_DISABLED))
+        Activate(hwnd, WA_ACTIVE);
+    else
+        BringToTopInternal(*w);
     SyncPaintAll();
     return call.Return(TRUE);
 }
@@ -948,8 +964,8 @@ int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
     call.Handle(hwnd).Arg(size);
     if (!WindowOf(hwnd) || !buffer || size <= 0) return call.Return(0);
     buffer[0] = 0;
-    int n = static_cast<int>(Send(hwnd, WM_GETTEXT, static_cast<WPARAM>(std::min(size, 0xFFFF)),
-                                  reinterpret_cast<LPARAM>(buffer)));
+    int n = static_cast<int>(
+        Send(hwnd, WM_GETTEXT, static_cast<WPARAM>(std::min(size, 0xFFFF)), reinterpret_cast<LPARAM>(buffer)));
     return call.Return(n);
 }
 
@@ -981,12 +997,12 @@ LONG GetWindowLong(HWND hwnd, int index) {
         return call.Return(v);
     }
     switch (index) {
-    case GWL_STYLE: return call.Return(static_cast<LONG>(w->style));
-    case GWL_EXSTYLE: return call.Return(static_cast<LONG>(w->exStyle));
-    case GWW_ID: return call.Return<LONG>(w->id);
-    case GWW_HWNDPARENT: return call.Return<LONG>(ParentWord(*w));
-    case GWW_HINSTANCE: return call.Return<LONG>(w->instance);
-    default: return call.Return<LONG>(0);  // GWL_WNDPROC: see GetWindowProc
+        case GWL_STYLE: return call.Return(static_cast<LONG>(w->style));
+        case GWL_EXSTYLE: return call.Return(static_cast<LONG>(w->exStyle));
+        case GWW_ID: return call.Return<LONG>(w->id);
+        case GWW_HWNDPARENT: return call.Return<LONG>(ParentWord(*w));
+        case GWW_HINSTANCE: return call.Return<LONG>(w->instance);
+        default: return call.Return<LONG>(0);  // GWL_WNDPROC: see GetWindowProc
     }
 }
 
@@ -1004,20 +1020,20 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
     }
     LONG old = 0;
     switch (index) {
-    case GWL_STYLE:
-        old = static_cast<LONG>(w->style);
-        // Visibility changes only through ShowWindow.
-        w->style = (static_cast<DWORD>(value) & ~WS_VISIBLE) | (w->style & WS_VISIBLE);
-        break;
-    case GWL_EXSTYLE:
-        old = static_cast<LONG>(w->exStyle);
-        w->exStyle = static_cast<DWORD>(value);
-        break;
-    case GWW_ID:
-        old = w->id;
-        w->id = static_cast<WORD>(value);
-        break;
-    default: return call.Return<LONG>(0);
+        case GWL_STYLE:
+            old = static_cast<LONG>(w->style);
+            // Visibility changes only through ShowWindow.
+            w->style = (static_cast<DWORD>(value) & ~WS_VISIBLE) | (w->style & WS_VISIBLE);
+            break;
+        case GWL_EXSTYLE:
+            old = static_cast<LONG>(w->exStyle);
+            w->exStyle = static_cast<DWORD>(value);
+            break;
+        case GWW_ID:
+            old = w->id;
+            w->id = static_cast<WORD>(value);
+            break;
+        default: return call.Return<LONG>(0);
     }
     return call.Return(old);
 }
@@ -1034,10 +1050,10 @@ WORD GetWindowWord(HWND hwnd, int index) {
         return call.Return(v);
     }
     switch (index) {
-    case GWW_HWNDPARENT: return call.Return<WORD>(ParentWord(*w));
-    case GWW_HINSTANCE: return call.Return<WORD>(w->instance);
-    case GWW_ID: return call.Return<WORD>(w->id);
-    default: return call.Return<WORD>(0);
+        case GWW_HWNDPARENT: return call.Return<WORD>(ParentWord(*w));
+        case GWW_HINSTANCE: return call.Return<WORD>(w->instance);
+        case GWW_ID: return call.Return<WORD>(w->id);
+        default: return call.Return<WORD>(0);
     }
 }
 
@@ -1055,22 +1071,22 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value) {
     }
     WORD old = 0;
     switch (index) {
-    case GWW_ID:
-        old = w->id;
-        w->id = value;
-        break;
-    case GWW_HINSTANCE:
-        old = w->instance;
-        w->instance = value;
-        break;
-    case GWW_HWNDPARENT:
-        // Changes the owner of a top-level window; a child keeps its parent
-        // (SetParent moves children).
-        old = ParentWord(*w);
-        if (!(w->style & WS_CHILD) && (value == 0 || (WindowOf(value) && value != hwnd)))
-            w->owner = value ? TopLevelOf(value) : 0;
-        break;
-    default: return call.Return<WORD>(0);
+        case GWW_ID:
+            old = w->id;
+            w->id = value;
+            break;
+        case GWW_HINSTANCE:
+            old = w->instance;
+            w->instance = value;
+            break;
+        case GWW_HWNDPARENT:
+            // Changes the owner of a top-level window; a child keeps its parent
+            // (SetParent moves children).
+            old = ParentWord(*w);
+            if (!(w->style & WS_CHILD) && (value == 0 || (WindowOf(value) && value != hwnd)))
+                w->owner = value ? TopLevelOf(value) : 0;
+            break;
+        default: return call.Return<WORD>(0);
     }
     return call.Return(old);
 }
@@ -1118,13 +1134,16 @@ HWND SetParent(HWND child, HWND parent) {
     HWND old = (w->parent == s.desktop) ? 0 : w->parent;
     bool visible = IsReallyVisible(*w);
     gdi::Region before = visible ? VisibleRegion(*w, false) : gdi::Region();
-    int ox = (op && w->parent != s.desktop) ? op->client.left : 0, oy = (op && w->parent != s.desktop) ? op->client.top : 0;
+    int ox = (op && w->parent != s.desktop) ? op->client.left : 0,
+        oy = (op && w->parent != s.desktop) ? op->client.top : 0;
     int nx = (target != s.desktop) ? np->client.left : 0, ny = (target != s.desktop) ? np->client.top : 0;
     Unlink(*w);
     w->parent = target;
     OffsetTree(*w, nx - ox, ny - oy);
-    if (target == s.desktop) LinkAtTop(*w);
-    else np->children.insert(np->children.begin(), child);
+    if (target == s.desktop)
+        LinkAtTop(*w);
+    else
+        np->children.insert(np->children.begin(), child);
     RefreshDCs();
     if (visible) Expose(before);
     if (IsReallyVisible(*w)) InvalidateWhole(*w);
@@ -1143,11 +1162,11 @@ HWND GetWindow(HWND hwnd, UINT relation) {
     if (!list || list->empty()) return call.ReturnHandle(0);
     auto it = std::find(list->begin(), list->end(), hwnd);
     switch (relation) {
-    case GW_HWNDFIRST: return call.ReturnHandle(list->front());
-    case GW_HWNDLAST: return call.ReturnHandle(list->back());
-    case GW_HWNDNEXT: return call.ReturnHandle(it == list->end() || it + 1 == list->end() ? 0 : *(it + 1));
-    case GW_HWNDPREV: return call.ReturnHandle(it == list->end() || it == list->begin() ? 0 : *(it - 1));
-    default: return call.ReturnHandle(0);
+        case GW_HWNDFIRST: return call.ReturnHandle(list->front());
+        case GW_HWNDLAST: return call.ReturnHandle(list->back());
+        case GW_HWNDNEXT: return call.ReturnHandle(it == list->end() || it + 1 == list->end() ? 0 : *(it + 1));
+        case GW_HWNDPREV: return call.ReturnHandle(it == list->end() || it == list->begin() ? 0 : *(it - 1));
+        default: return call.ReturnHandle(0);
     }
 }
 

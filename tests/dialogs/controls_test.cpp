@@ -250,8 +250,8 @@ TEST_F(Controls, CheckBoxPixels) {
     EXPECT_EQ(at(11, 11), 0x000000u);  // frame corner
     EXPECT_EQ(at(1, 1), 0x000000u);    // the cross starts inside the corner
     EXPECT_EQ(at(10, 1), 0x000000u);
-    EXPECT_EQ(at(5, 1), 0xFFFFFFu);    // inside, off the cross
+    EXPECT_EQ(at(5, 1), 0xFFFFFFu);  // inside, off the cross
     CheckDlgButton(dialog_, 301, 0);
     UpdateWindow(dialog_);
-    EXPECT_EQ(at(1, 1), 0xFFFFFFu);    // unchecked: no cross
+    EXPECT_EQ(at(1, 1), 0xFFFFFFu);  // unchecked: no cross
 }

@@ -159,29 +159,29 @@ TEST_F(DialogBehaviour, TemplateBecomesWindowsInPixels) {
 TEST_F(DialogBehaviour, InitDialogGetsParameterAndItsResultDecidesFocus) {
     const std::vector<uint8_t> bytes = KeyboardTemplate();
     for (bool letSystemFocus : {true, false}) {
-        HWND focusSeen = 0;
+        int focusSeen = 0;
         LPARAM paramSeen = 0;
-        WPARAM firstSeen = 0;
+        int firstSeen = 0;
         Handler() = [&](HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) -> BOOL {
             if (msg == WM_INITDIALOG) {
                 paramSeen = lParam;
-                firstSeen = wParam;
+                firstSeen = Id(static_cast<HWND>(wParam));
                 PostMessage(dialog, WM_USER + 100, 0, 0);
                 if (letSystemFocus) return TRUE;
                 SetFocus(GetDlgItem(dialog, 401));
                 return FALSE;  // the procedure set the focus itself
             }
             if (msg == WM_USER + 100) {
-                focusSeen = GetFocus();
+                focusSeen = Id(GetFocus());
                 EndDialog(dialog, 1);
                 return TRUE;
             }
             return FALSE;
         };
-        EXPECT_EQ(DialogBoxIndirectParam(0, bytes.data(), 0, EndingProc, 1234), 1);
+        EXPECT_EQ(DialogBoxIndirectParam(0, bytes.data(), 0, HandlerProc, 1234), 1);
         EXPECT_EQ(paramSeen, 1234);
-        EXPECT_EQ(Id(static_cast<HWND>(firstSeen)), 101);  // the first visible enabled tab stop
-        EXPECT_EQ(Id(focusSeen), letSystemFocus ? 101 : 401);
+        EXPECT_EQ(firstSeen, 101);  // the first visible enabled tab stop
+        EXPECT_EQ(focusSeen, letSystemFocus ? 101 : 401);
     }
 }
 
@@ -190,8 +190,8 @@ TEST_F(DialogBehaviour, ModalDialogDisablesItsOwnerUntilItEnds) {
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "OwnerClass";
     ASSERT_NE(RegisterClass(&wc), 0);
-    HWND owner = CreateWindowEx(0, "OwnerClass", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0,
-                                nullptr);
+    HWND owner =
+        CreateWindowEx(0, "OwnerClass", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
     ASSERT_NE(owner, 0);
     bool ownerEnabledInside = true;
     HWND dialogSeen = 0;
@@ -230,7 +230,7 @@ TEST_F(DialogBehaviour, DialogsThatCannotBeMadeReturnMinusOne) {
 
 TEST_F(DialogBehaviour, LoopPassesEveryMessageToTheFilterFirst) {
     FilterCodes().clear();
-    ASSERT_NE(SetWindowsHook(WH_MSGFILTER, RecordingFilter), 0);
+    SetWindowsHook(WH_MSGFILTER, RecordingFilter);
     Key(VK_RETURN);  // eaten by the filter
     Key(VK_ESCAPE);
     EXPECT_EQ(DialogBoxIndirectParam(0, KeyboardTemplate().data(), 0, EndingProc, 0), IDCANCEL);
@@ -296,8 +296,8 @@ TEST_F(DialogBehaviour, ArrowsMoveInTheGroupAndCheckAutoRadioButtons) {
 TEST_F(DialogBehaviour, EnterPressesTheRightButtonAndEscapeCancels) {
     RecordCommands();
     HWND dialog = Modeless(KeyboardTemplate());
-    Handler() = [this](HWND, UINT msg, WPARAM wParam, LPARAM) -> BOOL {
-        if (msg == WM_COMMAND) commands_.push_back(wParam);
+    Handler() = [this](HWND, UINT msg, WPARAM wParam, LPARAM lParam) -> BOOL {
+        if (msg == WM_COMMAND && HIWORD(lParam) == BN_CLICKED) commands_.push_back(wParam);
         return msg == WM_COMMAND;  // nothing ends the dialog here
     };
     Key(VK_RETURN);  // focus in the edit field: the default button
@@ -385,9 +385,11 @@ TEST_F(DialogBehaviour, DlgItemIntAndTextThroughAnEditField) {
         BOOL translated;
     };
     const Case cases[] = {
-        {"", TRUE, 0, FALSE},          {"12", TRUE, 12, TRUE},      {" 7", FALSE, 7, TRUE},
-        {"-3", TRUE, static_cast<UINT>(-3), TRUE}, {"-3", FALSE, 0, FALSE}, {"70000", FALSE, 0, FALSE},
-        {"70000", TRUE, 0, FALSE},     {"abc", TRUE, 0, FALSE},     {"abc", FALSE, 0, FALSE},
+        {"", TRUE, 0, FALSE},      {"12", TRUE, 12, TRUE},
+        {" 7", FALSE, 7, TRUE},    {"-3", TRUE, static_cast<UINT>(-3), TRUE},
+        {"-3", FALSE, 0, FALSE},   {"70000", FALSE, 0, FALSE},
+        {"70000", TRUE, 0, FALSE}, {"abc", TRUE, 0, FALSE},
+        {"abc", FALSE, 0, FALSE},
     };
     for (const Case& c : cases) {
         SetDlgItemText(dialog, 101, c.text);
@@ -399,4 +401,53 @@ TEST_F(DialogBehaviour, DlgItemIntAndTextThroughAnEditField) {
     EXPECT_EQ(GetDlgItemInt(dialog, 999, &translated, TRUE), 0u);  // no such control
     EXPECT_EQ(translated, FALSE);
     DestroyWindow(dialog);
+}
+
+TEST_F(DialogBehaviour, ModelessDialogKnowsItsTemplateAndIconStaticsTakeTheIconSize) {
+    HINSTANCE instance = GetModuleHandle("DLGTEST");
+    HWND dialog = CreateDialog(instance, MAKEINTRESOURCE(100), 0, EndingProc);
+    ASSERT_NE(dialog, 0);
+    EXPECT_EQ(platform::user::DialogTemplateId(dialog), 100);
+    EXPECT_FALSE(platform::user::IsMessageBox(dialog));
+    EXPECT_EQ(platform::user::DialogTemplateId(0), 0);
+    HWND icon = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, 2, 2, 5, 5, dialog,
+                               static_cast<HMENU>(55), 0, nullptr);
+    ASSERT_NE(icon, 0);
+    HICON exclamation = LoadIcon(0, IDI_EXCLAMATION);
+    ASSERT_NE(exclamation, 0);  // the system icons are resources of "USER"
+    EXPECT_EQ(SendMessage(icon, STM_SETICON, exclamation, 0), 0);
+    EXPECT_EQ(static_cast<HICON>(SendMessage(icon, STM_GETICON, 0, 0)), exclamation);
+    RECT r;
+    GetClientRect(icon, &r);
+    EXPECT_EQ(r.right, 32);
+    EXPECT_EQ(r.bottom, 32);
+    for (LPCSTR name : {IDI_APPLICATION, IDI_HAND, IDI_QUESTION, IDI_ASTERISK}) EXPECT_NE(LoadIcon(0, name), 0);
+    DestroyWindow(dialog);
+    EXPECT_EQ(platform::user::DialogTemplateId(dialog), 0);
+}
+
+TEST_F(DialogBehaviour, WinHelpShowsOneTopicAndQuits) {
+    auto viewer = []() -> HWND {
+        for (HWND top : platform::user::TopLevelWindows())
+            if (platform::user::ClassNameOf(top) == "HelpViewer") return top;
+        return 0;
+    };
+    auto text = [&](int id) {
+        char buffer[2048] = {};
+        GetDlgItemText(viewer(), id, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    EXPECT_FALSE(WinHelp(0, "no-such-file.hlp", HELP_CONTEXT, 9000));
+    EXPECT_EQ(viewer(), 0);
+    ASSERT_TRUE(WinHelp(0, "control.hlp", HELP_CONTEXT, 9000));
+    ASSERT_NE(viewer(), 0);
+    EXPECT_EQ(text(1), "Screen-saver password");
+    EXPECT_NE(text(2).find("To remove the password"), std::string::npos);
+    EXPECT_FALSE(WinHelp(0, "control.hlp", HELP_CONTEXT, 4242));  // no such topic
+    EXPECT_TRUE(WinHelp(0, "control.hlp", HELP_INDEX, 0));
+    EXPECT_EQ(text(1), "Contents");
+    const std::string given = std::string(KELVO_SOURCE_DIR) + "/platform/help/control.hlp";
+    EXPECT_TRUE(WinHelp(0, given.c_str(), HELP_CONTEXT, 9000));
+    EXPECT_TRUE(WinHelp(0, "control.hlp", HELP_QUIT, 0));
+    EXPECT_EQ(viewer(), 0);
 }

@@ -38,10 +38,14 @@ TEST(Fonts, MatchTable) {
         const char* face;
     };
     const Case cases[] = {
-        {"MS Sans Serif", 0, FW_NORMAL, "Sans 10"},   {"MS Sans Serif", -11, FW_BOLD, "Sans Bold 10"},
-        {"Helv", -12, FW_NORMAL, "Sans 12"},          {"Helv", 14, FW_BOLD, "Sans Bold 12"},
-        {"System", 0, FW_NORMAL, "Sans Bold 14"},     {"system", -20, FW_BOLD, "Sans Bold 14"},
-        {"No Such Face", 0, FW_NORMAL, "Sans 10"},    {nullptr, 0, FW_NORMAL, "Sans 10"},
+        {"MS Sans Serif", 0, FW_NORMAL, "Sans 10"},
+        {"MS Sans Serif", -11, FW_BOLD, "Sans Bold 10"},
+        {"Helv", -12, FW_NORMAL, "Sans 12"},
+        {"Helv", 14, FW_BOLD, "Sans Bold 12"},
+        {"System", 0, FW_NORMAL, "Sans Bold 14"},
+        {"system", -20, FW_BOLD, "Sans Bold 14"},
+        {"No Such Face", 0, FW_NORMAL, "Sans 10"},
+        {nullptr, 0, FW_NORMAL, "Sans 10"},
         {"", 0, FW_NORMAL, "Sans 10"},
     };
     for (const Case& c : cases)

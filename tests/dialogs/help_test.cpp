@@ -23,16 +23,15 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 TEST(HelpFile, ShippedFileHasThePasswordTopic) {
-    const char* bin = std::getenv("KELVO_BIN");
-    ASSERT_NE(bin, nullptr);
-    const std::string installed = std::string(bin) + "/help/control.hlp";
+    // A bare name is found in the platform's help folder, where the build
+    // installed the file.
+    const std::string installed = FindHelpFile("control.hlp");
+    ASSERT_NE(installed.find("/help/control.hlp"), std::string::npos) << installed;
     auto file = ParseHelpFile(ReadAll(installed));
     ASSERT_TRUE(file.has_value()) << installed;
     ASSERT_EQ(file->topics.count(9000), 1u);
     EXPECT_NE(file->topics.at(9000).text.find("password"), std::string::npos);
     EXPECT_EQ(file->topics.count(file->contents), 1u);
-    // A bare name is found in the platform's help folder.
-    EXPECT_EQ(FindHelpFile("control.hlp").empty(), false);
 }
 
 TEST(HelpFile, FormatChecks) {
@@ -40,7 +39,8 @@ TEST(HelpFile, FormatChecks) {
     EXPECT_FALSE(ParseHelpFile("not a help file\n.topic 1 x\n").has_value());
     EXPECT_FALSE(ParseHelpFile("KELVO-HELP 1\n# no topics\n").has_value());
     EXPECT_FALSE(ParseHelpFile("KELVO-HELP 1\n.topic x Bad number\n").has_value());
-    auto file = ParseHelpFile("KELVO-HELP 1\r\n.title T\r\n.topic 5 Five\r\nline one\r\nline two\r\n\r\n.topic 6 Six\r\n");
+    auto file =
+        ParseHelpFile("KELVO-HELP 1\r\n.title T\r\n.topic 5 Five\r\nline one\r\nline two\r\n\r\n.topic 6 Six\r\n");
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->title, "T");
     EXPECT_EQ(file->contents, 5);  // no .contents: the first topic
@@ -52,8 +52,6 @@ TEST(HelpFile, LookupOfNames) {
     EXPECT_EQ(FindHelpFile(""), "");
     EXPECT_EQ(FindHelpFile("no-such-file.hlp"), "");
     EXPECT_EQ(FindHelpFile("/no/such/dir/control.hlp"), "");
-    const char* source = std::getenv("KELVO_SOURCE");
-    ASSERT_NE(source, nullptr);
-    const std::string given = std::string(source) + "/platform/help/control.hlp";
+    const std::string given = std::string(KELVO_SOURCE_DIR) + "/platform/help/control.hlp";
     EXPECT_EQ(FindHelpFile(given), given);
 }

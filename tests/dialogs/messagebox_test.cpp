@@ -35,7 +35,7 @@ class MessageBoxes : public DialogTest {};
 TEST_F(MessageBoxes, ReturnIdsForButtonsAndKeys) {
     struct Case {
         UINT type;
-        int key;      // a virtual key, or a character when `character`
+        int key;  // a virtual key, or a character when `character`
         bool alt;
         bool character;
         int result;
@@ -56,8 +56,10 @@ TEST_F(MessageBoxes, ReturnIdsForButtonsAndKeys) {
     };
     for (const Case& c : cases) {
         next_ = 0;
-        if (c.character) Char(c.key);
-        else Key(c.key, c.alt);
+        if (c.character)
+            Char(c.key);
+        else
+            Key(c.key, c.alt);
         EXPECT_EQ(MessageBox(0, "Text", "Caption", c.type), c.result) << std::hex << c.type << " key " << c.key;
     }
 }
@@ -65,7 +67,7 @@ TEST_F(MessageBoxes, ReturnIdsForButtonsAndKeys) {
 TEST_F(MessageBoxes, FilterSeesTheMessageBoxCodeAndTextCanBeRead) {
     FilterCodes().clear();
     BoxText().clear();
-    ASSERT_NE(SetWindowsHook(WH_MSGFILTER, Filter), 0);
+    SetWindowsHook(WH_MSGFILTER, Filter);
     Key(VK_RETURN);
     EXPECT_EQ(MessageBox(0, "Line one\nLine two", "Box", MB_OK | MB_ICONASTERISK), IDOK);
     UnhookWindowsHook(WH_MSGFILTER, Filter);

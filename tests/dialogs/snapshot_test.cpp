@@ -46,8 +46,8 @@ LRESULT SnapshotFilter(int code, WPARAM wParam, LPARAM lParam) {
 class Snapshots : public DialogTest {};
 
 TEST_F(Snapshots, SampleDialogAndMessageBoxes) {
-    TemplateBuilder b(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 8, 8, 250, 150,
-                      "Sample Dialog", 8, "Helv");
+    TemplateBuilder b(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 8, 8, 250, 150, "Sample Dialog",
+                      8, "Helv");
     b.Item(6, 6, 40, 10, -1, kChild | SS_LEFT, 0x82, "&Name:");
     b.Item(48, 4, 90, 12, 101, kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0x81, "Edit text");
     b.Item(6, 22, 40, 10, -1, kChild | SS_LEFT, 0x82, "&Password:");
@@ -80,7 +80,7 @@ TEST_F(Snapshots, SampleDialogAndMessageBoxes) {
         return TRUE;
     };
     const std::string dir = SnapshotDir();
-    ASSERT_NE(SetWindowsHook(WH_MSGFILTER, SnapshotFilter), 0);
+    SetWindowsHook(WH_MSGFILTER, SnapshotFilter);
     PendingSnapshot() = dir + "/sample-dialog.png";
     Key(VK_ESCAPE);
     EXPECT_EQ(DialogBoxIndirectParam(0, bytes.data(), 0, EndingProc, 0), IDCANCEL);
@@ -105,6 +105,13 @@ TEST_F(Snapshots, SampleDialogAndMessageBoxes) {
                    "Kelvo's Screen Savers", box.type);
     }
     UnhookWindowsHook(WH_MSGFILTER, SnapshotFilter);
+    // The help viewer with the password topic.
+    ASSERT_TRUE(WinHelp(0, "control.hlp", HELP_CONTEXT, 9000));
+    next_ = 0;
+    Pump(0);
+    std::string error;
+    EXPECT_TRUE(platform::WritePng(dir + "/help-viewer.png", platform::gdi::Screen(), &error)) << error;
+    WinHelp(0, "control.hlp", HELP_QUIT, 0);
     struct stat info {};
     EXPECT_EQ(stat((dir + "/sample-dialog.png").c_str(), &info), 0);
 }

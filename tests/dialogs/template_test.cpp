@@ -79,13 +79,27 @@ TEST(GetDlgItemIntRules, ParsesAsTheClassicPlatform) {
         std::optional<int> value;
     };
     const Case cases[] = {
-        {"", true, std::nullopt},      {"", false, std::nullopt},      {"12", true, 12},
-        {"12", false, 12},             {" 7", true, 7},                {" 7", false, 7},
-        {"-3", true, -3},              {"-3", false, std::nullopt},    {"70000", true, std::nullopt},
-        {"70000", false, std::nullopt}, {"abc", true, std::nullopt},   {"abc", false, std::nullopt},
-        {"32767", true, 32767},        {"32768", true, std::nullopt},  {"-32768", true, -32768},
-        {"65535", false, 65535},       {"65536", false, std::nullopt}, {"+5", true, std::nullopt},
-        {"5 ", true, std::nullopt},    {"-", true, std::nullopt},      {"99999999999999999999", false, std::nullopt},
+        {"", true, std::nullopt},
+        {"", false, std::nullopt},
+        {"12", true, 12},
+        {"12", false, 12},
+        {" 7", true, 7},
+        {" 7", false, 7},
+        {"-3", true, -3},
+        {"-3", false, std::nullopt},
+        {"70000", true, std::nullopt},
+        {"70000", false, std::nullopt},
+        {"abc", true, std::nullopt},
+        {"abc", false, std::nullopt},
+        {"32767", true, 32767},
+        {"32768", true, std::nullopt},
+        {"-32768", true, -32768},
+        {"65535", false, 65535},
+        {"65536", false, std::nullopt},
+        {"+5", true, std::nullopt},
+        {"5 ", true, std::nullopt},
+        {"-", true, std::nullopt},
+        {"99999999999999999999", false, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::dialogs::ParseDialogInt(c.text, c.isSigned), c.value)

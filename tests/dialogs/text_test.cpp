@@ -16,9 +16,12 @@ TEST(Text, PrefixMarkers) {
         int mnemonic;
     };
     const Case cases[] = {
-        {"&OK", "OK", 0, 'o'},         {"Set &Password...", "Set Password...", 4, 'p'},
-        {"A && B", "A & B", -1, 0},    {"No marker", "No marker", -1, 0},
-        {"Trailing &", "Trailing &", -1, 0}, {"&First &Second", "First Second", 0, 'f'},
+        {"&OK", "OK", 0, 'o'},
+        {"Set &Password...", "Set Password...", 4, 'p'},
+        {"A && B", "A & B", -1, 0},
+        {"No marker", "No marker", -1, 0},
+        {"Trailing &", "Trailing &", -1, 0},
+        {"&First &Second", "First Second", 0, 'f'},
     };
     for (const Case& c : cases) {
         int underline = -2;

@@ -40,8 +40,12 @@ TEST(Blackout, StepCounts) {
         EXPECT_EQ(result.LiveObjects(), "none");
         EXPECT_EQ(result.Count(c.call), c.steps) << "type " << c.type << " on " << c.screen;
         // The wipes paint their strip after every scroll.
-        if (c.type == 1 || c.type == 2) EXPECT_EQ(result.Count("ExtTextOut("), c.steps);
-        if (c.type == 3 || c.type == 4) EXPECT_EQ(result.Count("ScrollDC("), 0);
+        if (c.type == 1 || c.type == 2) {
+            EXPECT_EQ(result.Count("ExtTextOut("), c.steps);
+        }
+        if (c.type == 3 || c.type == 4) {
+            EXPECT_EQ(result.Count("ScrollDC("), 0);
+        }
         EXPECT_EQ(result.Count("GetDC("), result.Count("ReleaseDC("));
     }
 }

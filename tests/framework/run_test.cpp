@@ -6,6 +6,8 @@
 // themselves with exit code 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "runner.h"
 
 using kelvo::test::IniValue;
@@ -32,6 +34,14 @@ std::string Section(const std::string& keys) { return std::string("[") + kSectio
 
 std::string Protected(const std::string& plain) {
     return Section("PWProtected=1\nmousemove=0\n") + "[ScreenSaver]\nPassword=" + StoredForm(plain) + "\n";
+}
+
+// How many times the program ran dialog template `id`.
+int Dialogs(const RunResult& result, int id) {
+    int count = 0;
+    for (const std::string& line : result.Lines("DialogBox("))
+        if (line.find(", " + std::to_string(id) + ", ") != std::string::npos) ++count;
+    return count;
 }
 
 class FrameworkRun : public ::testing::Test {
@@ -188,17 +198,26 @@ TEST_F(FrameworkRun, CancelledPromptKeepsTheSaverAndRearmsTheMouse) {
                                "move 300 300\nwait 500\n",
                            kRun, kShort);
     EXPECT_EQ(result.status, kStillRunning) << result.errors;
-    EXPECT_EQ(result.Count("DialogBox(inst1, 2001"), 1) << result.trace;
+    EXPECT_EQ(Dialogs(result, 2001), 1) << result.trace;
 }
 
 TEST_F(FrameworkRun, NoSecondPromptWhileOneIsUp) {
     run_.WriteIni(Protected("Secret7"));
+    // Input over the saver window and the prompt's own deactivation of it
+    // come while the close gate is set; the run ends with the prompt up.
     RunResult result = Run(std::string(kSaver) +
                                "key SPACE\nwait-dialog 2001\nmove 300 300\nmove 10 10\nkey B\nwait 300\n"
-                               "press IDCANCEL\nwait-gone dialog 2001\nwait 200\n",
+                               "wait-dialog 2001\nend\n",
                            kRun, kShort);
-    EXPECT_EQ(result.status, kStillRunning) << result.errors;
-    EXPECT_EQ(result.Count("DialogBox(inst1, 2001"), 1) << result.trace;
+    EXPECT_NE(result.status, kStillRunning) << result.errors;
+    // A call is traced when it returns: a nested prompt would make its
+    // procedure instance before the first prompt's DialogBox line.
+    int open = 0, most = 0;
+    for (const std::string& line : result.Lines("")) {
+        if (line.rfind("MakeProcInstance(DLGGETPASSWORD", 0) == 0) most = std::max(most, ++open);
+        if (line.rfind("DialogBox(", 0) == 0 && line.find(", 2001, ") != std::string::npos) --open;
+    }
+    EXPECT_EQ(most, 1) << result.trace;
 }
 
 TEST_F(FrameworkRun, ProtectionIsPerSaverThePasswordShared) {
@@ -311,14 +330,18 @@ TEST_F(FrameworkRun, HelpReachesDialogsButNotMessageBoxes) {
     EXPECT_EQ(result.Count("MessageBox("), 1) << result.trace;
     // F1 in the Change Password dialog, in any field: control.hlp at 9000.
     run_.WriteIni(Section("PWProtected=1\n"));
-    result = Run("wait-dialog 2003\npress 109\nwait-dialog 2000\nset-text 105 \"\"\nkey F1\nwait 200\n"
-                 "press 109\nwait 200\npress IDCANCEL\nwait-gone dialog 2000\npress IDCANCEL\n",
+    result = Run("wait-dialog 2003\npress 109\nwait-dialog 2000\nset-text 105 \"\"\nkey F1\n"
+                 "wait-window HelpViewer\nkey alt+f4\nwait-gone window HelpViewer\n"
+                 "press 109\nwait-window HelpViewer\nkey alt+f4\nwait-gone window HelpViewer\n"
+                 "press IDCANCEL\nwait-gone dialog 2000\npress IDCANCEL\n",
                  kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
     std::vector<std::string> help = result.Lines("WinHelp(");
-    ASSERT_GE(help.size(), 2u) << result.trace;
-    EXPECT_NE(help[0].find("\"control.hlp\", 1, 9000)"), std::string::npos) << help[0];
-    EXPECT_NE(help[1].find("\"control.hlp\", 1, 9000)"), std::string::npos) << help[1];
+    ASSERT_EQ(help.size(), 3u) << result.trace;
+    EXPECT_NE(help[0].find("\"control.hlp\", 1, 9000) = 1"), std::string::npos) << help[0];
+    EXPECT_NE(help[1].find("\"control.hlp\", 1, 9000) = 1"), std::string::npos) << help[1];
+    // Cancel after a help request that succeeded quits the help program.
+    EXPECT_NE(help[2].find("\"control.hlp\", 2, 0)"), std::string::npos) << help[2];
     // F1 in the prompt does nothing.
     run_.WriteIni(Protected("Secret7"));
     result = Run(std::string(kSaver) + "key SPACE\nwait-dialog 2001\nkey F1\nwait 200\npress IDCANCEL\nwait 200\n", kRun,
@@ -393,7 +416,7 @@ TEST_F(FrameworkRun, PromptFailuresKeepTheSaverRunning) {
                                        "wait-gone dialog 2001\nwait 300\n",
                  kRun, {"--for=5000", "--fail=MakeProcInstance@3"});
     EXPECT_EQ(result.status, kStillRunning) << result.errors;
-    EXPECT_EQ(result.Count("DialogBox(inst1, 2002"), 0);
+    EXPECT_EQ(Dialogs(result, 2002), 0);
     // The prompt itself cannot be made (DialogBox returns -1): refused too.
     result = Run(std::string(kSaver) + "key SPACE\nwait 300\n", kRun, {"--for=5000", "--fail=DialogBox"});
     EXPECT_EQ(result.status, kStillRunning) << result.errors;
@@ -405,7 +428,7 @@ TEST_F(FrameworkRun, SettingsFailures) {
     RunResult result = Run("wait-dialog 2003\npress 109\nwait 200\npress IDOK\n", kSettings,
                            {"--fail=MakeProcInstance@3"});
     EXPECT_EQ(result.status, 1) << result.errors;
-    EXPECT_EQ(result.Count("DialogBox(inst1, 2000"), 0);
+    EXPECT_EQ(Dialogs(result, 2000), 0);
     // The help program cannot be started: the box with string 1008.
     result = Run("wait-dialog 2003\npress 109\nwait-dialog 2000\npress 109\nwait-messagebox\n"
                  "expect-messagebox \"Not enough memory to start Help.\\n\\nQuit one or more applications to increase "

@@ -205,6 +205,33 @@ TEST_F(GdiTest, XorShapeTouchesEveryPixelOnce) {
     for (const std::string& row : ScreenPicture()) EXPECT_EQ(row, "........");
 }
 
+TEST_F(GdiTest, FrameInvertAndFocusRectangles) {
+    HDC dc = MakeScreen(5, 4);
+    RECT r{0, 0, 5, 4};
+    FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    // A one-pixel frame in the brush.
+    EXPECT_EQ(ScreenPicture(), (Rows{".#.#.", "#...#", ".....", "#.#.#"}));
+    RECT inner{1, 1, 4, 3};
+    InvertRect(dc, &inner);
+    EXPECT_EQ(ScreenPicture(), (Rows{".#.#.", "#...#", ".....", "#.#.#"}));
+    InvertRect(dc, &inner);
+    // The focus frame inverts every other pixel and a second call undoes it.
+    std::vector<uint32_t> before = platform::gdi::Screen().pixels;
+    DrawFocusRect(dc, &r);
+    EXPECT_EQ(ScreenPicture(), (Rows{".#.#.", "#...#", ".....", "#.#.#"}));
+    DrawFocusRect(dc, &r);
+    EXPECT_EQ(platform::gdi::Screen().pixels, before);
+}
+
+TEST_F(GdiTest, RoundRectCorners) {
+    HDC dc = MakeScreen(8, 6);
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    RoundRect(dc, 0, 0, 9, 7, 5, 5);
+    // With a null pen: the 8x6 box with corners cut by 4x4 ellipses.
+    EXPECT_EQ(ScreenPicture(), (Rows{".######.", "########", "########", "########", "########", ".######."}));
+}
+
 TEST_F(GdiTest, PolygonFillModes) {
     const double pi = std::acos(-1.0);
     POINT star[5];

@@ -134,12 +134,16 @@ TEST(Runner, AScriptDrivesARunAndTakesSnapshots) {
     EXPECT_EQ(shot.Row(47)[63], 0x000000u);
 }
 
-TEST(Runner, ScriptEndEndsTheRun) {
+TEST(Runner, ScriptEndEndsTheRunOnTheVirtualClock) {
     TempDir dir;
-    WriteFile(dir / "end.script", "at 500\nend\n");
+    // `at` counts from the start, `wait` from the step before.
+    WriteFile(dir / "end.script", "at 500\nwait 250\nend\n");
     Result r = Launch(dir, "hl_probe", {"--headless", "--script=" + dir / "end.script", "wait"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(Contains(r.out, "time=10750\n")) << r.out;
+    r = Launch(dir, "hl_probe", {"--headless", "--clock=4294967000", "--script=" + dir / "end.script", "wait"});
+    EXPECT_TRUE(Contains(r.out, "time=454\n")) << r.out;  // the clock wraps at 2^32
 }
 
 TEST(Runner, ScriptErrorsNameTheFileAndLineAndEndWithStatusFive) {
@@ -296,7 +300,8 @@ TEST(Runner, AFailedExpectationShowsWhatWasThere) {
 
 TEST(Runner, ARecordingHoldsAFramePerChange) {
     TempDir dir;
-    Result r = Launch(dir, "hl_ticker", {"--headless", "--screen=600x16", "--for=1000", "--record=" + dir / "clip.gif"});
+    Result r =
+        Launch(dir, "hl_ticker", {"--headless", "--screen=600x16", "--for=1000", "--record=" + dir / "clip.gif"});
     EXPECT_EQ(r.status, 3) << r.err;
     int error = 0;
     GifFileType* gif = DGifOpenFileName((dir / "clip.gif").c_str(), &error);

@@ -78,8 +78,9 @@ struct Generator {
 struct Model {
     int row = 0, axis = 0, points = 0, shapes = 0, n = 0, stepMin = 0, stepMax = 0;
     int minX = 0, maxX = 0, minY = 0, maxY = 0, cx = 0, cy = 0;
-    std::vector<POINT> path;  // the point after each drawing tick of the first pattern
-    int endTick = 0;          // the tick whose end test set the pause
+    std::vector<POINT> path;       // the point after each drawing tick of the first pattern
+    int endTick = 0;               // the tick whose end test set the pause
+    std::vector<int> firstShapes;  // the shape of each mark of the first tick (points with shapes)
 };
 
 Model RunModel(uint16_t seed, int width, int height) {
@@ -118,7 +119,10 @@ Model RunModel(uint16_t seed, int width, int height) {
             x += r.Next() % (m.stepMax - m.stepMin + 1) + m.stepMin;
             y += r.Next() % (m.stepMax - m.stepMin + 1) + m.stepMin;
             if (m.points && m.shapes) {
-                for (int i = 0; i < 2 * m.n; ++i) r.Next();
+                for (int i = 0; i < 2 * m.n; ++i) {
+                    const int shape = r.Next() % 7;
+                    if (tick == 1) m.firstShapes.push_back(shape);
+                }
             }
             if (!m.points) px = x, py = y;
         }
@@ -293,6 +297,51 @@ TEST(Mirrors, PointsModeMarksEveryCopyInOrder) {
             EXPECT_EQ(seen[i].y, expected[i].y) << "tick " << t + 1 << " mark " << i;
         }
     }
+}
+
+// Points with shapes: each mark draws the shape its own draw picks, at the
+// mark's position.
+TEST(Mirrors, EveryMarkShapeIsDrawnAtItsMark) {
+    std::set<int> shapes;
+    uint32_t from = 1;
+    // Clock values until the first ticks of the patterns have shown all seven
+    // shape choices.
+    for (int run = 0; run < 6 && shapes.size() < 7; ++run) {
+        const auto seed = FindSeed(
+            640, 480, [](const Model& m) { return m.points && m.shapes && !m.axis && m.endTick > 1; }, from);
+        ASSERT_TRUE(seed.has_value());
+        from = *seed + 1u;
+        const Model m = RunModel(*seed, 640, 480);
+        const RunResult result = RunMirrors(*seed, 640, 480, 75);
+        ASSERT_EQ(result.exitCode, 0) << result.stderrText;
+        const std::vector<Visit> ticks = TickVisits(result);
+        ASSERT_GE(ticks.size(), 1u);
+        std::vector<Call> drawn;
+        for (const Call& c : ticks[0].calls)
+            if (c.name == "Ellipse" || c.name == "Polygon" || c.name == "ExtTextOut") drawn.push_back(c);
+        const std::vector<POINT> marks = MarksOf(m.path[0].x, m.path[0].y, m.cx, m.cy, m.n);
+        ASSERT_EQ(drawn.size(), marks.size());
+        ASSERT_EQ(m.firstShapes.size(), marks.size());
+        for (size_t i = 0; i < marks.size(); ++i) {
+            const int shape = m.firstShapes[i];
+            shapes.insert(shape);
+            const int x = marks[i].x, y = marks[i].y;
+            if (shape == 0 || shape == 2) {
+                ASSERT_EQ(drawn[i].name, "Ellipse") << i;
+                EXPECT_EQ(drawn[i].args,
+                          (std::vector<std::string>{drawn[i].args[0], std::to_string(x), std::to_string(y),
+                                                    std::to_string(x + 10), std::to_string(y + 10)}));
+            } else if (shape == 4) {
+                ASSERT_EQ(drawn[i].name, "ExtTextOut") << i;
+                EXPECT_EQ(drawn[i].args.at(4), "{" + std::to_string(x) + "," + std::to_string(y) + "," +
+                                                   std::to_string(x + 10) + "," + std::to_string(y + 10) + "}");
+            } else {
+                ASSERT_EQ(drawn[i].name, "Polygon") << i;
+                EXPECT_EQ(drawn[i].args.at(1), "3");
+            }
+        }
+    }
+    EXPECT_EQ(shapes.size(), 7u);
 }
 
 // The pens are made brush, pen, brush, pen ... for colours 0 to 6, so the

@@ -116,7 +116,7 @@ TEST_F(UserTest, ADisabledWindowGetsNoInputAndAClickBeeps) {
     EXPECT_EQ(Count("WM_LBUTTONDOWN"), 0);
     EXPECT_EQ(host_->beeps, 1);
     EXPECT_EQ(EnableWindow(owner, TRUE), TRUE);  // it was disabled
-    EXPECT_EQ(Count("WM_ENABLE"), 1);  // the log starts after the disabling
+    EXPECT_EQ(Count("WM_ENABLE"), 1);            // the log starts after the disabling
 }
 
 TEST_F(UserTest, ThePointerStaysOnTheScreen) {
@@ -156,9 +156,10 @@ TEST_F(UserTest, TranslateMessageMakesUsKeyboardCharacters) {
         int vk;
         bool shift;
         int want;  // 0: no character
-    } cases[] = {{'A', false, 'a'}, {'A', true, 'A'}, {'1', true, '!'},  {'0', false, '0'}, {VK_SPACE, false, ' '},
-                 {VK_RETURN, false, 13}, {VK_BACK, false, 8}, {VK_TAB, false, 9}, {VK_ESCAPE, false, 27},
-                 {0xBD, true, '_'}, {0xBF, false, '/'}, {VK_F1, false, 0}, {VK_LEFT, false, 0}};
+    } cases[] = {{'A', false, 'a'},      {'A', true, 'A'},       {'1', true, '!'},    {'0', false, '0'},
+                 {VK_SPACE, false, ' '}, {VK_RETURN, false, 13}, {VK_BACK, false, 8}, {VK_TAB, false, 9},
+                 {VK_ESCAPE, false, 27}, {0xBD, true, '_'},      {0xBF, false, '/'},  {VK_F1, false, 0},
+                 {VK_LEFT, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vk);
         if (c.shift) platform::PushInput(Key(VK_SHIFT));
@@ -176,8 +177,45 @@ TEST_F(UserTest, TranslateMessageMakesUsKeyboardCharacters) {
             }
         }
         if (c.shift) platform::PushInput(Key(VK_SHIFT, false));
-        while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {}
+        while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+        }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UserTest, KeyStateFollowsTheMessagesRetrieved) {
+    MakePopup(0, 0, 10, 10);
+    Pump();
+    platform::PushInput(Key(VK_SHIFT));
+    // Delivered but not yet retrieved: only the asynchronous state knows.
+    EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    Pump();
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    platform::PushInput(Key(VK_SHIFT, false));
+    Pump();
+    EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+    EXPECT_EQ(GetKeyState(VK_SHIFT) & 1, 1);  // toggled by one press
+}
+
+TEST_F(UserTest, FocusInAnotherTopLevelWindowActivatesIt) {
+    HWND a = MakePopup(0, 0, 20, 20);
+    HWND child = CreateWindow("Rec", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, a, (HMENU)1, 0, nullptr);
+    HWND b = MakePopup(30, 0, 20, 20);
+    ASSERT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(SetFocus(child), b);
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(GetFocus(), child);
+    // A child's WM_SETCURSOR goes to its parent first.
+    g_log.clear();
+    platform::PushInput(Mouse(Type::MouseMove, 2, 2));
+    Pump();
+    ASSERT_GE(g_log.size(), 2u);
+    EXPECT_EQ(g_log[0], "hwnd3 WM_SETCURSOR");
+    EXPECT_EQ(g_log[1], "hwnd2 WM_SETCURSOR");
 }
 
 }  // namespace

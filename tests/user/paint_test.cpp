@@ -28,8 +28,7 @@ protected:
         }
         return s;
     }
-    HWND MakeWithBrush(const char* name, COLORREF colour, int x, int y, int w, int h, DWORD ex = 0,
-                       UINT style = 0) {
+    HWND MakeWithBrush(const char* name, COLORREF colour, int x, int y, int w, int h, DWORD ex = 0, UINT style = 0) {
         WNDCLASS wc{};
         wc.style = style;
         wc.lpfnWndProc = RecordingProc;
@@ -39,9 +38,7 @@ protected:
         brushes_.push_back(wc.hbrBackground);
         return CreateWindowEx(ex, name, "", WS_POPUP | WS_VISIBLE, x, y, w, h, 0, 0, 0, nullptr);
     }
-    void TearDown() override {
-        UserTest::TearDown();
-    }
+    void TearDown() override { UserTest::TearDown(); }
     std::vector<HBRUSH> brushes_;
 };
 
@@ -131,6 +128,32 @@ TEST_F(PaintTest, CaptionedWindowsGetTheClassicFrame) {
     EXPECT_EQ(Pixel(0, 0), kBlack);
     EXPECT_EQ(Pixel(15, 5), kBlack);
     EXPECT_EQ(Pixel(14, 3), 0x000080u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaintTest, SystemColoursFollowTheScreenDepth) {
+    struct Case {
+        int depth, index;
+        COLORREF want;
+    } cases[] = {{24, COLOR_ACTIVECAPTION, RGB(0, 0, 128)},    {4, COLOR_ACTIVECAPTION, RGB(0, 0, 128)},
+                 {8, COLOR_ACTIVECAPTION, RGB(164, 200, 240)}, {8, COLOR_CAPTIONTEXT, RGB(0, 0, 0)},
+                 {4, COLOR_CAPTIONTEXT, RGB(255, 255, 255)},   {4, COLOR_BACKGROUND, RGB(128, 128, 0)},
+                 {8, COLOR_BACKGROUND, RGB(160, 160, 164)},    {24, COLOR_BTNSHADOW, RGB(128, 128, 128)},
+                 {1, COLOR_BTNSHADOW, RGB(0, 0, 0)},           {1, COLOR_WINDOW, RGB(255, 255, 255)},
+                 {1, COLOR_ACTIVECAPTION, RGB(0, 0, 0)},       {24, 99, RGB(0, 0, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth * 100 + c.index);
+        platform::HostConfig config;
+        config.width = 8;
+        config.height = 8;
+        config.depth = c.depth;
+        platform::SetHost(std::make_unique<platform::TestHost>(config));
+        EXPECT_EQ(GetSysColor(c.index), c.want);
+    }
+    host_ = nullptr;
 }
 
 }  // namespace

@@ -173,8 +173,8 @@ TEST_F(UserTest, MessageFilterChainRunsNewestFirstAndCanConsume) {
     EXPECT_FALSE(CallMsgFilter(&m, MSGF_DIALOGBOX));
     EXPECT_FALSE(CallMsgFilter(&m, MSGF_MESSAGEBOX));
     EXPECT_FALSE(CallMsgFilter(&m, -1));
-    std::vector<std::string> expected{"second 0 256", "first 0", "second 1 256", "first 1", "second -1 256",
-                                      "first -1"};
+    std::vector<std::string> expected{"second 0 256", "first 0",       "second 1 256",
+                                      "first 1",      "second -1 256", "first -1"};
     EXPECT_EQ(g_hooks, expected);
     // A non-zero return consumes the message: the older hook never sees it.
     g_hooks.clear();

@@ -12,20 +12,18 @@ std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)> g_handler;
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     std::string name = platform::user::MessageName(msg);
     switch (msg) {
-    case WM_ACTIVATE:
-    case WM_NCACTIVATE:
-    case WM_ACTIVATEAPP:
-    case WM_SHOWWINDOW:
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_CHAR:
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_TIMER:
-        name += "(" + std::to_string(wParam) + "," + std::to_string(lParam) + ")";
-        break;
-    default: break;
+        case WM_ACTIVATE:
+        case WM_NCACTIVATE:
+        case WM_ACTIVATEAPP:
+        case WM_SHOWWINDOW:
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_CHAR:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_TIMER: name += "(" + std::to_string(wParam) + "," + std::to_string(lParam) + ")"; break;
+        default: break;
     }
     g_log.push_back(platform::TraceName(hwnd) + " " + name);
     if (g_handler)

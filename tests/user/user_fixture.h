@@ -37,14 +37,14 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 
 class UserTest : public ::testing::Test {
 protected:
-    explicit UserTest(int width = 64, int height = 48, int depth = 24) : width_(width), height_(height), depth_(depth) {}
+    explicit UserTest(int width = 64, int height = 48, int depth = 24)
+        : width_(width), height_(height), depth_(depth) {}
     void SetUp() override;
     void TearDown() override;
 
     // Registers "Rec" (RecordingProc, the given brush) once per test.
     void RegisterRecordingClass(HBRUSH brush = 0, UINT style = 0, HCURSOR cursor = 0);
-    HWND MakePopup(int x, int y, int w, int h, DWORD exStyle = 0, DWORD style = WS_POPUP | WS_VISIBLE,
-                   HWND owner = 0);
+    HWND MakePopup(int x, int y, int w, int h, DWORD exStyle = 0, DWORD style = WS_POPUP | WS_VISIBLE, HWND owner = 0);
     // Messages of the log with one name (to count them).
     int Count(const std::string& name) const;
     // Retrieves and dispatches everything that waits, without sleeping.

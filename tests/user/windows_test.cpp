@@ -27,9 +27,9 @@ TEST_F(UserTest, CreateSendsCreateInsideTheCallThenShowsAndErases) {
     EXPECT_FALSE(visibleDuringCreate);
     EXPECT_EQ(createTitle, "t");
     // Everything up to the first erase happens inside CreateWindowEx.
-    Strings expected{"hwnd2 WM_NCCREATE",  "hwnd2 WM_CREATE",        "hwnd2 WM_SIZE",     "hwnd2 WM_MOVE",
+    Strings expected{"hwnd2 WM_NCCREATE",   "hwnd2 WM_CREATE",      "hwnd2 WM_SIZE",       "hwnd2 WM_MOVE",
                      "hwnd2 WM_SHOWWINDOW", "hwnd2 WM_ACTIVATEAPP", "hwnd2 WM_NCACTIVATE", "hwnd2 WM_ACTIVATE",
-                     "hwnd2 WM_SETFOCUS",  "hwnd2 WM_ERASEBKGND"};
+                     "hwnd2 WM_SETFOCUS",   "hwnd2 WM_ERASEBKGND"};
     EXPECT_EQ(Names(), expected);
     EXPECT_EQ(GetActiveWindow(), w);
     EXPECT_EQ(GetFocus(), w);

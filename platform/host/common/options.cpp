@@ -200,8 +200,9 @@ std::string HostSwitchHelp(const std::string& program) {
             left += ' ';
         out += left + s.help + "\n";
     }
-    out += "\nExit status: the program's own exit code; 2 for a bad switch; 3 when the\n";
-    out += "--for time ran out; 4 when no display could be opened; 5 for a script error.\n";
+    out += "\nExit status: the program's own exit code; 2 for a bad switch (or a file a\n";
+    out += "switch names that cannot be read or written); 3 when the --for time ran out;\n";
+    out += "4 when no display could be opened; 5 for a script error.\n";
     return out;
 }
 

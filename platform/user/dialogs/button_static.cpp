@@ -59,10 +59,8 @@ LRESULT TextMessage(std::string& text, HWND hwnd, UINT msg, WPARAM wParam, LPARA
             out[count] = '\0';
             return static_cast<LRESULT>(count);
         }
-        case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(text.size());
-        default:
-            return 0;
+        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(text.size());
+        default: return 0;
     }
 }
 
@@ -91,7 +89,8 @@ void DrawButtonFace(HWND hwnd, HDC hdc, ButtonState& state) {
         const int shift = state.pressed ? 1 : 0;
         int x = (client.right - textW) / 2 + shift;
         int y = (client.bottom - face.height) / 2 + shift;
-        if (!enabled && SysColour(COLOR_GRAYTEXT) == SysColour(COLOR_BTNFACE)) SetTextColor(hdc, SysColour(COLOR_BTNSHADOW));
+        if (!enabled && SysColour(COLOR_GRAYTEXT) == SysColour(COLOR_BTNFACE))
+            SetTextColor(hdc, SysColour(COLOR_BTNSHADOW));
         DrawLine(hdc, face, x, y, shown, underline);
         if (state.focused) {
             RECT focus{x - 2, y, x + textW + 2, y + face.height};
@@ -211,22 +210,19 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_SETTEXT:
         case WM_GETTEXT:
-        case WM_GETTEXTLENGTH:
-            return TextMessage(state.text, hwnd, msg, wParam, lParam);
+        case WM_GETTEXTLENGTH: return TextMessage(state.text, hwnd, msg, wParam, lParam);
         case WM_SETFONT:
             SetFontOf(hwnd, static_cast<HFONT>(wParam));
             if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
-        case WM_GETFONT:
-            return FontOf(hwnd);
+        case WM_GETFONT: return FontOf(hwnd);
         case WM_GETDLGCODE:
             if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
             if (IsPush(type)) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
             if (IsRadio(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
             if (type == BS_GROUPBOX) return DLGC_STATIC;
             return DLGC_BUTTON;
-        case WM_ERASEBKGND:
-            return 1;
+        case WM_ERASEBKGND: return 1;
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC hdc = BeginPaint(hwnd, &paint);
@@ -234,9 +230,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             EndPaint(hwnd, &paint);
             return 0;
         }
-        case WM_ENABLE:
-            InvalidateRect(hwnd, nullptr, FALSE);
-            return 0;
+        case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
         case WM_SETFOCUS:
             state.focused = true;
             ControlFocused(hwnd);
@@ -263,7 +257,8 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (state.tracking) {
                 RECT client;
                 GetClientRect(hwnd, &client);
-                const bool inside = PtInRect(&client, POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+                const bool inside = PtInRect(
+                    &client, POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
                 if (inside != state.pressed) {
                     state.pressed = inside;
                     Repaint(hwnd);
@@ -293,8 +288,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 ClickButton(hwnd);
             }
             return 0;
-        case BM_GETCHECK:
-            return state.check;
+        case BM_GETCHECK: return state.check;
         case BM_SETCHECK: {
             const int check = type == BS_3STATE || type == BS_AUTO3STATE ? std::min<int>(wParam, 2) : (wParam != 0);
             if (check != state.check && (IsCheck(type) || IsRadio(type))) {
@@ -303,8 +297,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
-        case BM_GETSTATE:
-            return state.check | (state.pressed ? 4 : 0) | (state.focused ? 8 : 0);
+        case BM_GETSTATE: return state.check | (state.pressed ? 4 : 0) | (state.focused ? 8 : 0);
         case BM_SETSTATE:
             if ((wParam != 0) != state.pressed) {
                 state.pressed = wParam != 0;
@@ -317,8 +310,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (LOWORD(lParam)) Repaint(hwnd);
             return 0;
         }
-        default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+        default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -366,7 +358,8 @@ void DrawStatic(HWND hwnd, HDC hdc, StaticState& state) {
         if (type == SS_RIGHT) x = client.right - width;
         const size_t at = shown.find(line, static_cast<size_t>(offset));
         const int start = at == std::string::npos ? offset : static_cast<int>(at);
-        const int mark = underline >= start && underline < start + static_cast<int>(line.size()) ? underline - start : -1;
+        const int mark =
+            underline >= start && underline < start + static_cast<int>(line.size()) ? underline - start : -1;
         DrawLine(hdc, face, x, y, line, mark);
         offset = start + static_cast<int>(line.size());
         y += face.height;
@@ -392,20 +385,15 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_SETTEXT:
         case WM_GETTEXT:
-        case WM_GETTEXTLENGTH:
-            return TextMessage(state.text, hwnd, msg, wParam, lParam);
+        case WM_GETTEXTLENGTH: return TextMessage(state.text, hwnd, msg, wParam, lParam);
         case WM_SETFONT:
             SetFontOf(hwnd, static_cast<HFONT>(wParam));
             if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
-        case WM_GETFONT:
-            return FontOf(hwnd);
-        case WM_GETDLGCODE:
-            return DLGC_STATIC;
-        case WM_NCHITTEST:
-            return -1;  // HTTRANSPARENT: clicks go to what lies beneath
-        case WM_ERASEBKGND:
-            return 1;
+        case WM_GETFONT: return FontOf(hwnd);
+        case WM_GETDLGCODE: return DLGC_STATIC;
+        case WM_NCHITTEST: return -1;  // HTTRANSPARENT: clicks go to what lies beneath
+        case WM_ERASEBKGND: return 1;
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC hdc = BeginPaint(hwnd, &paint);
@@ -413,24 +401,21 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             EndPaint(hwnd, &paint);
             return 0;
         }
-        case WM_ENABLE:
-            InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
+        case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
         case STM_SETICON: {
             const HICON old = state.icon;
             state.icon = static_cast<HICON>(wParam);
             if (state.icon != 0) {
                 // A static made for an icon takes the icon's size.
                 const SIZE size = gdi::IconSize(state.icon);
-                if (size.cx > 0 && size.cy > 0) SetWindowPos(hwnd, 0, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+                if (size.cx > 0 && size.cy > 0)
+                    SetWindowPos(hwnd, 0, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
             }
             InvalidateRect(hwnd, nullptr, TRUE);
             return old;
         }
-        case STM_GETICON:
-            return state.icon;
-        default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+        case STM_GETICON: return state.icon;
+        default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 

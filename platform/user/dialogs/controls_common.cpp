@@ -48,8 +48,7 @@ HBRUSH DefaultControlColours(HDC hdc, int type) {
 HBRUSH ControlColours(HWND control, HDC hdc, int type) {
     const HWND parent = GetParent(control);
     HBRUSH brush = 0;
-    if (parent != 0)
-        brush = static_cast<HBRUSH>(SendMessage(parent, WM_CTLCOLOR, hdc, MAKELPARAM(control, type)));
+    if (parent != 0) brush = static_cast<HBRUSH>(SendMessage(parent, WM_CTLCOLOR, hdc, MAKELPARAM(control, type)));
     if (brush == 0) brush = DefaultControlColours(hdc, type);
     return brush;
 }
@@ -122,7 +121,8 @@ std::vector<std::string> WrapText(const fonts::Face& face, std::string_view text
     size_t start = 0;
     while (true) {
         size_t end = text.find('\n', start);
-        std::string_view paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view paragraph =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
         if (width <= 0) {
             lines.emplace_back(paragraph);
@@ -187,7 +187,9 @@ void Fill(HDC hdc, int left, int top, int right, int bottom, COLORREF colour) {
     SetBkColor(hdc, old);
 }
 
-void Fill(HDC hdc, const RECT& rect, COLORREF colour) { Fill(hdc, rect.left, rect.top, rect.right, rect.bottom, colour); }
+void Fill(HDC hdc, const RECT& rect, COLORREF colour) {
+    Fill(hdc, rect.left, rect.top, rect.right, rect.bottom, colour);
+}
 
 void Frame(HDC hdc, const RECT& r, COLORREF colour) {
     Fill(hdc, r.left, r.top, r.right, r.top + 1, colour);

@@ -48,14 +48,16 @@ DialogState* pending = nullptr;
 
 DialogState* StateOf(HWND hwnd) {
     auto it = Dialogs().find(hwnd);
-    if (it != Dialogs().end()) return it->second.get();
-    if (pending != nullptr && hwnd != 0) {
-        auto& slot = Dialogs()[hwnd];
-        slot.reset(pending);
-        pending = nullptr;
-        return slot.get();
-    }
-    return nullptr;
+    return it != Dialogs().end() ? it->second.get() : nullptr;
+}
+
+// The dialog window's first message adopts the record being made.
+DialogState* AdoptPending(HWND hwnd) {
+    if (pending == nullptr || hwnd == 0) return nullptr;
+    auto& slot = Dialogs()[hwnd];
+    slot.reset(pending);
+    pending = nullptr;
+    return slot.get();
 }
 
 SIZE FaceBase(const fonts::Face& face) { return SIZE{face.averageWidth, face.height}; }
@@ -66,11 +68,14 @@ UINT DialogCode(HWND control) { return static_cast<UINT>(SendMessage(control, WM
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 
-bool IsPushButton(HWND control) {
-    return (DialogCode(control) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
-}
+bool IsPushButton(HWND control) { return (DialogCode(control) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
 
-bool Usable(HWND control) { return IsWindowVisible(control) && IsWindowEnabled(control); }
+// A control the keyboard can reach: its own visible and enabled bits (the
+// dialog itself may not be shown yet, as during WM_INITDIALOG).
+bool Usable(HWND control) {
+    const DWORD style = StyleOf(control);
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
 
 // The dialog's controls in tab order: the template order, then any child
 // the program added later in the window list's order.
@@ -177,7 +182,7 @@ HWND MnemonicTarget(HWND dialog, int character, bool* click) {
         if ((code & DLGC_STATIC) && (StyleOf(child) & SS_NOPREFIX) && !(code & DLGC_BUTTON)) continue;
         char text[256] = {};
         GetWindowText(child, text, sizeof text);
-        if (MnemonicOf(text) != wanted || !IsWindowVisible(child)) continue;
+        if (MnemonicOf(text) != wanted || !(StyleOf(child) & WS_VISIBLE)) continue;
         if (code & DLGC_STATIC) {
             for (int next = 1; next < count; ++next) {
                 HWND after = children[static_cast<size_t>((i + next) % count)];
@@ -256,14 +261,9 @@ bool DialogKey(HWND dialog, MSG* msg) {
                 if ((nextCode & DLGC_RADIOBUTTON) && (StyleOf(next) & 0x0F) == BS_AUTORADIOBUTTON) ClickButton(next);
                 return true;
             }
-            case VK_RETURN:
-                PressEnter(dialog);
-                return true;
-            case VK_ESCAPE:
-                PressEscape(dialog);
-                return true;
-            default:
-                return false;
+            case VK_RETURN: PressEnter(dialog); return true;
+            case VK_ESCAPE: PressEscape(dialog); return true;
+            default: return false;
         }
     }
     if (msg->message == WM_SYSKEYDOWN) {
@@ -291,9 +291,7 @@ bool DialogKey(HWND dialog, MSG* msg) {
 
 // Messages whose result is the dialog procedure's return value itself
 // rather than DWL_MSGRESULT.
-bool ReturnsDirectly(UINT msg) {
-    return msg == WM_CTLCOLOR || msg == WM_INITDIALOG || msg == WM_GETDLGCODE;
-}
+bool ReturnsDirectly(UINT msg) { return msg == WM_CTLCOLOR || msg == WM_INITDIALOG || msg == WM_GETDLGCODE; }
 
 LRESULT DialogDefaults(HWND hwnd, DialogState* state, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -306,18 +304,11 @@ LRESULT DialogDefaults(HWND hwnd, DialogState* state, UINT msg, WPARAM wParam, L
             FillRect(hdc, &client, brush);
             return 1;
         }
-        case WM_CTLCOLOR:
-            return DefaultControlColours(static_cast<HDC>(wParam), HIWORD(lParam));
-        case WM_CLOSE:
-            PressEscape(hwnd);
-            return 0;
-        case WM_SETFONT:
-            state->font = static_cast<HFONT>(wParam);
-            return 0;
-        case WM_GETFONT:
-            return state->font;
-        case DM_GETDEFID:
-            return state->defId != 0 ? MAKELRESULT(state->defId, DC_HASDEFID) : 0;
+        case WM_CTLCOLOR: return DefaultControlColours(static_cast<HDC>(wParam), HIWORD(lParam));
+        case WM_CLOSE: PressEscape(hwnd); return 0;
+        case WM_SETFONT: state->font = static_cast<HFONT>(wParam); return 0;
+        case WM_GETFONT: return state->font;
+        case DM_GETDEFID: return state->defId != 0 ? MAKELRESULT(state->defId, DC_HASDEFID) : 0;
         case DM_SETDEFID:
             state->defId = wParam;
             MoveDefaultBorder(hwnd, GetFocus());
@@ -341,13 +332,13 @@ LRESULT DialogDefaults(HWND hwnd, DialogState* state, UINT msg, WPARAM wParam, L
             else if (HWND first = NextTabItem(hwnd, 0, false))
                 FocusControl(hwnd, first);
             return 0;
-        default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+        default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
 LRESULT DialogMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     DialogState* state = StateOf(hwnd);
+    if (state == nullptr) state = AdoptPending(hwnd);
     if (state == nullptr) return DefWindowProc(hwnd, msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
         const LRESULT result = DefWindowProc(hwnd, msg, wParam, lParam);
@@ -460,7 +451,7 @@ HWND CreateDialogFrom(const DialogTemplate& t, HINSTANCE instance, HWND owner, D
     auto py = [&](int v) { return options.pixels ? v : PixelsY(v, base); };
 
     DWORD style = t.style & ~static_cast<DWORD>(WS_VISIBLE | DS_SETFONT | DS_MODALFRAME | DS_SYSMODAL | DS_ABSALIGN |
-                                                 DS_LOCALEDIT | DS_NOIDLEMSG);
+                                                DS_LOCALEDIT | DS_NOIDLEMSG);
     DWORD exStyle = options.exStyle;
     if (t.style & DS_MODALFRAME) {
         exStyle |= WS_EX_DLGMODALFRAME;
@@ -480,9 +471,9 @@ HWND CreateDialogFrom(const DialogTemplate& t, HINSTANCE instance, HWND owner, D
     pending = state.release();
     DialogState* made = pending;
     const char* className = t.className.empty() ? kDialogClass : t.className.c_str();
-    HWND hwnd = CreateWindowEx(exStyle, className, t.caption.c_str(), style, clientAt.x - frame,
-                               clientAt.y - frame - caption, clientW + 2 * frame, clientH + 2 * frame + caption,
-                               owner, 0, instance, nullptr);
+    HWND hwnd =
+        CreateWindowEx(exStyle, className, t.caption.c_str(), style, clientAt.x - frame, clientAt.y - frame - caption,
+                       clientW + 2 * frame, clientH + 2 * frame + caption, owner, 0, instance, nullptr);
     if (pending == made) {
         // The window never saw a message (its creation failed early).
         delete pending;
@@ -530,10 +521,10 @@ HWND CreateDialogFrom(const DialogTemplate& t, HINSTANCE instance, HWND owner, D
     for (const DialogItem& item : t.items) {
         const bool icon = item.className == "STATIC" && (item.style & 0x0F) == SS_ICON;
         const char* text = item.iconOrdinal >= 0 || icon ? "" : item.text.c_str();
-        HWND control = CreateWindowEx(WS_EX_NOPARENTNOTIFY, item.className.c_str(), text, item.style | WS_CHILD,
-                                      px(item.x), py(item.y), px(item.cx), py(item.cy), hwnd,
-                                      static_cast<HMENU>(static_cast<WORD>(item.id)), instance,
-                                      item.extra.empty() ? nullptr : const_cast<uint8_t*>(item.extra.data()));
+        HWND control =
+            CreateWindowEx(WS_EX_NOPARENTNOTIFY, item.className.c_str(), text, item.style | WS_CHILD, px(item.x),
+                           py(item.y), px(item.cx), py(item.cy), hwnd, static_cast<HMENU>(static_cast<WORD>(item.id)),
+                           instance, item.extra.empty() ? nullptr : const_cast<uint8_t*>(item.extra.data()));
         live = StateOf(hwnd);
         if (control == 0 || live == nullptr) {
             DestroyWindow(hwnd);

@@ -30,7 +30,9 @@ std::optional<dialogs::DialogTemplate> LoadTemplate(HINSTANCE instance, LPCSTR n
     return parsed;
 }
 
-int TemplateNumber(LPCSTR name) { return IS_INTRESOURCE(name) ? static_cast<int>(reinterpret_cast<uintptr_t>(name)) : 0; }
+int TemplateNumber(LPCSTR name) {
+    return IS_INTRESOURCE(name) ? static_cast<int>(reinterpret_cast<uintptr_t>(name)) : 0;
+}
 
 int RunTemplate(const std::optional<dialogs::DialogTemplate>& parsed, HINSTANCE instance, HWND owner, DLGPROC proc,
                 LPARAM param, int templateId) {
@@ -42,8 +44,8 @@ int RunTemplate(const std::optional<dialogs::DialogTemplate>& parsed, HINSTANCE 
     return dialogs::RunModal(dialog, owner, MSGF_DIALOGBOX, false);
 }
 
-HWND MakeModeless(const std::optional<dialogs::DialogTemplate>& parsed, HINSTANCE instance, HWND owner,
-                  DLGPROC proc, LPARAM param, int templateId) {
+HWND MakeModeless(const std::optional<dialogs::DialogTemplate>& parsed, HINSTANCE instance, HWND owner, DLGPROC proc,
+                  LPARAM param, int templateId) {
     if (!parsed) return 0;
     dialogs::CreateOptions options;
     options.templateId = templateId;
@@ -61,21 +63,25 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)
     ApiCall call("DialogBox");
     call.Handle(instance).Resource(templateName).Handle(owner).Raw(ProcName(proc));
     if (call.Fail()) return call.Return(-1);
-    return call.Return(RunTemplate(LoadTemplate(instance, templateName), instance, owner, proc, 0,
-                                   TemplateNumber(templateName)));
+    return call.Return(
+        RunTemplate(LoadTemplate(instance, templateName), instance, owner, proc, 0, TemplateNumber(templateName)));
 }
 
 int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
     ApiCall call("DialogBoxParam");
     call.Handle(instance).Resource(templateName).Handle(owner).Raw(ProcName(proc)).Arg(param);
     if (call.Fail()) return call.Return(-1);
-    return call.Return(RunTemplate(LoadTemplate(instance, templateName), instance, owner, proc, param,
-                                   TemplateNumber(templateName)));
+    return call.Return(
+        RunTemplate(LoadTemplate(instance, templateName), instance, owner, proc, param, TemplateNumber(templateName)));
 }
 
 int DialogBoxIndirectParam(HINSTANCE instance, const void* dialogTemplate, HWND owner, DLGPROC proc, LPARAM param) {
     ApiCall call("DialogBoxIndirectParam");
-    call.Handle(instance).Raw(dialogTemplate != nullptr ? "template" : "NULL").Handle(owner).Raw(ProcName(proc)).Arg(param);
+    call.Handle(instance)
+        .Raw(dialogTemplate != nullptr ? "template" : "NULL")
+        .Handle(owner)
+        .Raw(ProcName(proc))
+        .Arg(param);
     if (call.Fail()) return call.Return(-1);
     // Without a size, the data is read up to the largest template there can
     // be; a well-formed template ends well before.
@@ -96,8 +102,8 @@ HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGP
     ApiCall call("CreateDialogParam");
     call.Handle(instance).Resource(templateName).Handle(owner).Raw(ProcName(proc)).Arg(param);
     if (call.Fail()) return call.ReturnHandle(0);
-    return call.ReturnHandle(MakeModeless(LoadTemplate(instance, templateName), instance, owner, proc, param,
-                                          TemplateNumber(templateName)));
+    return call.ReturnHandle(
+        MakeModeless(LoadTemplate(instance, templateName), instance, owner, proc, param, TemplateNumber(templateName)));
 }
 
 void EndDialog(HWND dialog, int result) {
@@ -160,7 +166,8 @@ int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {
     buffer[0] = '\0';
     HWND control = IsWindow(dialog) ? dialogs::Item(dialog, id) : 0;
     if (control == 0) return call.Return(0);
-    return call.Return(static_cast<int>(SendMessage(control, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer))));
+    return call.Return(static_cast<int>(
+        SendMessage(control, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer))));
 }
 
 void SetDlgItemText(HWND dialog, int id, LPCSTR text) {

@@ -21,8 +21,8 @@ struct CreateOptions {
 // Makes the dialog window and its controls, sends WM_SETFONT and
 // WM_INITDIALOG and sets the first focus. Does not show it. 0 when the
 // window or one of its controls cannot be made.
-HWND CreateDialogFrom(const DialogTemplate& dialogTemplate, HINSTANCE instance, HWND owner, DLGPROC proc,
-                      LPARAM param, const CreateOptions& options);
+HWND CreateDialogFrom(const DialogTemplate& dialogTemplate, HINSTANCE instance, HWND owner, DLGPROC proc, LPARAM param,
+                      const CreateOptions& options);
 
 // Runs the modal loop of a made dialog until EndDialog (or WM_QUIT, which
 // is posted again), with `filterCode` for the message filter; disables the

@@ -20,20 +20,20 @@ struct DialogItem {
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units (pixels for built-in boxes)
     int id = 0;
     DWORD style = 0;
-    std::string className;   // "BUTTON", "EDIT" ... or a registered name
+    std::string className;  // "BUTTON", "EDIT" ... or a registered name
     std::string text;
-    int iconOrdinal = -1;    // the text named a resource by number
+    int iconOrdinal = -1;        // the text named a resource by number
     std::vector<uint8_t> extra;  // creation data passed to WM_CREATE
 };
 
 struct DialogTemplate {
     DWORD style = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
-    std::string menu;         // empty: none
+    std::string menu;  // empty: none
     int menuId = 0;
-    std::string className;    // empty: the platform's dialog class
+    std::string className;  // empty: the platform's dialog class
     std::string caption;
-    int pointSize = 0;        // with DS_SETFONT
+    int pointSize = 0;  // with DS_SETFONT
     std::string faceName;
     std::vector<DialogItem> items;
 };

@@ -20,11 +20,11 @@ constexpr int kMargin = 2;  // pixels between the field's edge and its text
 
 struct EditState {
     std::string text;
-    int caret = 0;     // the end of the selection where the caret is
-    int anchor = 0;    // the other end
-    int scroll = 0;    // the first character shown
+    int caret = 0;      // the end of the selection where the caret is
+    int anchor = 0;     // the other end
+    int scroll = 0;     // the first character shown
     int limit = 30000;  // the classic default limit
-    char mask = 0;     // the password character, 0 when the text shows
+    char mask = 0;      // the password character, 0 when the text shows
     bool focused = false;
     bool dragging = false;
 };
@@ -51,7 +51,8 @@ int ClientWidth(HWND hwnd) {
 // The pixel offset of character `index` from the first shown character.
 int OffsetOf(HWND hwnd, const EditState& state, int index) {
     const std::string shown = Shown(state);
-    if (index < state.scroll) return -TextWidth(FaceOf(hwnd), std::string_view(shown).substr(index, state.scroll - index));
+    if (index < state.scroll)
+        return -TextWidth(FaceOf(hwnd), std::string_view(shown).substr(index, state.scroll - index));
     return TextWidth(FaceOf(hwnd), std::string_view(shown).substr(state.scroll, index - state.scroll));
 }
 
@@ -175,12 +176,16 @@ LRESULT KeyDown(HWND hwnd, EditState& state, WPARAM key) {
     };
     switch (key) {
         case VK_LEFT:
-            if (!shift && state.caret != state.anchor) move(std::min(state.caret, state.anchor));
-            else move(state.caret - 1);
+            if (!shift && state.caret != state.anchor)
+                move(std::min(state.caret, state.anchor));
+            else
+                move(state.caret - 1);
             return 0;
         case VK_RIGHT:
-            if (!shift && state.caret != state.anchor) move(std::max(state.caret, state.anchor));
-            else move(state.caret + 1);
+            if (!shift && state.caret != state.anchor)
+                move(std::max(state.caret, state.anchor));
+            else
+                move(state.caret + 1);
             return 0;
         case VK_HOME: move(0); return 0;
         case VK_END: move(length); return 0;
@@ -192,8 +197,7 @@ LRESULT KeyDown(HWND hwnd, EditState& state, WPARAM key) {
             }
             Replace(hwnd, state, "", false);
             return 0;
-        default:
-            return 0;
+        default: return 0;
     }
 }
 
@@ -247,18 +251,14 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             out[count] = '\0';
             return static_cast<LRESULT>(count);
         }
-        case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(state.text.size());
+        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(state.text.size());
         case WM_SETFONT:
             SetFontOf(hwnd, static_cast<HFONT>(wParam));
             if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
-        case WM_GETFONT:
-            return FontOf(hwnd);
-        case WM_GETDLGCODE:
-            return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        case WM_ERASEBKGND:
-            return 1;
+        case WM_GETFONT: return FontOf(hwnd);
+        case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        case WM_ERASEBKGND: return 1;
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC hdc = BeginPaint(hwnd, &paint);
@@ -266,9 +266,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             EndPaint(hwnd, &paint);
             return 0;
         }
-        case WM_ENABLE:
-            InvalidateRect(hwnd, nullptr, FALSE);
-            return 0;
+        case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
         case WM_SETFOCUS:
             state.focused = true;
             ControlFocused(hwnd);
@@ -301,13 +299,9 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 ReleaseCapture();
             }
             return 0;
-        case WM_KEYDOWN:
-            return KeyDown(hwnd, state, wParam);
-        case WM_CHAR:
-            Char(hwnd, state, static_cast<int>(wParam));
-            return 0;
-        case EM_GETSEL:
-            return MAKELRESULT(std::min(state.caret, state.anchor), std::max(state.caret, state.anchor));
+        case WM_KEYDOWN: return KeyDown(hwnd, state, wParam);
+        case WM_CHAR: Char(hwnd, state, static_cast<int>(wParam)); return 0;
+        case EM_GETSEL: return MAKELRESULT(std::min(state.caret, state.anchor), std::max(state.caret, state.anchor));
         case EM_SETSEL: {
             // LOWORD is the start, HIWORD the end; an end past the text (or
             // 32767, or -1) means the end of the text; a start of -1 removes
@@ -328,9 +322,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case EM_REPLACESEL:
             Replace(hwnd, state, lParam != 0 ? reinterpret_cast<const char*>(lParam) : "", false);
             return 0;
-        case EM_LIMITTEXT:
-            state.limit = wParam == 0 ? 65535 : wParam;
-            return 0;
+        case EM_LIMITTEXT: state.limit = wParam == 0 ? 65535 : wParam; return 0;
         case EM_SETPASSWORDCHAR: {
             state.mask = static_cast<char>(wParam);
             DWORD style = StyleOf(hwnd);
@@ -339,10 +331,8 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
         }
-        case EM_GETPASSWORDCHAR:
-            return static_cast<unsigned char>(state.mask);
-        default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+        case EM_GETPASSWORDCHAR: return static_cast<unsigned char>(state.mask);
+        default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 

@@ -35,9 +35,7 @@ bool PrefixMatch(const std::string& item, const char* prefix) {
     return true;
 }
 
-int CompareNoCase(const std::string& a, const std::string& b) {
-    return lstrcmpi(a.c_str(), b.c_str());
-}
+int CompareNoCase(const std::string& a, const std::string& b) { return lstrcmpi(a.c_str(), b.c_str()); }
 
 // Search from the item after `start`, wrapping, for a case-insensitive
 // prefix; start -1 searches from the top.
@@ -77,8 +75,10 @@ int Delete(ItemList& list, int index) {
     const int count = static_cast<int>(list.items.size());
     if (index < 0 || index >= count) return LB_ERR;
     list.items.erase(list.items.begin() + index);
-    if (list.selection == index) list.selection = -1;
-    else if (list.selection > index) --list.selection;
+    if (list.selection == index)
+        list.selection = -1;
+    else if (list.selection > index)
+        --list.selection;
     list.top = std::clamp(list.top, 0, std::max(0, count - 2));
     return count - 1;
 }
@@ -108,7 +108,8 @@ void DrawItems(HDC hdc, HWND fontOwner, const ItemList& list, const RECT& area, 
         if (selected) Fill(hdc, area.left, y, area.right, y + face.height, SysColour(COLOR_HIGHLIGHT));
         SetTextColor(hdc, !enabled ? SysColour(COLOR_GRAYTEXT) : selected ? SysColour(COLOR_HIGHLIGHTTEXT) : text);
         DrawLine(hdc, face, area.left + 2, y, list.items[static_cast<size_t>(i)], -1);
-        if (selected && focused) FocusFrame(hdc, RECT{area.left, y, area.right, y + face.height}, SysColour(COLOR_HIGHLIGHTTEXT));
+        if (selected && focused)
+            FocusFrame(hdc, RECT{area.left, y, area.right, y + face.height}, SysColour(COLOR_HIGHLIGHTTEXT));
         y += face.height;
     }
     SetTextColor(hdc, text);
@@ -274,7 +275,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (handled) return common;
     if (msg >= WM_USER && msg <= WM_USER + 40) {
         bool changed = false;
-        const LRESULT result = ListMessage(state.list, (StyleOf(hwnd) & LBS_SORT) != 0, msg, wParam, lParam, false, &changed);
+        const LRESULT result =
+            ListMessage(state.list, (StyleOf(hwnd) & LBS_SORT) != 0, msg, wParam, lParam, false, &changed);
         if (changed) {
             EnsureVisible(hwnd, state.list);
             InvalidateRect(hwnd, nullptr, FALSE);
@@ -295,8 +297,9 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 if (HasScrollBar(hwnd, state.list)) {
                     area.right -= kScrollWidth - 1;
                     const int rows = VisibleRows(hwnd);
-                    DrawScrollBar(hdc, RECT{client.right - kScrollWidth, client.top - 1, client.right + 1, client.bottom + 1},
-                                  state.list.top, static_cast<int>(state.list.items.size()) - rows, rows);
+                    DrawScrollBar(
+                        hdc, RECT{client.right - kScrollWidth, client.top - 1, client.right + 1, client.bottom + 1},
+                        state.list.top, static_cast<int>(state.list.items.size()) - rows, rows);
                 }
                 DrawItems(hdc, hwnd, state.list, area, state.focused, IsWindowEnabled(hwnd));
             }
@@ -321,9 +324,12 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (HasScrollBar(hwnd, state.list) && x >= client.right - kScrollWidth) {
                 // Arrow boxes move a line, the track a page.
                 const int maxTop = static_cast<int>(state.list.items.size()) - rows;
-                if (y < kScrollWidth) state.list.top -= 1;
-                else if (y >= client.bottom - kScrollWidth) state.list.top += 1;
-                else state.list.top += y < client.bottom / 2 ? -rows : rows;
+                if (y < kScrollWidth)
+                    state.list.top -= 1;
+                else if (y >= client.bottom - kScrollWidth)
+                    state.list.top += 1;
+                else
+                    state.list.top += y < client.bottom / 2 ? -rows : rows;
                 state.list.top = std::clamp(state.list.top, 0, std::max(0, maxTop));
                 InvalidateRect(hwnd, nullptr, FALSE);
                 return 0;
@@ -340,8 +346,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             const int count = static_cast<int>(state.list.items.size());
             const int current = state.list.selection;
             switch (wParam) {
-                case VK_UP: case VK_LEFT: UserSelect(hwnd, state, current < 0 ? 0 : current - 1); break;
-                case VK_DOWN: case VK_RIGHT: UserSelect(hwnd, state, current + 1); break;
+                case VK_UP:
+                case VK_LEFT: UserSelect(hwnd, state, current < 0 ? 0 : current - 1); break;
+                case VK_DOWN:
+                case VK_RIGHT: UserSelect(hwnd, state, current + 1); break;
                 case VK_HOME: UserSelect(hwnd, state, 0); break;
                 case VK_END: UserSelect(hwnd, state, count - 1); break;
                 case VK_PRIOR: UserSelect(hwnd, state, current - rows + 1); break;
@@ -357,8 +365,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (found >= 0) UserSelect(hwnd, state, found);
             return 0;
         }
-        default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+        default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -485,7 +492,8 @@ void ResetListState() {
 LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCDESTROY) {
         auto it = Combos().find(hwnd);
-        if (it != Combos().end() && it->second.popup != 0 && IsWindow(it->second.popup)) DestroyWindow(it->second.popup);
+        if (it != Combos().end() && it->second.popup != 0 && IsWindow(it->second.popup))
+            DestroyWindow(it->second.popup);
         Combos().erase(hwnd);
         ForgetFont(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -514,8 +522,10 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (handled) return common;
     if (msg >= WM_USER && msg <= WM_USER + 40) {
         if (msg == CB_SHOWDROPDOWN) {
-            if (wParam) OpenList(hwnd, state);
-            else CloseList(hwnd, state, true);
+            if (wParam)
+                OpenList(hwnd, state);
+            else
+                CloseList(hwnd, state, true);
             return TRUE;
         }
         bool changed = false;
@@ -558,7 +568,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 if (state.popup != 0) GetWindowRect(state.popup, &listRect);
                 if (state.popup != 0 && PtInRect(&listRect, at)) {
                     const int index = state.list.top + (at.y - listRect.top - 1) / std::max(1, ItemHeight(hwnd));
-                    if (index >= 0 && index < static_cast<int>(state.list.items.size())) ComboSelect(hwnd, state, index);
+                    if (index >= 0 && index < static_cast<int>(state.list.items.size()))
+                        ComboSelect(hwnd, state, index);
                 }
                 CloseList(hwnd, state, true);
                 return 0;
@@ -569,8 +580,10 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_SYSKEYDOWN:
             if (wParam == VK_DOWN || wParam == VK_UP) {
-                if (state.dropped) CloseList(hwnd, state, true);
-                else OpenList(hwnd, state);
+                if (state.dropped)
+                    CloseList(hwnd, state, true);
+                else
+                    OpenList(hwnd, state);
                 return 0;
             }
             return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -579,15 +592,19 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             const int count = static_cast<int>(state.list.items.size());
             switch (wParam) {
                 case VK_F4:
-                    if (state.dropped) CloseList(hwnd, state, true);
-                    else OpenList(hwnd, state);
+                    if (state.dropped)
+                        CloseList(hwnd, state, true);
+                    else
+                        OpenList(hwnd, state);
                     break;
                 case VK_RETURN:
                 case VK_ESCAPE:
                     if (state.dropped) CloseList(hwnd, state, true);
                     break;
-                case VK_UP: case VK_LEFT: ComboSelect(hwnd, state, current < 0 ? 0 : current - 1); break;
-                case VK_DOWN: case VK_RIGHT: ComboSelect(hwnd, state, current + 1); break;
+                case VK_UP:
+                case VK_LEFT: ComboSelect(hwnd, state, current < 0 ? 0 : current - 1); break;
+                case VK_DOWN:
+                case VK_RIGHT: ComboSelect(hwnd, state, current + 1); break;
                 case VK_HOME: ComboSelect(hwnd, state, 0); break;
                 case VK_END: ComboSelect(hwnd, state, count - 1); break;
                 default: break;
@@ -601,8 +618,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (found >= 0) ComboSelect(hwnd, state, found);
             return 0;
         }
-        default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+        default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -625,8 +641,7 @@ LRESULT ComboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             EndPaint(hwnd, &paint);
             return 0;
         }
-        default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+        default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -655,15 +670,17 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             const int y = static_cast<int16_t>(HIWORD(lParam));
             const int w = client.right;
             WPARAM code = SB_PAGEDOWN;
-            if (y < w) code = SB_LINEUP;
-            else if (y >= client.bottom - w) code = SB_LINEDOWN;
-            else if (y < client.bottom / 2) code = SB_PAGEUP;
+            if (y < w)
+                code = SB_LINEUP;
+            else if (y >= client.bottom - w)
+                code = SB_LINEDOWN;
+            else if (y < client.bottom / 2)
+                code = SB_PAGEUP;
             const HWND parent = GetParent(hwnd);
             if (parent != 0) SendMessage(parent, WM_VSCROLL, code, MAKELPARAM(0, hwnd));
             return 0;
         }
-        default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+        default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 

@@ -60,8 +60,7 @@ LPCSTR IconOf(UINT type) {
 BOOL MessageBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
     (void)lParam;
     switch (msg) {
-        case WM_INITDIALOG:
-            return TRUE;
+        case WM_INITDIALOG: return TRUE;
         case WM_COMMAND: {
             const int id = wParam;
             if (id < IDOK || id > IDNO) return FALSE;
@@ -74,8 +73,7 @@ BOOL MessageBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return TRUE;
         }
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 
