@@ -73,34 +73,25 @@ void NudgePointer() {
 
 extern "C" LRESULT DefaultSaverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        break;
-    case WM_ACTIVATE:
-    case WM_ACTIVATEAPP:
-        if (wParam == 0) return PointerMoved(hwnd, message, wParam, lParam);
-        break;
-    case WM_SETCURSOR:
-        SetCursor(0);
-        break;
-    case WM_NCACTIVATE:
-        if (wParam == 0 && !CloseGate) return FALSE;
-        break;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        return CloseAttempt(hwnd, message, wParam, lParam);
-    case WM_SYSCOMMAND:
-        if (wParam == SC_SCREENSAVE || wParam == SC_CLOSE) return 0;
-        break;
-    case WM_MOUSEMOVE:
-        return PointerMoved(hwnd, message, wParam, lParam);
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        NudgePointer();
-        return CloseAttempt(hwnd, message, wParam, lParam);
-    default:
-        break;
+        case WM_DESTROY: PostQuitMessage(0); break;
+        case WM_ACTIVATE:
+        case WM_ACTIVATEAPP:
+            if (wParam == 0) return PointerMoved(hwnd, message, wParam, lParam);
+            break;
+        case WM_SETCURSOR: SetCursor(0); break;
+        case WM_NCACTIVATE:
+            if (wParam == 0 && !CloseGate) return FALSE;
+            break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: return CloseAttempt(hwnd, message, wParam, lParam);
+        case WM_SYSCOMMAND:
+            if (wParam == SC_SCREENSAVE || wParam == SC_CLOSE) return 0;
+            break;
+        case WM_MOUSEMOVE: return PointerMoved(hwnd, message, wParam, lParam);
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: NudgePointer(); return CloseAttempt(hwnd, message, wParam, lParam);
+        default: break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }

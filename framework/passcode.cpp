@@ -19,13 +19,13 @@ const char PasswordMixChar = 'K';
 BOOL InPasswordCharSet(BYTE c) {
     if (c < 0x21 || c > 0x7E) return FALSE;
     switch (c) {
-    case '=':
-    case '[':
-    case ']':
-    case '"':
-    case '\'':
-    case ';': return FALSE;
-    default: return TRUE;
+        case '=':
+        case '[':
+        case ']':
+        case '"':
+        case '\'':
+        case ';': return FALSE;
+        default: return TRUE;
     }
 }
 
@@ -64,7 +64,7 @@ void EncodePassword(LPSTR text) {
     ScramblePassword(text);
 }
 
-void WipePassword(void *buffer, size_t size) {
+void WipePassword(void* buffer, size_t size) {
     if (buffer && size) explicit_bzero(buffer, size);
 }
 

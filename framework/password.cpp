@@ -21,8 +21,8 @@ BOOL IncorrectBoxUp;
 BOOL IncorrectBoxDismissed;
 
 void ReadStoredPassword(LPSTR buffer) {
-    GetPrivateProfileString(SharedStrings.passwordSection, SharedStrings.passwordKey, "", buffer,
-                            PASSWORD_BUFFER_SIZE, SharedStrings.profileFile);
+    GetPrivateProfileString(SharedStrings.passwordSection, SharedStrings.passwordKey, "", buffer, PASSWORD_BUFFER_SIZE,
+                            SharedStrings.profileFile);
 }
 
 void HelpRequest(HWND dialog) {
@@ -85,62 +85,57 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam
         return FALSE;
     }
     switch (message) {
-    case WM_INITDIALOG:
-        OldField = GetDlgItem(dialog, 104);
-        NewField = GetDlgItem(dialog, 105);
-        RetypeField = GetDlgItem(dialog, 106);
-        ChangeOkButton = GetDlgItem(dialog, IDOK);
-        OldLabel = GetDlgItem(dialog, 100);
-        NewLabel = GetDlgItem(dialog, 101);
-        RetypeLabel = GetDlgItem(dialog, 102);
-        PostMessage(OldField, EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
-        PostMessage(NewField, EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
-        PostMessage(RetypeField, EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
-        ReadStoredPassword(StoredCopy);
-        if (StoredCopy[0]) {
-            EnableNewFields(FALSE);
-            SetFocus(OldField);
-        } else {
-            EnableWindow(OldField, FALSE);
-            EnableWindow(OldLabel, FALSE);
-            SendMessage(dialog, DM_SETDEFID, IDCANCEL, 0);
-            EnableWindow(ChangeOkButton, FALSE);
-            SetFocus(NewField);
-        }
-        return FALSE;
-    case WM_COMMAND:
-        switch (wParam) {
-        case 104:
-            // Only whether the field is empty matters: its length says so
-            // without copying the typed text.
-            EnableNewFields(GetWindowTextLength(OldField) != 0);
-            return FALSE;
-        case 105:
+        case WM_INITDIALOG:
+            OldField = GetDlgItem(dialog, 104);
+            NewField = GetDlgItem(dialog, 105);
+            RetypeField = GetDlgItem(dialog, 106);
+            ChangeOkButton = GetDlgItem(dialog, IDOK);
+            OldLabel = GetDlgItem(dialog, 100);
+            NewLabel = GetDlgItem(dialog, 101);
+            RetypeLabel = GetDlgItem(dialog, 102);
+            PostMessage(OldField, EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
+            PostMessage(NewField, EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
+            PostMessage(RetypeField, EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
+            ReadStoredPassword(StoredCopy);
             if (StoredCopy[0]) {
-                EnableWindow(ChangeOkButton, TRUE);
-            } else if (GetWindowTextLength(NewField) != 0) {
-                SendMessage(dialog, DM_SETDEFID, IDOK, 0);
-                EnableWindow(ChangeOkButton, TRUE);
+                EnableNewFields(FALSE);
+                SetFocus(OldField);
             } else {
+                EnableWindow(OldField, FALSE);
+                EnableWindow(OldLabel, FALSE);
                 SendMessage(dialog, DM_SETDEFID, IDCANCEL, 0);
                 EnableWindow(ChangeOkButton, FALSE);
+                SetFocus(NewField);
             }
             return FALSE;
-        case IDOK:
-            return ChangePasswordOk(dialog);
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            QuitHelpIfStarted(dialog);
-            WipePassword(StoredCopy, sizeof StoredCopy);
-            return FALSE;
-        case 109:
-            HelpRequest(dialog);
-            return FALSE;
-        default:
-            return FALSE;
-        }
-    default:
-        return FALSE;
+        case WM_COMMAND:
+            switch (wParam) {
+                case 104:
+                    // Only whether the field is empty matters: its length says so
+                    // without copying the typed text.
+                    EnableNewFields(GetWindowTextLength(OldField) != 0);
+                    return FALSE;
+                case 105:
+                    if (StoredCopy[0]) {
+                        EnableWindow(ChangeOkButton, TRUE);
+                    } else if (GetWindowTextLength(NewField) != 0) {
+                        SendMessage(dialog, DM_SETDEFID, IDOK, 0);
+                        EnableWindow(ChangeOkButton, TRUE);
+                    } else {
+                        SendMessage(dialog, DM_SETDEFID, IDCANCEL, 0);
+                        EnableWindow(ChangeOkButton, FALSE);
+                    }
+                    return FALSE;
+                case IDOK: return ChangePasswordOk(dialog);
+                case IDCANCEL:
+                    EndDialog(dialog, 0);
+                    QuitHelpIfStarted(dialog);
+                    WipePassword(StoredCopy, sizeof StoredCopy);
+                    return FALSE;
+                case 109: HelpRequest(dialog); return FALSE;
+                default: return FALSE;
+            }
+        default: return FALSE;
     }
 }
 
@@ -161,94 +156,91 @@ BOOL AskPasswordToClose(HWND saverWindow) {
 BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
     HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(dialog, GWW_HINSTANCE));
     switch (message) {
-    case WM_ACTIVATE:
-    case WM_ACTIVATEAPP:
-    case WM_NCACTIVATE:
-        // Marking the deactivation handled keeps the prompt active.
-        return wParam == 0 && !IncorrectBoxUp;
-    case WM_INITDIALOG: {
-        SendDlgItemMessage(dialog, 108, STM_SETICON, LoadIcon(0, IDI_EXCLAMATION), 0);
-        SetWindowText(dialog, SaverTitle);
-        RECT rect;
-        GetWindowRect(dialog, &rect);
-        int left = GetSystemMetrics(SM_CXSCREEN) / 2 + (rect.left - rect.right) / 2;
-        int top = GetSystemMetrics(SM_CYSCREEN) / 2 + (rect.top - rect.bottom) / 2;
-        MoveWindow(dialog, left, top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
-        PostMessage(GetDlgItem(dialog, 107), EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
-        ShowWindow(dialog, SW_SHOWNORMAL);
-        EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_GRAYED | MF_DISABLED);
-        return TRUE;
-    }
-    case WM_COMMAND:
-        if (wParam == IDOK) {
-            PasswordBuffer typed = {}, stored = {};
-            GetDlgItemText(dialog, 107, typed, PASSWORD_BUFFER_SIZE);
-            ReadStoredPassword(stored);
-            EncodePassword(typed);
-            BOOL right = lstrcmpi(typed, stored) == 0;
-            WipePassword(typed, sizeof typed);
-            WipePassword(stored, sizeof stored);
-            if (right) {
-                EndDialog(dialog, 1);
+        case WM_ACTIVATE:
+        case WM_ACTIVATEAPP:
+        case WM_NCACTIVATE:
+            // Marking the deactivation handled keeps the prompt active.
+            return wParam == 0 && !IncorrectBoxUp;
+        case WM_INITDIALOG: {
+            SendDlgItemMessage(dialog, 108, STM_SETICON, LoadIcon(0, IDI_EXCLAMATION), 0);
+            SetWindowText(dialog, SaverTitle);
+            RECT rect;
+            GetWindowRect(dialog, &rect);
+            int left = GetSystemMetrics(SM_CXSCREEN) / 2 + (rect.left - rect.right) / 2;
+            int top = GetSystemMetrics(SM_CYSCREEN) / 2 + (rect.top - rect.bottom) / 2;
+            MoveWindow(dialog, left, top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+            PostMessage(GetDlgItem(dialog, 107), EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
+            ShowWindow(dialog, SW_SHOWNORMAL);
+            EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_GRAYED | MF_DISABLED);
+            return TRUE;
+        }
+        case WM_COMMAND:
+            if (wParam == IDOK) {
+                PasswordBuffer typed = {}, stored = {};
+                GetDlgItemText(dialog, 107, typed, PASSWORD_BUFFER_SIZE);
+                ReadStoredPassword(stored);
+                EncodePassword(typed);
+                BOOL right = lstrcmpi(typed, stored) == 0;
+                WipePassword(typed, sizeof typed);
+                WipePassword(stored, sizeof stored);
+                if (right) {
+                    EndDialog(dialog, 1);
+                    return TRUE;
+                }
+                // One try per prompt: after the box the prompt ends as Cancel
+                // does and the next input brings a fresh one.
+                IncorrectBoxUp = TRUE;
+                FARPROC proc = MakeProcInstance(ProcCast<FARPROC>(DLGINVALIDPASSWORD), instance);
+                if (proc) {
+                    DialogBox(instance, MAKEINTRESOURCE(2002), dialog, ProcCast<DLGPROC>(proc));
+                    FreeProcInstance(proc);
+                }
+                IncorrectBoxUp = FALSE;
+                GetSystemMenu(dialog, TRUE);
+                EndDialog(dialog, 0);
                 return TRUE;
             }
-            // One try per prompt: after the box the prompt ends as Cancel
-            // does and the next input brings a fresh one.
-            IncorrectBoxUp = TRUE;
-            FARPROC proc = MakeProcInstance(ProcCast<FARPROC>(DLGINVALIDPASSWORD), instance);
-            if (proc) {
-                DialogBox(instance, MAKEINTRESOURCE(2002), dialog, ProcCast<DLGPROC>(proc));
-                FreeProcInstance(proc);
+            if (wParam == IDCANCEL) {
+                GetSystemMenu(dialog, TRUE);
+                EndDialog(dialog, 0);
+                return TRUE;
             }
-            IncorrectBoxUp = FALSE;
-            GetSystemMenu(dialog, TRUE);
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        if (wParam == IDCANCEL) {
-            GetSystemMenu(dialog, TRUE);
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        return FALSE;
-    case WM_SYSCOMMAND:
-        switch (wParam) {
-        case SC_NEXTWINDOW:
-        case SC_PREVWINDOW: return !IncorrectBoxUp;
-        case SC_CLOSE:
-        case SC_TASKLIST:
-        case SC_HOTKEY: return TRUE;
+            return FALSE;
+        case WM_SYSCOMMAND:
+            switch (wParam) {
+                case SC_NEXTWINDOW:
+                case SC_PREVWINDOW: return !IncorrectBoxUp;
+                case SC_CLOSE:
+                case SC_TASKLIST:
+                case SC_HOTKEY: return TRUE;
+                default: return FALSE;
+            }
         default: return FALSE;
-        }
-    default:
-        return FALSE;
     }
 }
 
 BOOL DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
     switch (message) {
-    case WM_NCACTIVATE:
-        return wParam == 0 && !IncorrectBoxDismissed;
-    case WM_INITDIALOG:
-        IncorrectBoxDismissed = FALSE;
-        SendDlgItemMessage(dialog, 108, STM_SETICON, LoadIcon(0, IDI_HAND), 0);
-        ShowWindow(dialog, SW_SHOWNORMAL);
-        SetWindowText(dialog, SaverTitle);
-        return TRUE;
-    case WM_COMMAND:
-        IncorrectBoxDismissed = TRUE;
-        EndDialog(dialog, 1);
-        return TRUE;
-    case WM_SYSCOMMAND:
-        switch (wParam) {
-        case SC_NEXTWINDOW:
-        case SC_PREVWINDOW:
-        case SC_TASKLIST:
-        case SC_HOTKEY: return TRUE;
+        case WM_NCACTIVATE: return wParam == 0 && !IncorrectBoxDismissed;
+        case WM_INITDIALOG:
+            IncorrectBoxDismissed = FALSE;
+            SendDlgItemMessage(dialog, 108, STM_SETICON, LoadIcon(0, IDI_HAND), 0);
+            ShowWindow(dialog, SW_SHOWNORMAL);
+            SetWindowText(dialog, SaverTitle);
+            return TRUE;
+        case WM_COMMAND:
+            IncorrectBoxDismissed = TRUE;
+            EndDialog(dialog, 1);
+            return TRUE;
+        case WM_SYSCOMMAND:
+            switch (wParam) {
+                case SC_NEXTWINDOW:
+                case SC_PREVWINDOW:
+                case SC_TASKLIST:
+                case SC_HOTKEY: return TRUE;
+                default: return FALSE;
+            }
         default: return FALSE;
-        }
-    default:
-        return FALSE;
     }
 }
 

@@ -88,15 +88,15 @@ typedef char PasswordBuffer[PASSWORD_BUFFER_SIZE];
 
 /* The shared strings 1000-1009 (but 1007), loaded by LoadSharedStrings. */
 typedef struct tagSHAREDSTRINGS {
-    char pwProtectedKey[22];   /* 1000 "PWProtected" */
-    char profileFile[13];      /* 1001 "control.ini" */
-    char passwordSection[22];  /* 1002 "ScreenSaver" */
-    char passwordKey[16];      /* 1003 "Password" */
-    char mismatchText[255];    /* 1004 */
-    char changeCaption[30];    /* 1005 "Change Password" */
-    char wrongOldText[255];    /* 1006 */
-    char helpFailText[255];    /* 1008 */
-    char helpFile[13];         /* 1009 "control.hlp" */
+    char pwProtectedKey[22];  /* 1000 "PWProtected" */
+    char profileFile[13];     /* 1001 "control.ini" */
+    char passwordSection[22]; /* 1002 "ScreenSaver" */
+    char passwordKey[16];     /* 1003 "Password" */
+    char mismatchText[255];   /* 1004 */
+    char changeCaption[30];   /* 1005 "Change Password" */
+    char wrongOldText[255];   /* 1006 */
+    char helpFailText[255];   /* 1008 */
+    char helpFile[13];        /* 1009 "control.hlp" */
 } SHAREDSTRINGS;
 
 extern HINSTANCE SaverInstance;
@@ -162,7 +162,7 @@ char MixIfPrintable(char c, WORD mixingValue);
 void ScramblePassword(LPSTR text);
 void EncodePassword(LPSTR text);
 /* Clears a buffer that held a password so no copy stays in memory. */
-void WipePassword(void *buffer, size_t size);
+void WipePassword(void* buffer, size_t size);
 
 /* TRUE when the saver may close: at once when it is not protected,
    otherwise after the right password was typed into the prompt. */

@@ -66,7 +66,8 @@ extern "C" {
 void LoadSharedStrings(void) {
     LoadShared(1000, SharedStrings.pwProtectedKey, kBuiltInStrings.pwProtectedKey, sizeof SharedStrings.pwProtectedKey);
     LoadShared(1001, SharedStrings.profileFile, kBuiltInStrings.profileFile, sizeof SharedStrings.profileFile);
-    LoadShared(1002, SharedStrings.passwordSection, kBuiltInStrings.passwordSection, sizeof SharedStrings.passwordSection);
+    LoadShared(1002, SharedStrings.passwordSection, kBuiltInStrings.passwordSection,
+               sizeof SharedStrings.passwordSection);
     LoadShared(1003, SharedStrings.passwordKey, kBuiltInStrings.passwordKey, sizeof SharedStrings.passwordKey);
     LoadShared(1004, SharedStrings.mismatchText, kBuiltInStrings.mismatchText, sizeof SharedStrings.mismatchText);
     LoadShared(1005, SharedStrings.changeCaption, kBuiltInStrings.changeCaption, sizeof SharedStrings.changeCaption);

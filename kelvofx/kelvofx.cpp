@@ -90,11 +90,11 @@ void BLACKOUT(ScreenClearType type, HWND window, INT16 width, INT16 height) {
     SelectObject(hdc, GetStockObject(BLACK_BRUSH));
     SelectObject(hdc, GetStockObject(BLACK_PEN));
     switch (type) {
-    case 1: WipeRight(hdc, width, height); break;
-    case 2: WipeDown(hdc, width, height); break;
-    case 3: CloseIn(hdc, width, height); break;
-    case 4: OpenOut(hdc, width, height); break;
-    default: OpaqueFill(hdc, 0, 0, width, height); break;
+        case 1: WipeRight(hdc, width, height); break;
+        case 2: WipeDown(hdc, width, height); break;
+        case 3: CloseIn(hdc, width, height); break;
+        case 4: OpenOut(hdc, width, height); break;
+        default: OpaqueFill(hdc, 0, 0, width, height); break;
     }
     ReleaseDC(window, hdc);
 }
@@ -104,21 +104,18 @@ void MY_PRINT(HWND owner, LPCSTR text) {
 }
 
 INT16 SHOWABOUT(HWND owner, LPCSTR versionLine) {
-    return static_cast<INT16>(DialogBoxParam(LibraryInstance, MAKEINTRESOURCE(2000), owner, ABOUT,
-                                             reinterpret_cast<LPARAM>(versionLine)));
+    return static_cast<INT16>(
+        DialogBoxParam(LibraryInstance, MAKEINTRESOURCE(2000), owner, ABOUT, reinterpret_cast<LPARAM>(versionLine)));
 }
 
 BOOL ABOUT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        SendDlgItemMessage(dialog, 2005, WM_SETTEXT, 0, lParam);
-        return TRUE;
-    case WM_COMMAND:
-        // Escape sends Cancel; Enter sends 1, which does nothing here.
-        if (wParam == IDCANCEL) EndDialog(dialog, 0);
-        return TRUE;
-    default:
-        return FALSE;
+        case WM_INITDIALOG: SendDlgItemMessage(dialog, 2005, WM_SETTEXT, 0, lParam); return TRUE;
+        case WM_COMMAND:
+            // Escape sends Cancel; Enter sends 1, which does nothing here.
+            if (wParam == IDCANCEL) EndDialog(dialog, 0);
+            return TRUE;
+        default: return FALSE;
     }
 }
 

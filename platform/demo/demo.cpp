@@ -118,10 +118,10 @@ void DrawBlits(HDC dc) {
     HGDIOBJ old;
     HBITMAP picture = MakePicture(dc, &mem, &old);
     SetBkMode(dc, TRANSPARENT);
-    BitBlt(dc, 445, 70, 64, 64, mem, 0, 0, SRCCOPY);
-    Label(dc, 445, 138, "SRCCOPY");
-    BitBlt(dc, 520, 70, 64, 64, mem, 0, 0, NOTSRCCOPY);
-    Label(dc, 520, 138, "NOTSRCCOPY");
+    BitBlt(dc, 440, 70, 64, 64, mem, 0, 0, SRCCOPY);
+    Label(dc, 440, 138, "SRCCOPY");
+    BitBlt(dc, 545, 70, 64, 64, mem, 0, 0, NOTSRCCOPY);
+    Label(dc, 526, 138, "NOTSRCCOPY");
     StretchBlt(dc, 445, 160, 160, 96, mem, 0, 0, 64, 64, SRCCOPY);
     Label(dc, 445, 262, "StretchBlt");
     SelectObject(mem, old);
@@ -194,12 +194,19 @@ int main(int argc, char** argv) {
     SetTextColor(dc, RGB(255, 255, 255));
     Label(dc, 10, 10, "Kelvo platform test card - 640 x 480, 24 bits per pixel");
     SetTextColor(dc, RGB(0, 0, 0));
+    // Labels in the regular dialog face; the title keeps the bold system font.
+    HFONT labels =
+        CreateFont(0, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+    HGDIOBJ oldFont = SelectObject(dc, labels);
 
     DrawPens(dc);
     DrawShapes(dc);
     DrawBlits(dc);
     DrawClippedDisc(dc);
     DrawPalette(dc);
+
+    SelectObject(dc, oldFont);
+    DeleteObject(labels);
 
     platform::gdi::DeleteWindowDC(dc);
     std::string error;

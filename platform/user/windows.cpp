@@ -363,7 +363,10 @@ void DestroyTree(HWND h) {
     Window* w = WindowOf(h);
     if (!w) return;
     w->destroying = true;
-    if (!(w->exStyle & WS_EX_NOPARENTNOTIFY) && (w->style & WS_CHILD) && w->parent != S().desktop)
+    // A parent hears of a child's end unless it is going itself.
+    Window* parent = WindowOf(w->parent);
+    if (!(w->exStyle & WS_EX_NOPARENTNOTIFY) && (w->style & WS_CHILD) && parent && w->parent != S().desktop &&
+        !parent->destroying)
         Send(w->parent, WM_PARENTNOTIFY, WM_DESTROY, MAKELPARAM(h, w->id));
     Send(h, WM_DESTROY, 0, 0);
     if ((w = WindowOf(h)) == nullptr) return;

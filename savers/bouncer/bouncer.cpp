@@ -10,6 +10,7 @@
 // procedure and the scroll step; everything else is the framework's.
 #include <windows.h>
 
+#include "common/snapshot.h"
 #include "kelvofx.h"
 #include "scrnsave.h"
 
@@ -47,8 +48,7 @@ struct ScrollerState {
     HDC windowDC;  // kept for the whole run
     INT16 width;   // W, HORZRES
     INT16 height;  // H, VERTRES
-    HDC snapshotDC;
-    HBITMAP snapshotBitmap;
+    savers::ScreenCopy snapshot;
     BOOL snapshotExists;
     INT16 refillColumn;  // snapshot x of the strip copied next to the left edge
     INT16 refillRow;     // snapshot y of the strip copied next to the top edge
@@ -71,25 +71,13 @@ void ReadScrollSettings() {
 // step is ignored: that direction stands still, the other one runs as set.
 INT16 UsableStep(INT16 step, INT16 size) { return (step > 0 && step < size) ? step : 0; }
 
-// Takes the snapshot of what the screen shows now. On failure the warning
-// is shown and whatever was made is deleted again.
+// Takes the snapshot of what the screen shows now, unless it exists.
 void MakeSnapshot(HWND hwnd) {
     if (Scroller.snapshotExists) return;
-    Scroller.snapshotDC = CreateCompatibleDC(Scroller.windowDC);
-    Scroller.snapshotBitmap = CreateCompatibleBitmap(Scroller.windowDC, Scroller.width, Scroller.height);
-    if (!Scroller.snapshotDC || !Scroller.snapshotBitmap) {
-        // The window is still being created, so SaverWindow is not set yet:
-        // the owner is the window itself.
-        MY_PRINT(hwnd, "Not enough memory to allocate screen bitmap");
-        if (Scroller.snapshotDC) DeleteDC(Scroller.snapshotDC);
-        if (Scroller.snapshotBitmap) DeleteObject(Scroller.snapshotBitmap);
-        Scroller.snapshotDC = 0;
-        Scroller.snapshotBitmap = 0;
-        return;
-    }
-    SelectObject(Scroller.snapshotDC, Scroller.snapshotBitmap);
-    BitBlt(Scroller.snapshotDC, 0, 0, Scroller.width, Scroller.height, Scroller.windowDC, 0, 0, SRCCOPY);
-    Scroller.snapshotExists = TRUE;
+    // The window is still being created, so SaverWindow is not set yet: the
+    // warning is owned by the window itself.
+    Scroller.snapshotExists = savers::MakeScreenCopy(hwnd, Scroller.windowDC, Scroller.width, Scroller.height,
+                                                     "Not enough memory to allocate screen bitmap", &Scroller.snapshot);
 }
 
 void StartScroller(HWND hwnd) {
@@ -104,7 +92,7 @@ void StartScroller(HWND hwnd) {
 
     MakeSnapshot(hwnd);
     if (Scroller.snapshotExists) {
-        BitBlt(Scroller.windowDC, 0, 0, Scroller.width, Scroller.height, Scroller.snapshotDC, 0, 0, SRCCOPY);
+        BitBlt(Scroller.windowDC, 0, 0, Scroller.width, Scroller.height, Scroller.snapshot.dc, 0, 0, SRCCOPY);
     }
     Scroller.refillColumn = Scroller.width;
     Scroller.refillRow = Scroller.height;
@@ -122,7 +110,8 @@ void ScrollStep() {
         Scroller.refillColumn = static_cast<INT16>(Scroller.refillColumn - s);
         if (Scroller.refillColumn < 0) Scroller.refillColumn = static_cast<INT16>(Scroller.width - s);
         if (Scroller.snapshotExists) {
-            BitBlt(Scroller.windowDC, 0, 0, s, Scroller.height, Scroller.snapshotDC, Scroller.refillColumn, 0, SRCCOPY);
+            BitBlt(Scroller.windowDC, 0, 0, s, Scroller.height, Scroller.snapshot.dc, Scroller.refillColumn, 0,
+                   SRCCOPY);
         }
     }
     const INT16 t = Scroller.stepY;
@@ -131,7 +120,7 @@ void ScrollStep() {
         Scroller.refillRow = static_cast<INT16>(Scroller.refillRow - t);
         if (Scroller.refillRow < 0) Scroller.refillRow = static_cast<INT16>(Scroller.height - t);
         if (Scroller.snapshotExists) {
-            BitBlt(Scroller.windowDC, 0, 0, Scroller.width, t, Scroller.snapshotDC, 0, Scroller.refillRow, SRCCOPY);
+            BitBlt(Scroller.windowDC, 0, 0, Scroller.width, t, Scroller.snapshot.dc, 0, Scroller.refillRow, SRCCOPY);
         }
     }
 }
@@ -140,10 +129,7 @@ void EndScroller(HWND hwnd) {
     if (Scroller.timerStarted) KillTimer(hwnd, kTimerId);
     Scroller.timerStarted = FALSE;
     if (Scroller.snapshotExists) {
-        DeleteDC(Scroller.snapshotDC);
-        DeleteObject(Scroller.snapshotBitmap);
-        Scroller.snapshotDC = 0;
-        Scroller.snapshotBitmap = 0;
+        savers::DeleteScreenCopy(&Scroller.snapshot);
         Scroller.snapshotExists = FALSE;
     }
     ReleaseDC(hwnd, Scroller.windowDC);

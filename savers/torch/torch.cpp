@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include "common/crand.h"
+#include "common/snapshot.h"
 #include "kelvofx.h"
 #include "scrnsave.h"
 
@@ -44,13 +45,11 @@ LightSettings Settings;
 
 // Everything the running saver owns between WM_CREATE and WM_DESTROY.
 struct LightState {
-    HDC windowDC;  // kept for the whole run
-    INT16 width;   // W, HORZRES
-    INT16 height;  // H, VERTRES
-    HDC screenDC;  // the desktop as it was at start
-    HBITMAP screenBitmap;
-    HDC pageDC;  // black but for the lit disc; clipped to the light region
-    HBITMAP pageBitmap;
+    HDC windowDC;               // kept for the whole run
+    INT16 width;                // W, HORZRES
+    INT16 height;               // H, VERTRES
+    savers::ScreenCopy screen;  // the desktop as it was at start
+    savers::ScreenCopy page;    // black but for the lit disc; clipped to the light region
     BOOL bitmapsExist;
     INT16 lightSize;  // S
     RECT light;       // the light square, S x S
@@ -80,19 +79,9 @@ INT16 Bounce(INT16 v) {
     return v > 0 ? static_cast<INT16>(-m) : m;
 }
 
-void DeleteScreenBitmap() {
-    if (Light.screenDC) DeleteDC(Light.screenDC);
-    if (Light.screenBitmap) DeleteObject(Light.screenBitmap);
-    Light.screenDC = 0;
-    Light.screenBitmap = 0;
-}
-
 void DeletePageBitmap() {
-    if (Light.pageDC) DeleteDC(Light.pageDC);
-    if (Light.pageBitmap) DeleteObject(Light.pageBitmap);
+    savers::DeleteScreenCopy(&Light.page);
     if (Light.lightRegion) DeleteObject(Light.lightRegion);
-    Light.pageDC = 0;
-    Light.pageBitmap = 0;
     Light.lightRegion = 0;
 }
 
@@ -101,26 +90,21 @@ void DeletePageBitmap() {
 BOOL MakeBitmaps(HWND hwnd) {
     // The window is still being created, so SaverWindow is not set yet: the
     // warnings are owned by the window itself.
-    Light.screenDC = CreateCompatibleDC(Light.windowDC);
-    Light.screenBitmap = CreateCompatibleBitmap(Light.windowDC, Light.width, Light.height);
-    if (!Light.screenDC || !Light.screenBitmap) {
-        MY_PRINT(hwnd, "Not enough memory to allocate screen bitmap");
-        DeleteScreenBitmap();
+    if (!savers::MakeScreenCopy(hwnd, Light.windowDC, Light.width, Light.height,
+                                "Not enough memory to allocate screen bitmap", &Light.screen)) {
         return FALSE;
     }
-    SelectObject(Light.screenDC, Light.screenBitmap);
-    BitBlt(Light.screenDC, 0, 0, Light.width, Light.height, Light.windowDC, 0, 0, SRCCOPY);
-
-    Light.pageDC = CreateCompatibleDC(Light.windowDC);
-    if (Light.pageDC) SetBkColor(Light.pageDC, RGB(0, 0, 0));
-    Light.pageBitmap = CreateCompatibleBitmap(Light.windowDC, Light.width, Light.height);
-    if (!Light.pageDC || !Light.pageBitmap) {
+    // The page's background colour is set between its two parts.
+    Light.page.dc = CreateCompatibleDC(Light.windowDC);
+    if (Light.page.dc) SetBkColor(Light.page.dc, RGB(0, 0, 0));
+    Light.page.bitmap = CreateCompatibleBitmap(Light.windowDC, Light.width, Light.height);
+    if (!Light.page.dc || !Light.page.bitmap) {
         MY_PRINT(hwnd, "Not enough memory to allocate page bitmap");
         DeletePageBitmap();
-        DeleteScreenBitmap();
+        savers::DeleteScreenCopy(&Light.screen);
         return FALSE;
     }
-    SelectObject(Light.pageDC, Light.pageBitmap);
+    SelectObject(Light.page.dc, Light.page.bitmap);
     return TRUE;
 }
 
@@ -145,7 +129,7 @@ void StartLight(HWND hwnd) {
     if (MakeBitmaps(hwnd)) {
         const INT16 s = Light.lightSize;
         RECT page = {0, 0, Light.width, Light.height};
-        ExtTextOut(Light.pageDC, 0, 0, ETO_OPAQUE, &page, nullptr, 0, nullptr);
+        ExtTextOut(Light.page.dc, 0, 0, ETO_OPAQUE, &page, nullptr, 0, nullptr);
 
         Light.light.left = Light.width / 2 - s / 2;
         Light.light.top = Light.height / 2 - s / 2;
@@ -159,14 +143,14 @@ void StartLight(HWND hwnd) {
 
         Light.lightRegion = CreateEllipticRgn(Light.light.left, Light.light.top, Light.light.right, Light.light.bottom);
         if (Light.lightRegion) {
-            SelectClipRgn(Light.pageDC, Light.lightRegion);
+            SelectClipRgn(Light.page.dc, Light.lightRegion);
             Light.bitmapsExist = TRUE;
         } else {
             // Without its region the page would show the whole square of the
             // desktop: the page is given up as if its bitmap had failed.
             MY_PRINT(hwnd, "Not enough memory to allocate page bitmap");
             DeletePageBitmap();
-            DeleteScreenBitmap();
+            savers::DeleteScreenCopy(&Light.screen);
         }
     }
 
@@ -178,7 +162,8 @@ void LightStep() {
     const INT16 s = Light.lightSize;
 
     // The clip region still holds the old disc, so only that is blackened.
-    ExtTextOut(Light.pageDC, Light.previous.left, Light.previous.top, ETO_OPAQUE, &Light.previous, nullptr, 0, nullptr);
+    ExtTextOut(Light.page.dc, Light.previous.left, Light.previous.top, ETO_OPAQUE, &Light.previous, nullptr, 0,
+               nullptr);
 
     INT16 left = static_cast<INT16>(Light.light.left + Light.vx);
     INT16 top = static_cast<INT16>(Light.light.top + Light.vy);
@@ -203,14 +188,14 @@ void LightStep() {
 
     // OffsetRgn moves the region object only; selecting it again moves the clip.
     OffsetRgn(Light.lightRegion, Light.light.left - Light.previous.left, Light.light.top - Light.previous.top);
-    SelectClipRgn(Light.pageDC, Light.lightRegion);
+    SelectClipRgn(Light.page.dc, Light.lightRegion);
 
-    BitBlt(Light.pageDC, Light.light.left, Light.light.top, s, s, Light.screenDC, Light.light.left, Light.light.top,
+    BitBlt(Light.page.dc, Light.light.left, Light.light.top, s, s, Light.screen.dc, Light.light.left, Light.light.top,
            SRCCOPY);
 
     RECT both;
     UnionRect(&both, &Light.light, &Light.previous);
-    BitBlt(Light.windowDC, both.left, both.top, both.right - both.left + 1, both.bottom - both.top + 1, Light.pageDC,
+    BitBlt(Light.windowDC, both.left, both.top, both.right - both.left + 1, both.bottom - both.top + 1, Light.page.dc,
            both.left, both.top, SRCCOPY);
 
     Light.previous = Light.light;
@@ -220,7 +205,7 @@ void EndLight(HWND hwnd) {
     if (Light.timerStarted) KillTimer(hwnd, kTimerId);
     Light.timerStarted = FALSE;
     DeletePageBitmap();
-    DeleteScreenBitmap();
+    savers::DeleteScreenCopy(&Light.screen);
     Light.bitmapsExist = FALSE;
     ReleaseDC(hwnd, Light.windowDC);
     Light.windowDC = 0;

@@ -255,3 +255,27 @@ TEST_F(Controls, CheckBoxPixels) {
     UpdateWindow(dialog_);
     EXPECT_EQ(at(1, 1), 0xFFFFFFu);  // unchecked: no cross
 }
+
+TEST_F(Controls, ListBoxScrollsWithKeysAndItsScrollBar) {
+    HWND list = Item(501);
+    for (const char* s : {"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9"})
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    RECT client;
+    GetClientRect(list, &client);
+    const int rows = client.bottom / 13;
+    SendMessage(dialog_, WM_NEXTDLGCTL, list, TRUE);
+    Key(VK_END);
+    Pump(dialog_);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 9);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 10 - rows);
+    // The up arrow box of the scroll bar, at the top right.
+    POINT arrow{client.right - 8, 8};
+    ClientToScreen(list, &arrow);
+    Click(arrow.x, arrow.y);
+    Pump(dialog_);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 9 - rows);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 9);  // scrolling leaves the selection
+    Key(VK_HOME);
+    Pump(dialog_);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 0);
+}

@@ -451,3 +451,28 @@ TEST_F(DialogBehaviour, WinHelpShowsOneTopicAndQuits) {
     EXPECT_TRUE(WinHelp(0, "control.hlp", HELP_QUIT, 0));
     EXPECT_EQ(viewer(), 0);
 }
+
+TEST_F(DialogBehaviour, CtlColorLetsTheDialogChooseColours) {
+    // The dialog paints its background with the brush its procedure gives.
+    Handler() = [](HWND, UINT msg, WPARAM, LPARAM lParam) -> BOOL {
+        if (msg == WM_CTLCOLOR && HIWORD(lParam) == CTLCOLOR_DLG)
+            return static_cast<BOOL>(GetStockObject(LTGRAY_BRUSH));
+        return FALSE;
+    };
+    HWND dialog = Modeless(KeyboardTemplate());
+    UpdateWindow(dialog);
+    POINT corner{1, 1};
+    ClientToScreen(dialog, &corner);
+    HDC screen = GetDC(0);
+    EXPECT_EQ(GetPixel(screen, corner.x, corner.y), RGB(192, 192, 192));
+    ReleaseDC(0, screen);
+    Handler() = nullptr;
+    DestroyWindow(dialog);
+    // Without an answer the background is the window colour, white.
+    dialog = Modeless(KeyboardTemplate());
+    UpdateWindow(dialog);
+    screen = GetDC(0);
+    EXPECT_EQ(GetPixel(screen, corner.x, corner.y), RGB(255, 255, 255));
+    ReleaseDC(0, screen);
+    DestroyWindow(dialog);
+}

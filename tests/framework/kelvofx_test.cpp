@@ -29,7 +29,7 @@ TEST(Blackout, StepCounts) {
         const char* call;  // the drawing call of one step
         int steps;
     } cases[] = {
-        {1, "640x480", "ScrollDC(", 40},  {1, "650x480", "ScrollDC(", 41},  {2, "640x480", "ScrollDC(", 15},
+        {1, "640x480", "ScrollDC(", 40},   {1, "650x480", "ScrollDC(", 41},   {2, "640x480", "ScrollDC(", 15},
         {3, "640x480", "Rectangle(", 240}, {4, "640x480", "Rectangle(", 320}, {0, "640x480", "ExtTextOut(", 1},
         {5, "640x480", "ExtTextOut(", 1},  {-1, "640x480", "ExtTextOut(", 1},
     };
@@ -89,9 +89,8 @@ TEST(AboutBox, ReturnsMinusOneWhenTheBoxCannotBeMade) {
 
 TEST(MyPrint, WarnsWithTheFamilyCaptionSystemModal) {
     SaverRun run;
-    RunResult result = run.Run("fixture",
-                               "wait-dialog 2003\nset-text 300 \"x\"\npress IDOK\nwait-messagebox\npress IDOK\n",
-                               {"/c"});
+    RunResult result =
+        run.Run("fixture", "wait-dialog 2003\nset-text 300 \"x\"\npress IDOK\nwait-messagebox\npress IDOK\n", {"/c"});
     EXPECT_EQ(result.status, 1) << result.errors;
     std::vector<std::string> boxes = result.Lines("MessageBox(");
     ASSERT_EQ(boxes.size(), 1u) << result.trace;

@@ -38,17 +38,15 @@ TEST(MixIfPrintable, MixesOnlyIntoTheSet) {
         WORD value;
         char expected;
     } cases[] = {
-        {'A', 0x00, 'A'},   // nothing to mix
-        {'A', 0x20, 'a'},   // into the set
-        {'A', 0x41, 'A'},   // would be NUL
-        {'A', 0x7C, 'A'},   // would be '='
-        {'A', 0x161, 'A'},  // only the low 8 bits count: would be a space
-        {'a', 0x101, '`'},
-        {'\x01', 0x40, 'A'},  // a control character mixes into the set
-        {'\xC1', 0xC0, '\xC1'},  // would be a control character
+        {'A', 0x00, 'A'},                             // nothing to mix
+        {'A', 0x20, 'a'},                             // into the set
+        {'A', 0x41, 'A'},                             // would be NUL
+        {'A', 0x7C, 'A'},                             // would be '='
+        {'A', 0x161, 'A'},                            // only the low 8 bits count: would be a space
+        {'a', 0x101, '`'},      {'\x01', 0x40, 'A'},  // a control character mixes into the set
+        {'\xC1', 0xC0, '\xC1'},                       // would be a control character
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(MixIfPrintable(c.c, c.value), c.expected) << int(c.c) << " " << c.value;
+    for (const Case& c : cases) EXPECT_EQ(MixIfPrintable(c.c, c.value), c.expected) << int(c.c) << " " << c.value;
 }
 
 TEST(ScramblePassword, StoredFormsAreFixed) {

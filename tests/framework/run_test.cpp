@@ -69,9 +69,9 @@ TEST_F(FrameworkRun, CommandLineChoosesTheMode) {
         std::vector<std::string> words;
         Mode mode;
     } cases[] = {
-        {{"/s"}, Mode::Run},  {{"-s"}, Mode::Run},   {{"s"}, Mode::Run},        {{"/S"}, Mode::Run},
-        {{"-S"}, Mode::Run},  {{"S"}, Mode::Run},    {{"/c"}, Mode::Owned},     {{"-c"}, Mode::Owned},
-        {{"c"}, Mode::Owned}, {{"/C"}, Mode::Owned}, {{}, Mode::Unowned},       {{"/p"}, Mode::Unowned},
+        {{"/s"}, Mode::Run},    {{"-s"}, Mode::Run},          {{"s"}, Mode::Run},    {{"/S"}, Mode::Run},
+        {{"-S"}, Mode::Run},    {{"S"}, Mode::Run},           {{"/c"}, Mode::Owned}, {{"-c"}, Mode::Owned},
+        {{"c"}, Mode::Owned},   {{"/C"}, Mode::Owned},        {{}, Mode::Unowned},   {{"/p"}, Mode::Unowned},
         {{"x"}, Mode::Unowned}, {{"/s", "1"}, Mode::Unowned},
     };
     for (const Case& c : cases) {
@@ -122,10 +122,10 @@ TEST_F(FrameworkRun, MouseThresholdSumsTheDistanceFromTheFirstMove) {
         const char* moves;
         bool closes;
     } cases[] = {
-        {"move 600 400\n", false},                            // the first move only arms
-        {"move 100 100\nmove 102 101\n", false},              // distance 3
-        {"move 100 100\nmove 102 102\n", true},               // distance 4
-        {"move 100 100\nmove 98 98\n", true},                 // both ways count
+        {"move 600 400\n", false},                // the first move only arms
+        {"move 100 100\nmove 102 101\n", false},  // distance 3
+        {"move 100 100\nmove 102 102\n", true},   // distance 4
+        {"move 100 100\nmove 98 98\n", true},     // both ways count
         {"move 100 100\nmove 101 100\nmove 102 100\nmove 103 100\n", false},
         {"move 100 100\nmove 101 100\nmove 102 100\nmove 103 100\nmove 104 100\n", true},  // drifting adds up
     };
@@ -141,7 +141,8 @@ TEST_F(FrameworkRun, MouseThresholdSumsTheDistanceFromTheFirstMove) {
 }
 
 TEST_F(FrameworkRun, KeysAndButtonsEndTheSaverAtOnce) {
-    for (const char* input : {"key A\n", "key alt+X\n", "click 50 50\n", "click 50 50 right\n", "click 50 50 middle\n"}) {
+    for (const char* input :
+         {"key A\n", "key alt+X\n", "click 50 50\n", "click 50 50 right\n", "click 50 50 middle\n"}) {
         run_.WriteIni("");
         RunResult result = Run(std::string(kSaver) + input + kClosed, kRun, kShort);
         EXPECT_EQ(result.status, 0) << input << result.errors;
@@ -223,10 +224,10 @@ TEST_F(FrameworkRun, NoSecondPromptWhileOneIsUp) {
 TEST_F(FrameworkRun, ProtectionIsPerSaverThePasswordShared) {
     // Set the password through the fixture's Change Password dialog ...
     run_.WriteIni(Section("PWProtected=1\n") + "[ScreenSaver.Kelvo's Second Fixture]\nPWProtected=1\n");
-    RunResult result = Run(
-        "wait-dialog 2003\npress 109\nwait-dialog 2000\nset-text 105 \"Shared1\"\nset-text 106 \"Shared1\"\n"
-        "press IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
-        kSettings);
+    RunResult result =
+        Run("wait-dialog 2003\npress 109\nwait-dialog 2000\nset-text 105 \"Shared1\"\nset-text 106 \"Shared1\"\n"
+            "press IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
+            kSettings);
     ASSERT_EQ(result.status, 1) << result.errors;
     EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("Shared1"));
     // ... and the second program asks for it and takes it.
@@ -244,17 +245,17 @@ TEST_F(FrameworkRun, ProtectionIsPerSaverThePasswordShared) {
 
 TEST_F(FrameworkRun, ChangePasswordFirstPassword) {
     run_.WriteIni(Section("PWProtected=1\n"));
-    RunResult result = Run(
-        "wait-dialog 2003\npress 109\nwait-dialog 2000\n"
-        "expect-enabled 104 no\nexpect-enabled 100 no\nexpect-enabled IDOK no\n"
-        "set-text 105 \"abc\"\nexpect-enabled IDOK yes\n"
-        "set-text 106 \"abd\"\npress IDOK\nwait-messagebox\nexpect-messagebox \"" +
-            std::string(kMismatch).replace(std::string(kMismatch).find("\n\n"), 2, "\\n\\n") +
-            "\"\npress IDOK\nwait-gone messagebox\n"
-            "expect-text 105 \"\"\nexpect-text 106 \"\"\nexpect-enabled IDOK no\n"
-            "set-text 105 \"Secret7\"\nset-text 106 \"Secret7\"\npress IDOK\nwait-gone dialog 2000\n"
-            "press IDCANCEL\n",
-        kSettings);
+    RunResult result =
+        Run("wait-dialog 2003\npress 109\nwait-dialog 2000\n"
+            "expect-enabled 104 no\nexpect-enabled 100 no\nexpect-enabled IDOK no\n"
+            "set-text 105 \"abc\"\nexpect-enabled IDOK yes\n"
+            "set-text 106 \"abd\"\npress IDOK\nwait-messagebox\nexpect-messagebox \"" +
+                std::string(kMismatch).replace(std::string(kMismatch).find("\n\n"), 2, "\\n\\n") +
+                "\"\npress IDOK\nwait-gone messagebox\n"
+                "expect-text 105 \"\"\nexpect-text 106 \"\"\nexpect-enabled IDOK no\n"
+                "set-text 105 \"Secret7\"\nset-text 106 \"Secret7\"\npress IDOK\nwait-gone dialog 2000\n"
+                "press IDCANCEL\n",
+            kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
     // Written at once, kept although the settings dialog was cancelled.
     EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("Secret7"));
@@ -265,17 +266,17 @@ TEST_F(FrameworkRun, ChangePasswordChangeAndRemove) {
     run_.WriteIni(Protected("Secret7"));
     std::string wrongOld = std::string(kWrongOld);
     wrongOld.replace(wrongOld.find("\n\n"), 2, "\\n\\n");
-    RunResult result = Run(
-        "wait-dialog 2003\npress 109\nwait-dialog 2000\n"
-        "expect-enabled 105 no\nexpect-enabled 106 no\nexpect-enabled 101 no\n"
-        "set-text 104 \"wrong\"\nexpect-enabled 105 yes\nexpect-enabled 106 yes\n"
-        "set-text 105 \"n\"\nset-text 106 \"n\"\npress IDOK\nwait-messagebox\nexpect-messagebox \"" +
-            wrongOld +
-            "\"\npress IDOK\nwait-gone messagebox\n"
-            "expect-text 104 \"\"\nexpect-text 105 \"\"\nexpect-text 106 \"\"\nexpect-enabled 105 no\n"
-            // The right old password in other letter case, both new fields empty: removed.
-            "set-text 104 \"SECRET7\"\npress IDOK\nwait-gone dialog 2000\npress IDOK\n",
-        kSettings);
+    RunResult result =
+        Run("wait-dialog 2003\npress 109\nwait-dialog 2000\n"
+            "expect-enabled 105 no\nexpect-enabled 106 no\nexpect-enabled 101 no\n"
+            "set-text 104 \"wrong\"\nexpect-enabled 105 yes\nexpect-enabled 106 yes\n"
+            "set-text 105 \"n\"\nset-text 106 \"n\"\npress IDOK\nwait-messagebox\nexpect-messagebox \"" +
+                wrongOld +
+                "\"\npress IDOK\nwait-gone messagebox\n"
+                "expect-text 104 \"\"\nexpect-text 105 \"\"\nexpect-text 106 \"\"\nexpect-enabled 105 no\n"
+                // The right old password in other letter case, both new fields empty: removed.
+                "set-text 104 \"SECRET7\"\npress IDOK\nwait-gone dialog 2000\npress IDOK\n",
+            kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
     EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), "");
     // The prompt now takes an empty entry.
@@ -286,11 +287,11 @@ TEST_F(FrameworkRun, ChangePasswordChangeAndRemove) {
 TEST_F(FrameworkRun, CommonSettingsControls) {
     // With "PWProtected" absent Set Password... is disabled; the check box
     // turns it on and off. Cancel writes nothing.
-    RunResult result = Run(
-        "wait-dialog 2003\nexpect-checked 2004 on\nexpect-checked 108 off\nexpect-enabled 109 no\n"
-        "check 108 on\nexpect-enabled 109 yes\ncheck 108 off\nexpect-enabled 109 no\n"
-        "check 2004 off\ncheck 108 on\npress IDCANCEL\n",
-        kSettings);
+    RunResult result =
+        Run("wait-dialog 2003\nexpect-checked 2004 on\nexpect-checked 108 off\nexpect-enabled 109 no\n"
+            "check 108 on\nexpect-enabled 109 yes\ncheck 108 off\nexpect-enabled 109 no\n"
+            "check 2004 off\ncheck 108 on\npress IDCANCEL\n",
+            kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
     EXPECT_EQ(IniValue(run_.Ini(), kSection, "mousemove"), "<missing>");
     EXPECT_EQ(IniValue(run_.Ini(), kSection, "PWProtected"), "<missing>");
@@ -303,9 +304,10 @@ TEST_F(FrameworkRun, CommonSettingsControls) {
     EXPECT_EQ(IniValue(run_.Ini(), kSection, "mousemove"), "0");
     EXPECT_EQ(IniValue(run_.Ini(), kSection, "PWProtected"), "1");
     // The next opening shows what was saved.
-    result = Run("wait-dialog 2003\nexpect-checked 2004 off\nexpect-checked 108 on\nexpect-enabled 109 yes\n"
-                 "press IDCANCEL\n",
-                 kSettings);
+    result =
+        Run("wait-dialog 2003\nexpect-checked 2004 off\nexpect-checked 108 on\nexpect-enabled 109 yes\n"
+            "press IDCANCEL\n",
+            kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
 }
 
@@ -313,9 +315,10 @@ TEST_F(FrameworkRun, FocusIsOnOkAfterSetPassword) {
     run_.WriteIni(Section("PWProtected=1\n"));
     // Enter after the Change Password dialog closes presses OK: the
     // settings are written.
-    RunResult result = Run("wait-dialog 2003\npress 109\nwait-dialog 2000\npress IDCANCEL\nwait-gone dialog 2000\n"
-                           "key RETURN\nwait-gone dialog 2003\n",
-                           kSettings);
+    RunResult result =
+        Run("wait-dialog 2003\npress 109\nwait-dialog 2000\npress IDCANCEL\nwait-gone dialog 2000\n"
+            "key RETURN\nwait-gone dialog 2003\n",
+            kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
     EXPECT_EQ(IniValue(run_.Ini(), kSection, "mousemove"), "1");
 }
@@ -330,11 +333,12 @@ TEST_F(FrameworkRun, HelpReachesDialogsButNotMessageBoxes) {
     EXPECT_EQ(result.Count("MessageBox("), 1) << result.trace;
     // F1 in the Change Password dialog, in any field: control.hlp at 9000.
     run_.WriteIni(Section("PWProtected=1\n"));
-    result = Run("wait-dialog 2003\npress 109\nwait-dialog 2000\nset-text 105 \"\"\nkey F1\n"
-                 "wait-window HelpViewer\nkey alt+f4\nwait-gone window HelpViewer\n"
-                 "press 109\nwait-window HelpViewer\nkey alt+f4\nwait-gone window HelpViewer\n"
-                 "press IDCANCEL\nwait-gone dialog 2000\npress IDCANCEL\n",
-                 kSettings);
+    result =
+        Run("wait-dialog 2003\npress 109\nwait-dialog 2000\nset-text 105 \"\"\nkey F1\n"
+            "wait-window HelpViewer\nkey alt+f4\nwait-gone window HelpViewer\n"
+            "press 109\nwait-window HelpViewer\nkey alt+f4\nwait-gone window HelpViewer\n"
+            "press IDCANCEL\nwait-gone dialog 2000\npress IDCANCEL\n",
+            kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
     std::vector<std::string> help = result.Lines("WinHelp(");
     ASSERT_EQ(help.size(), 3u) << result.trace;
@@ -344,8 +348,8 @@ TEST_F(FrameworkRun, HelpReachesDialogsButNotMessageBoxes) {
     EXPECT_NE(help[2].find("\"control.hlp\", 2, 0)"), std::string::npos) << help[2];
     // F1 in the prompt does nothing.
     run_.WriteIni(Protected("Secret7"));
-    result = Run(std::string(kSaver) + "key SPACE\nwait-dialog 2001\nkey F1\nwait 200\npress IDCANCEL\nwait 200\n", kRun,
-                 kShort);
+    result = Run(std::string(kSaver) + "key SPACE\nwait-dialog 2001\nkey F1\nwait 200\npress IDCANCEL\nwait 200\n",
+                 kRun, kShort);
     EXPECT_EQ(result.status, kStillRunning) << result.errors;
     EXPECT_EQ(result.Count("WinHelp("), 0);
     EXPECT_EQ(result.Count("MessageBox("), 0);
@@ -357,7 +361,7 @@ TEST_F(FrameworkRun, ReadIntegerFieldCases) {
         const char* stored;
         bool warns;
     } cases[] = {
-        {"", "0", false}, {"12", "12", false}, {"65535", "65535", false}, {"abc", "0", true},
+        {"", "0", false},  {"12", "12", false},  {"65535", "65535", false}, {"abc", "0", true},
         {"-5", "0", true}, {"70000", "0", true}, {"123456789", "0", true},
     };
     for (const Case& c : cases) {
@@ -397,8 +401,8 @@ TEST_F(FrameworkRun, StartUpFailuresAreSilent) {
 }
 
 TEST_F(FrameworkRun, WithoutTheHelpMessageF1DoesNothing) {
-    RunResult result = Run("wait-dialog 2003\nkey F1\nwait 200\npress IDCANCEL\n", kSettings,
-                           {"--fail=RegisterWindowMessage"});
+    RunResult result =
+        Run("wait-dialog 2003\nkey F1\nwait 200\npress IDCANCEL\n", kSettings, {"--fail=RegisterWindowMessage"});
     EXPECT_EQ(result.status, 1) << result.errors;
     EXPECT_EQ(result.Count("SetWindowsHook("), 0);
     EXPECT_EQ(result.Count("UnhookWindowsHook("), 0);
@@ -408,12 +412,14 @@ TEST_F(FrameworkRun, WithoutTheHelpMessageF1DoesNothing) {
 TEST_F(FrameworkRun, PromptFailuresKeepTheSaverRunning) {
     // The prompt's procedure instance cannot be made: closing is refused.
     run_.WriteIni(Protected("Secret7"));
-    RunResult result = Run(std::string(kSaver) + "key SPACE\nwait 300\n", kRun, {"--for=5000", "--fail=MakeProcInstance@2"});
+    RunResult result =
+        Run(std::string(kSaver) + "key SPACE\nwait 300\n", kRun, {"--for=5000", "--fail=MakeProcInstance@2"});
     EXPECT_EQ(result.status, kStillRunning) << result.errors;
     EXPECT_EQ(result.Count("DialogBox("), 0);
     // The Incorrect-password box cannot be made: skipped, the prompt ends.
-    result = Run(std::string(kSaver) + "key SPACE\nwait-dialog 2001\nset-text 107 \"nope\"\npress IDOK\n"
-                                       "wait-gone dialog 2001\nwait 300\n",
+    result = Run(std::string(kSaver) +
+                     "key SPACE\nwait-dialog 2001\nset-text 107 \"nope\"\npress IDOK\n"
+                     "wait-gone dialog 2001\nwait 300\n",
                  kRun, {"--for=5000", "--fail=MakeProcInstance@3"});
     EXPECT_EQ(result.status, kStillRunning) << result.errors;
     EXPECT_EQ(Dialogs(result, 2002), 0);
@@ -425,16 +431,17 @@ TEST_F(FrameworkRun, PromptFailuresKeepTheSaverRunning) {
 TEST_F(FrameworkRun, SettingsFailures) {
     // Set Password... without its procedure instance does nothing.
     run_.WriteIni(Section("PWProtected=1\n"));
-    RunResult result = Run("wait-dialog 2003\npress 109\nwait 200\npress IDOK\n", kSettings,
-                           {"--fail=MakeProcInstance@3"});
+    RunResult result =
+        Run("wait-dialog 2003\npress 109\nwait 200\npress IDOK\n", kSettings, {"--fail=MakeProcInstance@3"});
     EXPECT_EQ(result.status, 1) << result.errors;
     EXPECT_EQ(Dialogs(result, 2000), 0);
     // The help program cannot be started: the box with string 1008.
-    result = Run("wait-dialog 2003\npress 109\nwait-dialog 2000\npress 109\nwait-messagebox\n"
-                 "expect-messagebox \"Not enough memory to start Help.\\n\\nQuit one or more applications to increase "
-                 "available memory, and then try again.\"\npress IDOK\nwait-gone messagebox\npress IDCANCEL\n"
-                 "wait-gone dialog 2000\npress IDCANCEL\n",
-                 kSettings, {"--fail=WinHelp"});
+    result =
+        Run("wait-dialog 2003\npress 109\nwait-dialog 2000\npress 109\nwait-messagebox\n"
+            "expect-messagebox \"Not enough memory to start Help.\\n\\nQuit one or more applications to increase "
+            "available memory, and then try again.\"\npress IDOK\nwait-gone messagebox\npress IDCANCEL\n"
+            "wait-gone dialog 2000\npress IDCANCEL\n",
+            kSettings, {"--fail=WinHelp"});
     EXPECT_EQ(result.status, 1) << result.errors;
 }
 
@@ -447,15 +454,16 @@ TEST_F(FrameworkRun, HandEditedProfileNeverLetsAProtectedSaverPass) {
         bool closes;
     } cases[] = {
         {"PWProtected junk", Section("PWProtected=yes\n"), nullptr, true},
-        {"PWProtected 2", Section("PWProtected=2\n") + "[ScreenSaver]\nPassword=" + StoredForm("Secret7") + "\n",
-         "", false},
+        {"PWProtected 2", Section("PWProtected=2\n") + "[ScreenSaver]\nPassword=" + StoredForm("Secret7") + "\n", "",
+         false},
         {"no '=' after PWProtected", Section("PWProtected\n"), nullptr, true},
         {"Password without '='", Section("PWProtected=1\n") + "[ScreenSaver]\nPassword\n", "", true},
-        {"Password too long, empty typed", Section("PWProtected=1\n") + "[ScreenSaver]\nPassword=" +
-             StoredForm(twenty) + "EXTRA\n", "", false},
+        {"Password too long, empty typed",
+         Section("PWProtected=1\n") + "[ScreenSaver]\nPassword=" + StoredForm(twenty) + "EXTRA\n", "", false},
         // The stored value reads as its first 20 characters.
-        {"Password too long, first 20", Section("PWProtected=1\n") + "[ScreenSaver]\nPassword=" +
-             StoredForm(twenty) + "EXTRA\n", "ABCDEFGHIJKLMNOPQRST", true},
+        {"Password too long, first 20",
+         Section("PWProtected=1\n") + "[ScreenSaver]\nPassword=" + StoredForm(twenty) + "EXTRA\n",
+         "ABCDEFGHIJKLMNOPQRST", true},
         {"Password with control bytes", Section("PWProtected=1\n") + "[ScreenSaver]\nPassword=\x01\x02\x7f\n", "",
          false},
         {"Password with high bytes", Section("PWProtected=1\n") + "[ScreenSaver]\nPassword=\xe9\xff\xa0x\n", "x",
@@ -476,18 +484,20 @@ TEST_F(FrameworkRun, HandEditedProfileNeverLetsAProtectedSaverPass) {
     }
     // The settings dialog opens on junk and shows it as what it means.
     run_.WriteIni(Section("PWProtected=7\nmousemove=junk\n"));
-    RunResult result = Run("wait-dialog 2003\nexpect-checked 108 on\nexpect-enabled 109 yes\nexpect-checked 2004 off\n"
-                           "press IDCANCEL\n",
-                           kSettings);
+    RunResult result =
+        Run("wait-dialog 2003\nexpect-checked 108 on\nexpect-enabled 109 yes\nexpect-checked 2004 off\n"
+            "press IDCANCEL\n",
+            kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
 }
 
 TEST_F(FrameworkRun, TwentyCharacterPasswordAndNoTwentyFirst) {
     run_.WriteIni(Section("PWProtected=1\n"));
-    RunResult result = Run("wait-dialog 2003\npress 109\nwait-dialog 2000\n"
-                           "set-text 105 \"ABCDEFGHIJKLMNOPQRSTU\"\nset-text 106 \"ABCDEFGHIJKLMNOPQRST\"\n"
-                           "press IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
-                           kSettings);
+    RunResult result =
+        Run("wait-dialog 2003\npress 109\nwait-dialog 2000\n"
+            "set-text 105 \"ABCDEFGHIJKLMNOPQRSTU\"\nset-text 106 \"ABCDEFGHIJKLMNOPQRST\"\n"
+            "press IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
+            kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
     EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("ABCDEFGHIJKLMNOPQRST"));
 }

@@ -80,7 +80,9 @@ SaverRun::~SaverRun() {
     }
 }
 
-void SaverRun::WriteIni(const std::string& text) { std::ofstream(dir_ / "ini" / "control.ini", std::ios::binary) << text; }
+void SaverRun::WriteIni(const std::string& text) {
+    std::ofstream(dir_ / "ini" / "control.ini", std::ios::binary) << text;
+}
 
 std::string SaverRun::Ini() const { return ReadAll(dir_ / "ini" / "control.ini"); }
 
@@ -90,7 +92,7 @@ void SaverRun::HoldInstanceLock(const std::string& module) {
     std::string path = (dir_ / "run" / "kelvo" / (Lower(module) + ".lock")).string();
     lockFd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd_ < 0) throw std::runtime_error("cannot create " + path);
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
     if (fcntl(lockFd_, F_OFD_SETLK, &lock) != 0) throw std::runtime_error("cannot lock " + path);

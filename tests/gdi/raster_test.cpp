@@ -210,10 +210,10 @@ TEST_F(GdiTest, FrameInvertAndFocusRectangles) {
     RECT r{0, 0, 5, 4};
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     // A one-pixel frame in the brush.
-    EXPECT_EQ(ScreenPicture(), (Rows{".#.#.", "#...#", ".....", "#.#.#"}));
+    EXPECT_EQ(ScreenPicture(), (Rows{"#####", "#...#", "#...#", "#####"}));
     RECT inner{1, 1, 4, 3};
     InvertRect(dc, &inner);
-    EXPECT_EQ(ScreenPicture(), (Rows{".#.#.", "#...#", ".....", "#.#.#"}));
+    EXPECT_EQ(ScreenPicture(), (Rows{"#####", "#####", "#####", "#####"}));
     InvertRect(dc, &inner);
     // The focus frame inverts every other pixel and a second call undoes it.
     std::vector<uint32_t> before = platform::gdi::Screen().pixels;

@@ -286,6 +286,36 @@ TEST(Runner, AScriptFillsInADialogAndAnswersItsMessageBox) {
     EXPECT_FALSE(Contains(lines, "secret")) << lines;
 }
 
+TEST(Runner, ADialogIsFoundByItsTemplateNumberAndKeysReachIt) {
+    TempDir dir;
+    WriteFile(dir / "esc.script",
+              "wait-dialog 2003 1000\n"
+              "key tab\n"
+              "type \"abc\"\n"
+              "expect-text 105 \"abc\"\n"
+              "key escape\n"
+              "wait-gone dialog 2003 1000\n");
+    Result r = Launch(dir, "hl_dialog", {"--headless", "--script=" + dir / "esc.script", "resource"});
+    // Tab moved from the first field to the password field; Escape is
+    // Cancel.
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_TRUE(Contains(r.out, "result=2")) << r.out;
+}
+
+TEST(Runner, ControlsAUserCannotUseAreScriptErrors) {
+    TempDir dir;
+    // Behind the message box the dialog is disabled: its OK cannot be
+    // clicked, and the message box has no control 101.
+    WriteFile(dir / "x.script",
+              "wait-dialog 2003 1000\n"
+              "press IDOK\n"
+              "wait-messagebox 1000\n"
+              "set-text 101 \"late\"\n");
+    Result r = Launch(dir, "hl_dialog", {"--headless", "--script=" + dir / "x.script", "resource"});
+    EXPECT_EQ(r.status, 5);
+    EXPECT_TRUE(Contains(r.err, "x.script:4: control 101 is disabled")) << r.err;
+}
+
 TEST(Runner, AFailedExpectationShowsWhatWasThere) {
     TempDir dir;
     WriteFile(dir / "x.script",

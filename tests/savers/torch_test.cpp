@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/crand.h"
 #include "host/common/png.h"
 #include "savers/saver_run.h"
 
@@ -33,6 +34,16 @@ TEST(TorchGenerator, UnseededSequenceIsTheClassicOne) {
     Generator r;
     const int expected[] = {41, 18467, 6334, 26500, 19169};
     for (int value : expected) EXPECT_EQ(r.Next(), value);
+}
+
+// The savers' own copy of the generator: unseeded it starts as if seeded
+// with 1, and a seed keeps only its low 16 bits.
+TEST(SaverGenerator, MatchesTheClassicArithmetic) {
+    Generator unseeded;
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(crt::rand(), unseeded.Next()) << i;
+    crt::srand(0x12345u);
+    Generator seeded{0x2345u};
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(crt::rand(), seeded.Next()) << i;
 }
 
 // The light's path on a W x H screen.

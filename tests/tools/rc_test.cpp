@@ -18,9 +18,8 @@ namespace {
 class RcTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kelvo-rc-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("kelvo-rc-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -87,7 +86,8 @@ TEST_F(RcTest, ScriptErrorsNameFileAndLine) {
         {"#endif\n", "t.rc:1: #endif without #if"},
         {"#frobnicate\n", "t.rc:1: unknown directive #frobnicate"},
         {"1 DIALOG 0, 0, 10\nBEGIN\nEND\n", "t.rc:2: expected ','"},
-        {"1 DIALOG 0, 0, 10, 10\nBEGIN\n  LTEXT \"x\", 1, 0, 0, 1, 1, 0, 0\nEND\n", "t.rc:3: too many arguments for LTEXT"},
+        {"1 DIALOG 0, 0, 10, 10\nBEGIN\n  LTEXT \"x\", 1, 0, 0, 1, 1, 0, 0\nEND\n",
+         "t.rc:3: too many arguments for LTEXT"},
         {"1 DIALOG 0, 0, 10, 10\nBEGIN\n  LTEXT \"x\", 1, 0, 0, 1, 1\n", "t.rc:1: DIALOG has no END"},
         {"1 RCDATA\nBEGIN\nEND\n", "t.rc:1: unsupported resource type RCDATA"},
         {"/* open\n\n", "t.rc:1: unterminated comment"},
@@ -114,19 +114,19 @@ TEST_F(RcTest, DialogTemplateBytes) {
         "END\n");
     const Resource* dialog = Find(resources, 5, 7);
     ASSERT_NE(dialog, nullptr);
-    const std::vector<uint8_t> expected = {
-        // Header: WS_POPUP | WS_CAPTION | DS_SETFONT, 4 items, at 1,2 size
-        // 30x40, no menu, the dialog class, "Hi", 8 point "MS Sans Serif".
-        0x40, 0x00, 0xC0, 0x80, 4, 1, 0, 2, 0, 30, 0, 40, 0, 0, 0, 'H', 'i', 0, 8, 0, 'M', 'S', ' ', 'S', 'a', 'n',
-        's', ' ', 'S', 'e', 'r', 'i', 'f', 0,
-        // LTEXT: STATIC (0x82), SS_LEFT | WS_GROUP | WS_CHILD | WS_VISIBLE, id -1.
-        1, 0, 2, 0, 3, 0, 4, 0, 0xFF, 0xFF, 0x00, 0x00, 0x02, 0x50, 0x82, 'A', 0, 0,
-        // EDITTEXT: EDIT (0x81), ES_PASSWORD | WS_BORDER, WS_TABSTOP taken away.
-        6, 0, 7, 0, 8, 0, 9, 0, 5, 0, 0x20, 0x00, 0x80, 0x50, 0x81, 0, 0,
-        // CONTROL: a class by name, the given style with WS_CHILD | WS_VISIBLE.
-        1, 0, 1, 0, 1, 0, 1, 0, 10, 0, 0x05, 0x00, 0x00, 0x50, 'k', 'e', 'l', 'v', 'o', 0, 'x', 0, 0,
-        // ICON with a numeric name: its text is FF and the ordinal; no size.
-        3, 0, 3, 0, 0, 0, 0, 0, 11, 0, 0x03, 0x00, 0x00, 0x50, 0x82, 0xFF, 1, 0, 0};
+    const std::vector<uint8_t> expected = {// Header: WS_POPUP | WS_CAPTION | DS_SETFONT, 4 items, at 1,2 size
+                                           // 30x40, no menu, the dialog class, "Hi", 8 point "MS Sans Serif".
+                                           0x40, 0x00, 0xC0, 0x80, 4, 1, 0, 2, 0, 30, 0, 40, 0, 0, 0, 'H', 'i', 0, 8, 0,
+                                           'M', 'S', ' ', 'S', 'a', 'n', 's', ' ', 'S', 'e', 'r', 'i', 'f', 0,
+                                           // LTEXT: STATIC (0x82), SS_LEFT | WS_GROUP | WS_CHILD | WS_VISIBLE, id -1.
+                                           1, 0, 2, 0, 3, 0, 4, 0, 0xFF, 0xFF, 0x00, 0x00, 0x02, 0x50, 0x82, 'A', 0, 0,
+                                           // EDITTEXT: EDIT (0x81), ES_PASSWORD | WS_BORDER, WS_TABSTOP taken away.
+                                           6, 0, 7, 0, 8, 0, 9, 0, 5, 0, 0x20, 0x00, 0x80, 0x50, 0x81, 0, 0,
+                                           // CONTROL: a class by name, the given style with WS_CHILD | WS_VISIBLE.
+                                           1, 0, 1, 0, 1, 0, 1, 0, 10, 0, 0x05, 0x00, 0x00, 0x50, 'k', 'e', 'l', 'v',
+                                           'o', 0, 'x', 0, 0,
+                                           // ICON with a numeric name: its text is FF and the ordinal; no size.
+                                           3, 0, 3, 0, 0, 0, 0, 0, 11, 0, 0x03, 0x00, 0x00, 0x50, 0x82, 0xFF, 1, 0, 0};
     EXPECT_EQ(dialog->data, expected);
 }
 

@@ -49,13 +49,16 @@ private:
 };
 
 struct Result {
-    std::optional<std::string> error;        // why the file was skipped
+    std::optional<std::string> error;             // why the file was skipped
     std::optional<std::vector<uint8_t>> section;  // the section's bytes, if present
 };
 
 Result ReadSection(const Bytes& file) {
     Result result;
-    if (!file.Has(0, 16) || std::memcmp(file.At(0), "\x7f" "ELF", 4) != 0) {
+    if (!file.Has(0, 16) || std::memcmp(file.At(0),
+                                        "\x7f"
+                                        "ELF",
+                                        4) != 0) {
         result.error = "not an ELF file";
         return result;
     }

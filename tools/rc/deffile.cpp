@@ -70,10 +70,10 @@ std::vector<Word> SplitWords(const std::string& line, const std::string& file, i
 }
 
 bool IsStatement(const std::string& upper) {
-    static const char* const kStatements[] = {
-        "NAME",     "LIBRARY",  "DESCRIPTION", "EXETYPE",   "STUB",      "CODE",    "DATA",
-        "SEGMENTS", "HEAPSIZE", "STACKSIZE",   "EXPORTS",   "IMPORTS",   "PROTMODE", "REALMODE",
-        "VERSION",  "APPLOADER", "OLD",        "SUBSYSTEM", "SECTIONS",  nullptr};
+    static const char* const kStatements[] = {"NAME",      "LIBRARY", "DESCRIPTION", "EXETYPE",  "STUB",
+                                              "CODE",      "DATA",    "SEGMENTS",    "HEAPSIZE", "STACKSIZE",
+                                              "EXPORTS",   "IMPORTS", "PROTMODE",    "REALMODE", "VERSION",
+                                              "APPLOADER", "OLD",     "SUBSYSTEM",   "SECTIONS", nullptr};
     for (const char* const* statement = kStatements; *statement; ++statement)
         if (upper == *statement) return true;
     return false;
@@ -81,8 +81,7 @@ bool IsStatement(const std::string& upper) {
 
 bool IsIdentifier(const std::string& text) {
     if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) return false;
-    return std::all_of(text.begin(), text.end(),
-                       [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
 }  // namespace
@@ -117,8 +116,7 @@ ModuleDefinition ParseDefinitionText(const std::string& text, const std::string&
                 named = true;
             } else if (head == "DESCRIPTION") {
                 if (described) Fail(file, number, "DESCRIPTION given twice");
-                if (words.size() != 2 || !words[1].quoted)
-                    Fail(file, number, "DESCRIPTION needs one quoted text");
+                if (words.size() != 2 || !words[1].quoted) Fail(file, number, "DESCRIPTION needs one quoted text");
                 module.description = words[1].text;
                 described = true;
             } else if (head == "EXPORTS") {
@@ -154,8 +152,8 @@ ModuleDefinition ParseDefinitionText(const std::string& text, const std::string&
             }
             for (; i < words.size(); ++i) {
                 std::string flag = Upper(words[i].text);
-                bool digits = !flag.empty() && std::all_of(flag.begin(), flag.end(),
-                                                            [](unsigned char c) { return std::isdigit(c); });
+                bool digits = !flag.empty() &&
+                              std::all_of(flag.begin(), flag.end(), [](unsigned char c) { return std::isdigit(c); });
                 if (flag != "RESIDENTNAME" && flag != "NODATA" && flag != "PRIVATE" && !digits)
                     Fail(file, number, "unexpected '" + words[i].text + "' in export");
             }

@@ -114,36 +114,36 @@ std::vector<Token> Tokenise(const std::string& text, const std::string& file, in
                     char e = text[i + 1];
                     i += 2;
                     switch (e) {
-                    case 'n': bytes += '\n'; break;
-                    case 't': bytes += '\t'; break;
-                    case 'r': bytes += '\r'; break;
-                    case 'a': bytes += '\a'; break;
-                    case '\\': bytes += '\\'; break;
-                    case '"': bytes += '"'; break;
-                    case 'x': {
-                        int value = 0, digits = 0;
-                        while (digits < 2 && i < text.size() && HexDigit(text[i]) >= 0) {
-                            value = value * 16 + HexDigit(text[i++]);
-                            ++digits;
-                        }
-                        if (digits == 0) Fail(file, line, "bad \\x escape in string");
-                        bytes += static_cast<char>(value);
-                        break;
-                    }
-                    default:
-                        if (e >= '0' && e <= '7') {
-                            int value = e - '0', digits = 1;
-                            while (digits < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7') {
-                                value = value * 8 + (text[i++] - '0');
+                        case 'n': bytes += '\n'; break;
+                        case 't': bytes += '\t'; break;
+                        case 'r': bytes += '\r'; break;
+                        case 'a': bytes += '\a'; break;
+                        case '\\': bytes += '\\'; break;
+                        case '"': bytes += '"'; break;
+                        case 'x': {
+                            int value = 0, digits = 0;
+                            while (digits < 2 && i < text.size() && HexDigit(text[i]) >= 0) {
+                                value = value * 16 + HexDigit(text[i++]);
                                 ++digits;
                             }
-                            bytes += static_cast<char>(value & 0xFF);
-                        } else if (e == '\n') {
-                            ++line;
-                        } else {
-                            bytes += '\\';
-                            bytes += e;
+                            if (digits == 0) Fail(file, line, "bad \\x escape in string");
+                            bytes += static_cast<char>(value);
+                            break;
                         }
+                        default:
+                            if (e >= '0' && e <= '7') {
+                                int value = e - '0', digits = 1;
+                                while (digits < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7') {
+                                    value = value * 8 + (text[i++] - '0');
+                                    ++digits;
+                                }
+                                bytes += static_cast<char>(value & 0xFF);
+                            } else if (e == '\n') {
+                                ++line;
+                            } else {
+                                bytes += '\\';
+                                bytes += e;
+                            }
                     }
                     continue;
                 }
@@ -337,8 +337,7 @@ int64_t Evaluator::Primary() {
         inner.depth_ = depth_ + 1;
         inner.site_ = &site;
         int64_t value = inner.Full();
-        if (inner.position_ != found->second.body.size())
-            Fail(site.file, site.line, token.text + " is not a number");
+        if (inner.position_ != found->second.body.size()) Fail(site.file, site.line, token.text + " is not a number");
         return value;
     }
     Fail(token.file, token.line, "unexpected '" + token.text + "' in expression");
@@ -455,9 +454,9 @@ bool IsHeader(const std::string& path) {
 }
 
 struct Conditional {
-    bool active;     // lines are taken now
-    bool taken;      // some branch of this #if was taken
-    bool outer;      // the enclosing block is active
+    bool active;  // lines are taken now
+    bool taken;   // some branch of this #if was taken
+    bool outer;   // the enclosing block is active
     bool sawElse;
     int line;
 };

@@ -47,9 +47,9 @@ struct Macro {
 };
 
 struct Preprocessed {
-    std::vector<Token> tokens;           // the script, directives removed
+    std::vector<Token> tokens;            // the script, directives removed
     std::map<std::string, Macro> macros;  // every #define seen
-    std::vector<std::string> files;      // every file read, for the depfile
+    std::vector<std::string> files;       // every file read, for the depfile
 };
 
 // Reads `path` and everything it includes. Header files (.h) contribute

@@ -6,7 +6,10 @@
 // drop-down list (104, One Two Three), OK and Cancel. OK asks a message
 // box "Saved" (OK and Cancel) and then prints what the controls hold and
 // what the message box returned; the program's exit code is the dialog's
-// result (1 for OK, 2 for Cancel).
+// result (1 for OK, 2 for Cancel). The same template is also the
+// program's dialog resource 2003: the command line "resource" opens it
+// from there.
+#include <module.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -108,11 +111,26 @@ BOOL CALLBACK ProbeDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPara
     return FALSE;
 }
 
+// The program's module, with the template as dialog 2003.
+RESOURCEENTRY g_resources[1];
+MODULEDEFINITION g_module;
+
+struct Registration {
+    Registration() {
+        static const std::vector<unsigned char> bytes = Template();
+        g_resources[0] = {RT_DIALOG, MAKEINTRESOURCE(2003), bytes.data(), static_cast<DWORD>(bytes.size())};
+        g_module = {"HLDIALOG", "a dialog test program", FALSE, g_resources, 1, nullptr, nullptr};
+        RegisterModuleDefinition(&g_module);
+    }
+} g_registration;
+
 }  // namespace
 
-int PASCAL WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int PASCAL WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     std::vector<unsigned char> dialogTemplate = Template();
-    int result = DialogBoxIndirectParam(instance, dialogTemplate.data(), 0, ProbeDialogProc, 0);
+    int result = std::string(commandLine) == "resource"
+                     ? DialogBox(instance, MAKEINTRESOURCE(2003), 0, ProbeDialogProc)
+                     : DialogBoxIndirectParam(instance, dialogTemplate.data(), 0, ProbeDialogProc, 0);
     std::printf("result=%d\n", result);
     std::fflush(stdout);
     return result < 0 ? 6 : result;
