@@ -308,12 +308,14 @@ using namespace platform::gdi;
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
     ApiCall call("BitBlt");
     call.Handle(dest).Arg(x).Arg(y).Arg(width).Arg(height).Handle(src).Arg(srcX).Arg(srcY).Arg(rop);
+    if (call.Fail()) return call.Return(FALSE);
     return call.Return(Blit(dest, x, y, width, height, src, srcX, srcY, rop));
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     ApiCall call("PatBlt");
     call.Handle(hdc).Arg(x).Arg(y).Arg(width).Arg(height).Arg(rop);
+    if (call.Fail()) return call.Return(FALSE);
     if (RopUsesSource(static_cast<uint8_t>((rop >> 16) & 0xFF))) return call.Return(FALSE);
     return call.Return(Blit(hdc, x, y, width, height, 0, 0, 0, rop));
 }
@@ -323,6 +325,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     ApiCall call("StretchBlt");
     call.Handle(dest).Arg(x).Arg(y).Arg(width).Arg(height).Handle(src).Arg(srcX).Arg(srcY).Arg(srcWidth);
     call.Arg(srcHeight).Arg(rop);
+    if (call.Fail()) return call.Return(FALSE);
     const uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
     if (width == srcWidth && height == srcHeight)
         return call.Return(Blit(dest, x, y, width, height, src, srcX, srcY, rop));

@@ -188,6 +188,7 @@ BOOL DeleteDC(HDC hdc) {
 int SaveDC(HDC hdc) {
     ApiCall call("SaveDC");
     call.Handle(hdc);
+    if (call.Fail()) return call.Return(0);
     DCObject* dc = DCOf(hdc);
     if (!dc) return call.Return(0);
     dc->saved.push_back(dc->state);

@@ -384,21 +384,21 @@ std::string MessageName(UINT message) {
     return "WM_#" + std::to_string(message);
 }
 
-void TraceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!trace::MessagesEnabled()) return;
+std::string ParamText(UINT message, LPARAM lParam) {
     // Pointers differ from run to run; they are written as "ptr" so that
     // traces of the same run compare equal.
-    std::string l;
-    if (message == WM_SETTEXT && lParam)
-        l = trace::Text(reinterpret_cast<const char*>(lParam));
-    else if (PointerValue(lParam) ||
-             (lParam && (message == WM_CREATE || message == WM_NCCREATE || message == WM_GETTEXT ||
-                         message == WM_NCCALCSIZE || message == WM_GETMINMAXINFO || message == WM_DRAWITEM)))
-        l = "ptr";
-    else
-        l = std::to_string(lParam);
-    trace::WriteLine("> " + TraceName(hwnd) + " " + MessageName(message) + "(" + std::to_string(wParam) + ", " + l +
-                     ")");
+    if (message == WM_SETTEXT && lParam) return trace::Text(reinterpret_cast<const char*>(lParam));
+    if (PointerValue(lParam) ||
+        (lParam && (message == WM_CREATE || message == WM_NCCREATE || message == WM_GETTEXT ||
+                    message == WM_NCCALCSIZE || message == WM_GETMINMAXINFO || message == WM_DRAWITEM)))
+        return "ptr";
+    return std::to_string(lParam);
+}
+
+void TraceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!trace::MessagesEnabled()) return;
+    trace::WriteLine("> " + TraceName(hwnd) + " " + MessageName(message) + "(" + std::to_string(wParam) + ", " +
+                     ParamText(message, lParam) + ")");
 }
 
 void ApplyCursor() {
@@ -504,7 +504,7 @@ void platform::PushInput(const InputEvent& event) {
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ApiCall call("PostMessage");
-    call.Handle(hwnd).Raw(MessageName(message)).Arg(wParam).Arg(lParam);
+    call.Handle(hwnd).Raw(MessageName(message)).Arg(wParam).Raw(ParamText(message, lParam));
     if (call.Fail()) return call.Return(FALSE);
     State& s = S();
     std::vector<HWND> targets;
@@ -523,7 +523,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ApiCall call("SendMessage");
-    call.Handle(hwnd).Raw(MessageName(message)).Arg(wParam).Arg(lParam);
+    call.Handle(hwnd).Raw(MessageName(message)).Arg(wParam).Raw(ParamText(message, lParam));
     if (hwnd == 0xFFFF) {
         for (HWND h : TopLevelWindows()) Send(h, message, wParam, lParam);
         return call.Return<LRESULT>(0);
@@ -534,7 +534,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ApiCall call("CallWindowProc");
-    call.Raw(proc ? "proc" : "NULL").Handle(hwnd).Raw(MessageName(message)).Arg(wParam).Arg(lParam);
+    call.Raw(proc ? "proc" : "NULL").Handle(hwnd).Raw(MessageName(message)).Arg(wParam).Raw(ParamText(message, lParam));
     if (!proc) return call.Return<LRESULT>(0);
     TraceMessage(hwnd, message, wParam, lParam);
     CallbackScope scope;
@@ -641,7 +641,7 @@ BOOL TranslateMessage(const MSG* msg) {
 LRESULT DispatchMessage(const MSG* msg) {
     ApiCall call("DispatchMessage");
     if (!msg) return call.Return<LRESULT>(0);
-    call.Handle(msg->hwnd).Raw(MessageName(msg->message)).Arg(msg->wParam).Arg(msg->lParam);
+    call.Handle(msg->hwnd).Raw(MessageName(msg->message)).Arg(msg->wParam).Raw(ParamText(msg->message, msg->lParam));
     State& s = S();
     if (msg->message == WM_TIMER && msg->lParam) {
         for (const Timer& t : s.timers)

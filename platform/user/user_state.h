@@ -242,6 +242,8 @@ HDC MakeAreaDC(HWND hwnd, bool client, const gdi::Region* clipClient);
 // ---- The queue (queue.cpp) ---------------------------------------------------
 
 std::string MessageName(UINT message);
+// An lParam as traces write it: pointers as "ptr", WM_SETTEXT's text quoted.
+std::string ParamText(UINT message, LPARAM lParam);
 void TraceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void ApplyCursor();
 

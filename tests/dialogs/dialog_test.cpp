@@ -422,6 +422,7 @@ TEST_F(DialogBehaviour, ModelessDialogKnowsItsTemplateAndIconStaticsTakeTheIconS
     EXPECT_EQ(r.right, 32);
     EXPECT_EQ(r.bottom, 32);
     for (LPCSTR name : {IDI_APPLICATION, IDI_HAND, IDI_QUESTION, IDI_ASTERISK}) EXPECT_NE(LoadIcon(0, name), 0);
+    for (LPCSTR name : {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_CROSS}) EXPECT_NE(LoadCursor(0, name), 0);
     DestroyWindow(dialog);
     EXPECT_EQ(platform::user::DialogTemplateId(dialog), 0);
 }

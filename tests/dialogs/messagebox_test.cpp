@@ -114,3 +114,10 @@ TEST_F(MessageBoxes, LongTextWrapsInsideTheScreen) {
     // the run ended without leaving windows behind.
     EXPECT_FALSE(IsWindow(boxSeen));
 }
+
+TEST_F(MessageBoxes, LeaveNothingLiveBehind) {
+    const std::string before = platform::LiveReport();
+    Key(VK_RETURN);
+    EXPECT_EQ(MessageBox(0, "Text", "Caption", MB_OKCANCEL | MB_ICONQUESTION), IDOK);
+    EXPECT_EQ(platform::LiveReport(), before);
+}

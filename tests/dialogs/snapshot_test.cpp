@@ -84,6 +84,23 @@ TEST_F(Snapshots, SampleDialogAndMessageBoxes) {
     PendingSnapshot() = dir + "/sample-dialog.png";
     Key(VK_ESCAPE);
     EXPECT_EQ(DialogBoxIndirectParam(0, bytes.data(), 0, EndingProc, 0), IDCANCEL);
+
+    // The same dialog with its combo box dropped, the list over the dialog.
+    {
+        auto parsed = platform::dialogs::ParseDialogTemplate(bytes.data(), bytes.size());
+        ASSERT_TRUE(parsed.has_value());
+        HWND dialog = platform::dialogs::CreateDialogFrom(*parsed, 0, 0, EndingProc, 0, {});
+        ASSERT_NE(dialog, 0);
+        ShowWindow(dialog, SW_SHOW);
+        SendMessage(dialog, WM_NEXTDLGCTL, GetDlgItem(dialog, 501), TRUE);
+        SendDlgItemMessage(dialog, 501, CB_SHOWDROPDOWN, TRUE, 0);
+        next_ = 0;
+        Pump(dialog);
+        std::string error;
+        EXPECT_TRUE(platform::WritePng(dir + "/sample-dialog-dropped.png", platform::gdi::Screen(), &error)) << error;
+        SendDlgItemMessage(dialog, 501, CB_SHOWDROPDOWN, FALSE, 0);
+        DestroyWindow(dialog);
+    }
     Handler() = nullptr;
 
     const struct {

@@ -234,6 +234,13 @@ TEST_F(GdiTest, FaultInjectionMakesCreationCallsFail) {
         }
     }
     EXPECT_EQ(platform::LiveCount(), 1) << platform::LiveReport();  // the screen DC
+    // Drawing calls that can fail fail on demand too, drawing nothing.
+    std::string error;
+    ASSERT_TRUE(platform::ArmFaults("BitBlt,PatBlt,SaveDC", &error));
+    EXPECT_FALSE(BitBlt(screen, 0, 0, 4, 4, 0, 0, 0, BLACKNESS));
+    EXPECT_FALSE(PatBlt(screen, 0, 0, 4, 4, BLACKNESS));
+    EXPECT_EQ(SaveDC(screen), 0);
+    EXPECT_EQ(Pixel(0, 0), 0xFFFFFFu);
 }
 
 TEST_F(GdiTest, CallsAreTraced) {

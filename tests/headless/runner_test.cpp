@@ -179,6 +179,13 @@ TEST(Runner, TheTimeLimitEndsARunWithStatusThree) {
     EXPECT_TRUE(Contains(r.out, "ticks=")) << r.out;
 }
 
+TEST(Runner, AProgramThatOnlyPollsStillReachesTheTimeLimit) {
+    TempDir dir;
+    Result r = Launch(dir, "hl_probe", {"--headless", "--for=300", "spin"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(Contains(r.out, "time=10300\n")) << r.out;
+}
+
 TEST(Runner, AFailedSetTimerIsThePrograms) {
     TempDir dir;
     Result r = Launch(dir, "hl_ticker", {"--headless", "--fail=SetTimer", "--screen=32x32"});

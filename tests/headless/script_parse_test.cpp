@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "host/common/dump.h"
 #include "host/common/script.h"
 
 namespace platform::runner {
@@ -130,6 +131,7 @@ TEST(ScriptParse, ErrorsNameTheFileAndLine) {
         {"type hello\n", "t.script:1: usage: type \"TEXT\""},
         {"type \"open\n", "t.script:1: unterminated quoted text"},
         {"type \"\\q\"\n", "t.script:1: unknown escape \\q"},
+        {"type \"\\x4\"\n", "t.script:1: \\x needs two hex digits"},
         {"check 3 maybe\n", "t.script:1: usage: check ID on|off"},
         {"press OKAY\n", "t.script:1: usage: press ID"},
         {"wait-dialog 0\n", "t.script:1: usage: wait-dialog"},
@@ -147,6 +149,12 @@ TEST(ScriptParse, AMissingFileIsAnError) {
     std::string error;
     EXPECT_FALSE(Script::Load("/nonexistent/dir/x.script", &error));
     EXPECT_NE(error.find("/nonexistent/dir/x.script"), std::string::npos);
+}
+
+TEST(ScriptDump, JsonTextsAreEscapedAndWindows1252BecomesUnicode) {
+    EXPECT_EQ(JsonString("a\"b\\c\n\t"), "\"a\\\"b\\\\c\\n\\t\"");
+    EXPECT_EQ(JsonString("\x01"), "\"\\u0001\"");
+    EXPECT_EQ(JsonString("\x80\xe9\x9f"), "\"\\u20ac\\u00e9\\u0178\"");
 }
 
 }  // namespace

@@ -161,7 +161,8 @@ TEST_F(SdlHost, WarpsThePointerAndReportsInputInScreenPixels) {
     fakeKey(d, XKeysymToKeycode(d, XK_Escape), False, 0);
     XSync(d, False);
     Settle(300);
-    dlclose(xtst);
+    // libXtst stays loaded: it has hooks on the display, called when the
+    // suite closes it.
     bool moved = false, down = false, up = false;
     for (const InputEvent& e : g_input) {
         if (e.type == InputEvent::Type::MouseMove && e.x == 150 && e.y == 100) moved = true;

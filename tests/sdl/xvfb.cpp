@@ -3,7 +3,8 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +12,6 @@
 
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace sdltest {
 
@@ -28,17 +27,22 @@ Xvfb::Xvfb(int width, int height) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
+    // The server ends with this process even when a test crashes.
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(1);
         close(fds[0]);
-        error_ = "cannot start Xvfb (install the xvfb package)";
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 2);
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        error_ = "cannot start Xvfb";
         return;
     }
     pid_ = pid;
@@ -52,7 +56,7 @@ Xvfb::Xvfb(int width, int height) {
     }
     close(fds[0]);
     if (number.empty()) {
-        error_ = "Xvfb did not start";
+        error_ = "Xvfb did not start (install the xvfb package)";
         return;
     }
     name_ = ":" + number;

@@ -31,7 +31,7 @@ protected:
     }
     static std::vector<std::string> Includes() {
         const char* source = std::getenv("KELVO_SOURCE");
-        std::string root = source ? source : ".";
+        std::string root = source ? source : KELVO_SOURCE_DIR;
         return {root + "/platform/include", root + "/framework/resources"};
     }
     std::vector<Resource> Compile(const std::string& text) {

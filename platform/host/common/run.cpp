@@ -47,6 +47,8 @@ std::unique_ptr<Host> OpenHost(const HostOptions& o, const std::string& program,
     if (o.headless) {
         HostFactory factory = FindHostFactory("headless");
         std::unique_ptr<Host> host = factory ? factory(o, &error) : nullptr;
+        // The headless host only fails for what a switch names (the
+        // desktop picture), so that is a bad switch.
         if (!host) {
             Complain(program, factory ? error : "this build has no headless host");
             *status = factory ? runner::kStatusBadSwitch : runner::kStatusNoDisplay;

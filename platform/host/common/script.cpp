@@ -70,7 +70,7 @@ bool Tokenize(const std::string& line, std::vector<Token>* tokens, std::string* 
                             if (h >= 'A' && h <= 'F') return h - 'A' + 10;
                             return -1;
                         };
-                        if (i + 1 >= line.size() + 0 || hex(line[i]) < 0 || hex(line[i + 1]) < 0) {
+                        if (i + 1 >= line.size() || hex(line[i]) < 0 || hex(line[i + 1]) < 0) {
                             *error = "\\x needs two hex digits";
                             return false;
                         }
@@ -267,7 +267,6 @@ std::unique_ptr<Script> Script::Parse(const std::string& text, const std::string
             size_t start = 0;
             for (;;) {
                 size_t plus = word.find('+', start);
-                // A lone '+' after a '+' is no key name of ours: keys are named.
                 std::string part = word.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
                 int vk = 0;
                 if (!key(part, &vk)) return fail("unknown key name \"" + part + "\"");

@@ -90,6 +90,10 @@ public:
             bool scriptFirst = wake && (!deadline || Later(*deadline, *wake));
             std::optional<uint32_t> target = scriptFirst ? wake : deadline;
             uint32_t when = target ? (Later(*target, now_) ? *target : now_) : 0;
+            // A program that polls (PeekMessage with nothing waiting) asks
+            // for the present moment: each poll costs it a millisecond, so
+            // that a polling loop still reaches the time limit.
+            if (target && !scriptFirst && when == now_) ++when;
             if (!target || (when - start_) > limit_) {
                 // Nothing more happens within the time limit.
                 now_ = start_ + limit_;
@@ -103,10 +107,9 @@ public:
         }
     }
 
-    void Present(gdi::Surface& screen) override {
-        ++presents_;
-        screen.ClearDirty();
-    }
+    // Nothing is shown: the recorder (around every host) has taken what
+    // changed already.
+    void Present(gdi::Surface& screen) override { screen.ClearDirty(); }
 
     void PaintDesktop(gdi::Surface& screen) override {
         if (hasPicture_)
@@ -141,7 +144,6 @@ private:
     std::unique_ptr<runner::Script> script_;
     gdi::Surface picture_;
     bool hasPicture_ = false;
-    int presents_ = 0;
     int waitsAfterEnd_ = 0;
     struct sigaction oldTerm_ {
     }, oldInt_{};

@@ -629,8 +629,10 @@ LRESULT ComboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC hdc = BeginPaint(hwnd, &paint);
-            const HWND combo = GetParent(hwnd);
-            auto it = Combos().find(combo);
+            // The list belongs to the combo box that opened it.
+            auto it = Combos().begin();
+            while (it != Combos().end() && it->second.popup != hwnd) ++it;
+            const HWND combo = it != Combos().end() ? it->first : 0;
             if (hdc != 0 && it != Combos().end()) {
                 RECT client;
                 GetClientRect(hwnd, &client);

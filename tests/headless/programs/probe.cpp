@@ -4,7 +4,8 @@
 // same into probe.ini (section "probe") of the profile directory, then
 // acts on its command line: "hold" blocks until stdin closes (so a test
 // can keep an instance running), "wait" runs an empty message loop until
-// the platform ends the run and prints "time=MS" (GetCurrentTime), "sound" plays a tenth of a second of a WAVE
+// the platform ends the run and prints "time=MS" (GetCurrentTime), "spin"
+// does the same polling with PeekMessage, "sound" plays a tenth of a second of a WAVE
 // image synchronously and prints "played=N", "exit N" returns N, anything
 // else returns 0.
 #include <windows.h>
@@ -31,6 +32,18 @@ int PASCAL WinMain(HINSTANCE, HINSTANCE previous, LPSTR commandLine, int show) {
     if (std::strcmp(commandLine, "wait") == 0) {
         MSG msg;
         while (GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
+        std::printf("time=%lu\n", static_cast<unsigned long>(GetCurrentTime()));
+        std::fflush(stdout);
+        return 0;
+    }
+    if (std::strcmp(commandLine, "spin") == 0) {
+        // Polls for messages without ever waiting, as a busy program does.
+        for (;;) {
+            MSG msg;
+            if (!PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) continue;
+            if (msg.message == WM_QUIT) break;
+            DispatchMessage(&msg);
+        }
         std::printf("time=%lu\n", static_cast<unsigned long>(GetCurrentTime()));
         std::fflush(stdout);
         return 0;
