@@ -158,6 +158,11 @@ TEST_F(Controls, EditWithoutAutoScrollStopsWhenFull) {
     const std::string text = Text(403);
     EXPECT_GT(text.size(), 0u);
     EXPECT_LT(text.size(), 20u);
+    // With ES_AUTOHSCROLL the field scrolls and takes it all.
+    SendMessage(dialog_, WM_NEXTDLGCTL, Item(401), TRUE);
+    Type("WWWWWWWWWWWWWWWWWWWW");
+    Pump(dialog_);
+    EXPECT_EQ(Text(401), "WWWWWWWWWWWWWWWWWWWW");
 }
 
 TEST_F(Controls, ListBoxSortsSearchesAndNotifies) {

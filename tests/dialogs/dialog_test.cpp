@@ -265,6 +265,15 @@ TEST_F(DialogBehaviour, TabSkipsDisabledAndHiddenControlsAndWraps) {
     Pump(dialog);
     EXPECT_EQ(Id(GetFocus()), 501);
     EXPECT_EQ(Id(GetNextDlgTabItem(dialog, GetDlgItem(dialog, 201), TRUE)), 101);
+    // Into a radio group, Tab lands on the checked button.
+    CheckRadioButton(dialog, 201, 203, 203);
+    SendMessage(dialog, WM_NEXTDLGCTL, GetDlgItem(dialog, 101), TRUE);
+    Key(VK_TAB);
+    Pump(dialog);
+    EXPECT_EQ(Id(GetFocus()), 203);
+    Key(VK_TAB);
+    Pump(dialog);
+    EXPECT_EQ(Id(GetFocus()), 401);
     DestroyWindow(dialog);
 }
 

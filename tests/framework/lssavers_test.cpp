@@ -57,3 +57,32 @@ TEST(LsSavers, ListsSaversByDescriptionAndSkipsBadFiles) {
     EXPECT_NE(std::system(command.c_str()), 0);
     fs::remove_all(dir);
 }
+
+// The upper-case procedures are found by name in the built files: the
+// programs' for GetProcAddress on the program, kelvofx's for the savers
+// that bind it. The library's start-up entry and exit procedure reach the
+// platform through its module definition only.
+TEST(Exports, VisibleByNameInTheDynamicSymbolTable) {
+    const char* binEnv = std::getenv("KELVO_BIN");
+    ASSERT_NE(binEnv, nullptr);
+    fs::path bin = binEnv;
+    if (std::system("nm --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "nm is not installed";
+    fs::path out = fs::temp_directory_path() / ("kelvo-exports-" + std::to_string(::getpid()));
+    auto symbols = [&](const fs::path& file) {
+        std::string command = "nm -D --defined-only " + file.string() + " >" + out.string();
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return ReadAll(out);
+    };
+    auto has = [](const std::string& table, const std::string& name) {
+        return table.find(" T " + name + "\n") != std::string::npos;
+    };
+    std::string program = symbols(bin / "fixture");
+    for (const char* name : {"SCREENSAVERPROC", "SCREENSAVERCONFIGUREDIALOG", "DLGCHANGEPASSWORD", "DLGGETPASSWORD",
+                             "DLGINVALIDPASSWORD", "HELPMESSAGEFILTERHOOKFUNCTION"})
+        EXPECT_TRUE(has(program, name)) << name;
+    std::string library = symbols(bin / "libkelvofx.so");
+    for (const char* name : {"BLACKOUT", "MY_PRINT", "SHOWABOUT", "ABOUT"}) EXPECT_TRUE(has(library, name)) << name;
+    EXPECT_FALSE(has(library, "LibMain"));
+    EXPECT_FALSE(has(library, "WEP"));
+    fs::remove(out);
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "runner.h"
 
@@ -500,4 +501,30 @@ TEST_F(FrameworkRun, TwentyCharacterPasswordAndNoTwentyFirst) {
             kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
     EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("ABCDEFGHIJKLMNOPQRST"));
+}
+
+TEST_F(FrameworkRun, PromptIsTitledCentredAndKeepsItsCloseItemGrey) {
+    run_.WriteIni(Protected("Secret7"));
+    RunResult result = Run(std::string(kSaver) +
+                               "key SPACE\nwait-dialog 2001\nwait-dialog \"Kelvo's Fixture\"\n"
+                               "press IDCANCEL\nwait 300\n",
+                           kRun, {"--for=3000", "--screen=800x600"});
+    EXPECT_EQ(result.status, kStillRunning) << result.errors;
+    EXPECT_EQ(result.Count("LoadIcon(0, 32515)"), 1);  // IDI_EXCLAMATION for icon 108
+    std::vector<std::string> rects = result.Lines("GetWindowRect(");
+    std::vector<std::string> moves = result.Lines("MoveWindow(");
+    ASSERT_EQ(rects.size(), 1u) << result.trace;
+    ASSERT_EQ(moves.size(), 1u) << result.trace;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(std::sscanf(rects[0].c_str() + rects[0].find('{'), "{%d,%d,%d,%d}", &left, &top, &right, &bottom), 4);
+    // New left = 800 / 2 + (left - right) / 2, truncated towards zero; the
+    // size stays; no repainting.
+    std::string expected = ", " + std::to_string(400 + (left - right) / 2) + ", " +
+                           std::to_string(300 + (top - bottom) / 2) + ", " + std::to_string(right - left) + ", " +
+                           std::to_string(bottom - top) + ", 0) = 1";
+    EXPECT_NE(moves[0].find(expected), std::string::npos) << moves[0] << " vs " << expected;
+    // SC_CLOSE greyed and disabled; Cancel restores the system menu.
+    EXPECT_EQ(result.Count("EnableMenuItem("), 1);
+    EXPECT_NE(result.Lines("EnableMenuItem(")[0].find(", 61536, 3)"), std::string::npos);
+    EXPECT_EQ(result.Lines("GetSystemMenu(").size(), 2u);
 }

@@ -321,6 +321,19 @@ TEST(Runner, ControlsAUserCannotUseAreScriptErrors) {
     Result r = Launch(dir, "hl_dialog", {"--headless", "--script=" + dir / "x.script", "resource"});
     EXPECT_EQ(r.status, 5);
     EXPECT_TRUE(Contains(r.err, "x.script:4: control 101 is disabled")) << r.err;
+    // Each action takes only the kind of control it is made for.
+    const std::pair<const char*, const char*> cases[] = {
+        {"set-text 102 \"x\"", ":2: control 102 is no edit field"},
+        {"check 101 on", ":2: control 101 is no check box or radio button"},
+        {"select 101 \"One\"", ":2: control 101 is no list or combo box"},
+        {"select 104 \"Four\"", ":2: control 104 has no item \"Four\""},
+    };
+    for (const auto& [line, message] : cases) {
+        WriteFile(dir / "y.script", "wait-dialog 2003 1000\n" + std::string(line) + "\n");
+        r = Launch(dir, "hl_dialog", {"--headless", "--script=" + dir / "y.script", "resource"});
+        EXPECT_EQ(r.status, 5) << line;
+        EXPECT_TRUE(Contains(r.err, "y.script" + std::string(message))) << r.err;
+    }
 }
 
 TEST(Runner, AFailedExpectationShowsWhatWasThere) {

@@ -38,6 +38,11 @@ std::vector<HWND> TopLevelWindows() { return g_windows; }
 }  // namespace user
 }  // namespace platform
 
+#if defined(__SANITIZE_ADDRESS__)
+// The D-Bus library SDL loads keeps a buffer to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace {
 
 using platform::CurrentHost;

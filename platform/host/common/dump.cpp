@@ -42,15 +42,6 @@ bool Matches(HWND h, const WindowMatch& m) {
     return false;
 }
 
-int ButtonKind(HWND h) { return static_cast<int>(GetWindowLong(h, GWL_STYLE) & 0x0F); }
-
-bool HasCheckState(HWND h) {
-    if (Lower(user::ClassNameOf(h)) != "button") return false;
-    int kind = ButtonKind(h);
-    return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON || kind == BS_3STATE ||
-           kind == BS_AUTO3STATE || kind == BS_AUTORADIOBUTTON;
-}
-
 // The selected item of a list or combo box and its text; -1 when none.
 int Selection(HWND h, bool combo, std::string* text) {
     int index = static_cast<int>(SendMessage(h, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0));
@@ -142,6 +133,13 @@ HWND TopMessageBox() {
     for (HWND top : user::TopLevelWindows())
         if (IsWindowVisible(top) && user::IsMessageBox(top)) return top;
     return 0;
+}
+
+bool HasCheckState(HWND control) {
+    if (Lower(user::ClassNameOf(control)) != "button") return false;
+    int kind = static_cast<int>(GetWindowLong(control, GWL_STYLE) & 0x0F);
+    return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON || kind == BS_3STATE ||
+           kind == BS_AUTO3STATE || kind == BS_AUTORADIOBUTTON;
 }
 
 bool IsPasswordField(HWND control) {

@@ -26,6 +26,8 @@ HWND TopMessageBox();
 // A control's text as a script compares it: the window text, or for list
 // and combo boxes the selected item's text ("" when none).
 std::string ControlText(HWND control);
+// Whether a control is a check box or radio button of any kind.
+bool HasCheckState(HWND control);
 // Whether an edit field hides its text (ES_PASSWORD).
 bool IsPasswordField(HWND control);
 // What a user reads in a message box: the texts of its static controls

@@ -564,6 +564,8 @@ Script::Step Script::Execute(const ScriptCommand& c, uint32_t now, bool* done) {
             Step error;
             if (progress_.phase == 0) {
                 if (!control(true, &h, &error)) return error;
+                if (!HasCheckState(h))
+                    return Fail(c, "control " + std::to_string(c.id) + " is no check box or radio button");
                 bool checked = SendMessage(h, BM_GETCHECK, 0, 0) != 0;
                 if (checked == c.flag) return next;
                 progress_.phase = 1;
@@ -585,6 +587,8 @@ Script::Step Script::Execute(const ScriptCommand& c, uint32_t now, bool* done) {
             if (progress_.phase == 0) {
                 // A click gives the field the focus as a user's would.
                 if (!control(true, &h, &error)) return error;
+                if (Lower(user::ClassNameOf(h)) != "edit")
+                    return Fail(c, "control " + std::to_string(c.id) + " is no edit field");
                 progress_.phase = 1;
                 progress_.control = h;
                 ClickCentre(h);

@@ -36,6 +36,7 @@
 #include "host/common/png.h"
 #include "host/common/run_state.h"
 #include "host/common/script.h"
+#include "host/headless/desktop.h"
 #include "host/host.h"
 #include "host/sdl/keymap.h"
 #include "host/sdl/layout.h"
@@ -51,9 +52,6 @@ namespace {
 // of SDL's threads does not wake the main one, so it looks at least this
 // often. Two wake-ups a second cost nothing measurable.
 constexpr int kLongestSleepMs = 500;
-
-// The desktop colour when neither a capture nor a picture is there.
-constexpr COLORREF kDesktopColour = RGB(0, 128, 128);
 
 int ButtonOf(Uint8 sdlButton) {
     switch (sdlButton) {
@@ -105,7 +103,7 @@ public:
             painted = CaptureX11Desktop(bounds_.x, bounds_.y, bounds_.w, bounds_.h, layout_.scale, layout_.offsetX,
                                         layout_.offsetY, &screen);
         if (!painted && !options_.desktop.empty()) painted = PaintPicture(screen);
-        if (!painted) std::fill(screen.pixels.begin(), screen.pixels.end(), gdi::MapColour(screen.depth, kDesktopColour));
+        if (!painted) headless::PaintBuiltInDesktop(screen);
         screen_ = &screen;
         SDL_ShowWindow(window_);
         shown_ = true;
@@ -178,7 +176,11 @@ public:
 
     void WarpPointer(int x, int y) override {
         int s = layout_.scale;
-        SDL_WarpMouseInWindow(window_, layout_.offsetX + x * s + s / 2, layout_.offsetY + y * s + s / 2);
+        int wx = layout_.offsetX + x * s + s / 2, wy = layout_.offsetY + y * s + s / 2;
+        SDL_WarpMouseInWindow(window_, wx, wy);
+        // SetCursorPos makes no WM_MOUSEMOVE: the motion SDL reports for the
+        // warp is not the user's.
+        warpedTo_ = SDL_Point{wx, wy};
     }
 
     void ShowPointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
@@ -232,14 +234,7 @@ private:
             std::fprintf(stderr, "--desktop: %s\n", error.c_str());
             return false;
         }
-        // Stretched to the screen, nearest pixel.
-        for (int y = 0; y < screen.height; ++y) {
-            const uint32_t* from = picture.Row(static_cast<int>(static_cast<long>(y) * picture.height / screen.height));
-            uint32_t* to = screen.Row(y);
-            for (int x = 0; x < screen.width; ++x)
-                to[x] = gdi::MapColour(screen.depth,
-                                       gdi::ColourFromPixel(from[static_cast<long>(x) * picture.width / screen.width]));
-        }
+        headless::PaintDesktopPicture(screen, picture);
         return true;
     }
 
@@ -349,6 +344,11 @@ private:
             return any;
         }
         case SDL_MOUSEMOTION:
+            if (warpedTo_ && event.motion.x == warpedTo_->x && event.motion.y == warpedTo_->y) {
+                warpedTo_.reset();
+                return false;
+            }
+            warpedTo_.reset();
             in.type = InputEvent::Type::MouseMove;
             Position(event.motion.x, event.motion.y, &in);
             PushInput(in);
@@ -403,6 +403,7 @@ private:
     bool quit_ = false;
     bool grabbed_ = false;
     std::optional<Uint32> lastPresent_;
+    std::optional<SDL_Point> warpedTo_;
     std::vector<uint32_t> row_;
     SDL_AudioDeviceID audio_ = 0;
     SDL_AudioSpec audioSpec_{};
@@ -447,14 +448,14 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (!OpenVideo()) return fail(std::string("cannot open a display: ") + SDL_GetError());
+    if (!OpenVideo()) return fail(SDL_GetError());
     int displays = SDL_GetNumVideoDisplays();
-    if (displays < 1) return fail(std::string("cannot open a display: ") + SDL_GetError());
+    if (displays < 1) return fail(SDL_GetError());
     if (options.display < 0 || options.display >= displays)
         return fail("--display=" + std::to_string(options.display) + ": there are only " + std::to_string(displays) +
                     " displays (0 to " + std::to_string(displays - 1) + ")");
     SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(options.display, &bounds) < 0) return fail(std::string("cannot open a display: ") + SDL_GetError());
+    if (SDL_GetDisplayBounds(options.display, &bounds) < 0) return fail(SDL_GetError());
     SDL_DisplayMode mode{};
     int refresh = SDL_GetDesktopDisplayMode(options.display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     Layout layout = ChooseLayout(bounds.w, bounds.h, options);
@@ -470,7 +471,7 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
         y = bounds.y;
     }
     SDL_Window* window = SDL_CreateWindow("", x, y, layout.windowWidth, layout.windowHeight, flags);
-    if (!window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    if (!window) return fail(std::string("no window: ") + SDL_GetError());
     return std::make_unique<SdlHost>(options, window, options.display, bounds, layout, refresh);
 }
 

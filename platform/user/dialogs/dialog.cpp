@@ -243,10 +243,19 @@ bool DialogKey(HWND dialog, MSG* msg) {
     if (msg->message == WM_KEYDOWN) {
         const bool shift = GetKeyState(VK_SHIFT) < 0;
         switch (msg->wParam) {
-            case VK_TAB:
+            case VK_TAB: {
                 if (code & DLGC_WANTTAB) return false;
-                FocusControl(dialog, NextTabItem(dialog, GetFocus(), shift));
+                HWND next = NextTabItem(dialog, GetFocus(), shift);
+                // Tabbing into a radio group lands on its checked button.
+                if (next != 0 && (DialogCode(next) & DLGC_RADIOBUTTON) && !SendMessage(next, BM_GETCHECK, 0, 0)) {
+                    for (HWND member : GroupOf(next))
+                        if ((DialogCode(member) & DLGC_RADIOBUTTON) && Usable(member) &&
+                            SendMessage(member, BM_GETCHECK, 0, 0))
+                            next = member;
+                }
+                FocusControl(dialog, next);
                 return true;
+            }
             case VK_LEFT:
             case VK_UP:
             case VK_RIGHT:

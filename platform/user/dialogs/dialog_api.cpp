@@ -41,7 +41,8 @@ int RunTemplate(const std::optional<dialogs::DialogTemplate>& parsed, HINSTANCE 
     options.templateId = templateId;
     HWND dialog = dialogs::CreateDialogFrom(*parsed, instance, owner, proc, param, options);
     if (dialog == 0) return -1;
-    return dialogs::RunModal(dialog, owner, MSGF_DIALOGBOX, false);
+    // A system-modal dialog holds every other window off while it runs.
+    return dialogs::RunModal(dialog, owner, MSGF_DIALOGBOX, (parsed->style & DS_SYSMODAL) != 0);
 }
 
 HWND MakeModeless(const std::optional<dialogs::DialogTemplate>& parsed, HINSTANCE instance, HWND owner, DLGPROC proc,
