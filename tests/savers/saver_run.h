@@ -137,16 +137,39 @@ inline std::filesystem::path SourceDir() {
     return source ? std::filesystem::path(source) : std::filesystem::path(".");
 }
 
-// A fresh folder for one run, removed by the caller's fixture or left for
-// inspection when a test fails.
+// The folders this test process made; they are removed when it ends with
+// every test passed, and kept for inspection otherwise.
+class RunDirs {
+public:
+    static RunDirs& Get() {
+        static RunDirs dirs;
+        return dirs;
+    }
+    void Add(const std::filesystem::path& dir) { dirs_.push_back(dir); }
+    ~RunDirs() {
+        const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+        if (!unit || !unit->Passed()) return;
+        std::error_code ignored;
+        for (const auto& dir : dirs_) std::filesystem::remove_all(dir, ignored);
+    }
+
+private:
+    std::vector<std::filesystem::path> dirs_;
+};
+
+// A fresh folder for one run, named after the test and unique to this
+// process, so that builds and tests running at once never share one.
 inline std::filesystem::path NewRunDir(const std::string& program) {
+    static int runs = 0;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = program + "-" + (info ? std::string(info->test_suite_name()) + "-" + info->name() : "run");
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
+    name += "-" + std::to_string(getpid()) + "-" + std::to_string(++runs);
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "kelvo-savers-tests" / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    RunDirs::Get().Add(dir);
     return dir;
 }
 
