@@ -60,6 +60,18 @@ TEST(Blackout, OpenOutEndsPastTheTopAndBottom) {
     EXPECT_NE(frames.back().find(", 1, -79, 639, 559)"), std::string::npos) << frames.back();
 }
 
+TEST(Blackout, WithoutADeviceContextDrawsNothing) {
+    SaverRun run;
+    run.WriteIni(std::string(kSection) + "blackout=3\n");
+    RunResult result = run.Run("fixture",
+                               "wait-window WindowsScreenSaverClass\nkey SPACE\n"
+                               "wait-gone window WindowsScreenSaverClass 2000\n",
+                               {"/s"}, {"--fail=GetDC"});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.LiveObjects(), "none");
+    for (const std::string& line : result.Lines("Rectangle(")) EXPECT_NE(line.find(") = 0"), std::string::npos) << line;
+}
+
 TEST(AboutBox, ShowsTheVersionLineAndClosesOnlyOnCancel) {
     SaverRun run;
     RunResult result = run.Run("fixture",
@@ -82,6 +94,7 @@ TEST(AboutBox, ReturnsMinusOneWhenTheBoxCannotBeMade) {
     RunResult result = run.Run("fixture", "wait-dialog 2003\npress 2005\nwait 200\npress IDCANCEL\n", {"/c"},
                                {"--fail=DialogBoxParam"});
     EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.LiveObjects(), "none");
     std::vector<std::string> shown = result.Lines("DialogBoxParam(");
     ASSERT_EQ(shown.size(), 1u) << result.trace;
     EXPECT_NE(shown[0].find(") = -1"), std::string::npos) << shown[0];
@@ -92,6 +105,7 @@ TEST(MyPrint, WarnsWithTheFamilyCaptionSystemModal) {
     RunResult result =
         run.Run("fixture", "wait-dialog 2003\nset-text 300 \"x\"\npress IDOK\nwait-messagebox\npress IDOK\n", {"/c"});
     EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.LiveObjects(), "none");
     std::vector<std::string> boxes = result.Lines("MessageBox(");
     ASSERT_EQ(boxes.size(), 1u) << result.trace;
     // MB_SYSTEMMODAL | MB_ICONEXCLAMATION.

@@ -394,6 +394,11 @@ TEST_F(FrameworkRun, StartUpFailuresAreSilent) {
         EXPECT_EQ(result.Count(c.absent), 0) << c.fault;
         EXPECT_EQ(result.Count("MessageBox("), 0) << c.fault;
     }
+    // No pen-input extension here: "RegisterPenApp" is not even looked up,
+    // neither at start nor at the end.
+    RunResult plain = Run("", kSettings, {"--fail=DialogBox"});
+    EXPECT_EQ(plain.Count("GetSystemMetrics(41)"), 1);
+    EXPECT_EQ(plain.Count("GetProcAddress("), 0);
     // InitSettingsDialogClasses FALSE: no dialog, exit code 1.
     run_.WriteIni(Section("initclasses=0\n"));
     RunResult result = Run("", kSettings);
@@ -444,6 +449,13 @@ TEST_F(FrameworkRun, SettingsFailures) {
             "wait-gone dialog 2000\npress IDCANCEL\n",
             kSettings, {"--fail=WinHelp"});
     EXPECT_EQ(result.status, 1) << result.errors;
+}
+
+TEST_F(FrameworkRun, FailedProfileWritesGoUnnoticed) {
+    RunResult result = Run("wait-dialog 2003\npress IDOK\n", kSettings, {"--fail=WritePrivateProfileString"});
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.Count("WritePrivateProfileString("), 3);
+    EXPECT_EQ(result.Count("MessageBox("), 0);
 }
 
 TEST_F(FrameworkRun, HandEditedProfileNeverLetsAProtectedSaverPass) {
@@ -507,7 +519,7 @@ TEST_F(FrameworkRun, PromptIsTitledCentredAndKeepsItsCloseItemGrey) {
     run_.WriteIni(Protected("Secret7"));
     RunResult result = Run(std::string(kSaver) +
                                "key SPACE\nwait-dialog 2001\nwait-dialog \"Kelvo's Fixture\"\n"
-                               "press IDCANCEL\nwait 300\n",
+                               "key ESCAPE\nwait 300\n",
                            kRun, {"--for=3000", "--screen=800x600"});
     EXPECT_EQ(result.status, kStillRunning) << result.errors;
     EXPECT_EQ(result.Count("LoadIcon(0, 32515)"), 1);  // IDI_EXCLAMATION for icon 108

@@ -20,9 +20,14 @@ extern char** environ;
 
 namespace headless_test {
 
+// Where the programs are: $KELVO_BIN (set by CTest), else beside the test.
 inline std::string BinDir() {
     const char* bin = std::getenv("KELVO_BIN");
-    return bin ? bin : ".";
+    if (bin && *bin) return bin;
+    char self[4096] = {};
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string path = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string("./x");
+    return path.substr(0, path.find_last_of('/'));
 }
 
 inline std::string ReadFile(const std::string& path) {

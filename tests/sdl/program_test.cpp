@@ -125,7 +125,9 @@ TEST(ProgramHeadless, RecordsATenSecondGif) {
         const GifImageDesc& d = gif->SavedImages[i].ImageDesc;
         if (d.Top == 40 && d.Height == 4 && d.Left == 0 && d.Width == 400) {
             ++rowFrames;
-            if (i + 1 < gif->ImageCount) EXPECT_EQ(gcb.DelayTime, 10) << i;
+            if (i + 1 < gif->ImageCount) {
+                EXPECT_EQ(gcb.DelayTime, 10) << i;
+            }
         }
     }
     EXPECT_EQ(total, 1000);

@@ -110,7 +110,9 @@ TEST(GifRecorder, DelaysAddUpToTheClockOverALongRun) {
     ASSERT_EQ(frames.size(), static_cast<size_t>(changes) + 1);
     long total = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
-        if (i + 1 < frames.size()) EXPECT_TRUE(frames[i].delay == 3 || frames[i].delay == 4) << frames[i].delay;
+        if (i + 1 < frames.size()) {
+            EXPECT_TRUE(frames[i].delay == 3 || frames[i].delay == 4) << frames[i].delay;
+        }
         total += frames[i].delay;
     }
     EXPECT_EQ(frames.back().delay, 2);

@@ -54,6 +54,46 @@ TEST_F(UserTest, AnOverdueTimerGivesOneMessageAndTheLoopSleepsToTheNext) {
     EXPECT_EQ(host_->Now() - start, 550u);
 }
 
+TEST_F(UserTest, TimersSurviveTheClockWrapping) {
+    HWND w = MakePopup(0, 0, 10, 10);
+    Pump();
+    host_->Advance(0xFFFFFFF0u - host_->Now());  // 16 ms before the clock wraps
+    SetTimer(w, 1, 50, nullptr);
+    MSG m;
+    host_->Advance(40);  // past the wrap, not yet due
+    EXPECT_FALSE(PeekMessage(&m, 0, WM_TIMER, WM_TIMER, PM_REMOVE));
+    host_->Advance(10);
+    ASSERT_TRUE(PeekMessage(&m, 0, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 1);
+}
+
+TEST_F(UserTest, APaintThatPaintsNothingDoesNotStarveTheTimers) {
+    HWND w = MakePopup(0, 0, 10, 10);
+    g_handler = [](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_PAINT) return 0;  // no BeginPaint
+        return std::nullopt;
+    };
+    SetTimer(w, 1, 10, nullptr);
+    MSG m;
+    std::vector<UINT> got;
+    for (int i = 0; i < 3 && GetMessage(&m, 0, 0, 0); ++i) {
+        got.push_back(m.message);
+        DispatchMessage(&m);
+    }
+    EXPECT_EQ(got, (std::vector<UINT>{WM_PAINT, WM_TIMER, WM_TIMER}));
+}
+
+TEST_F(UserTest, AFilteredWaitSleepsInsteadOfSpinning) {
+    HWND a = MakePopup(0, 0, 10, 10);
+    HWND b = MakePopup(20, 0, 10, 10);
+    Pump();
+    SetTimer(b, 1, 10, nullptr);
+    host_->Advance(20);  // b's timer is due, but only a's messages are asked for
+    MSG m;
+    EXPECT_FALSE(GetMessage(&m, a, 0, 0));  // the host gives up: WM_QUIT
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+}
+
 TEST_F(UserTest, TimerProcedureIsCalledByDispatchAndForgedOnesAreNot) {
     static int calls = 0;
     calls = 0;
