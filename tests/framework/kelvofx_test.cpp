@@ -66,10 +66,13 @@ TEST(Blackout, WithoutADeviceContextDrawsNothing) {
     RunResult result = run.Run("fixture",
                                "wait-window WindowsScreenSaverClass\nkey SPACE\n"
                                "wait-gone window WindowsScreenSaverClass 2000\n",
-                               {"/s"}, {"--fail=GetDC"});
+                               {"/s"}, {"--fail=GetDC@2"});  // the first is the fixture's own, at WM_CREATE
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.LiveObjects(), "none");
-    for (const std::string& line : result.Lines("Rectangle(")) EXPECT_NE(line.find(") = 0"), std::string::npos) << line;
+    std::vector<std::string> frames = result.Lines("Rectangle(");
+    EXPECT_EQ(frames.size(), 240u);
+    for (const std::string& line : frames) EXPECT_NE(line.find("Rectangle(0, "), std::string::npos) << line;
+    for (const std::string& line : frames) EXPECT_NE(line.find(") = 0"), std::string::npos) << line;
 }
 
 TEST(AboutBox, ShowsTheVersionLineAndClosesOnlyOnCancel) {

@@ -27,6 +27,8 @@ public:
     // ":N", for DISPLAY.
     const std::string& Name() const { return name_; }
     Display* X() const { return display_; }
+    // The server's process id, for measuring what it costs.
+    int Pid() const { return pid_; }
 
     // Paints the root window one colour, with a rectangle of another.
     void PaintRoot(uint32_t background, int x, int y, int w, int h, uint32_t colour);

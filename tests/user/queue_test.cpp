@@ -54,10 +54,14 @@ TEST_F(UserTest, AnOverdueTimerGivesOneMessageAndTheLoopSleepsToTheNext) {
     EXPECT_EQ(host_->Now() - start, 550u);
 }
 
-TEST_F(UserTest, TimersSurviveTheClockWrapping) {
+class WrapTest : public UserTest {
+protected:
+    WrapTest() { clockStart_ = 0xFFFFFFF0u; }  // 16 ms before the clock wraps
+};
+
+TEST_F(WrapTest, TimersSurviveTheClockWrapping) {
     HWND w = MakePopup(0, 0, 10, 10);
     Pump();
-    host_->Advance(0xFFFFFFF0u - host_->Now());  // 16 ms before the clock wraps
     SetTimer(w, 1, 50, nullptr);
     MSG m;
     host_->Advance(40);  // past the wrap, not yet due

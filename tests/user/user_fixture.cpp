@@ -40,7 +40,7 @@ void UserTest::SetUp() {
     config.width = width_;
     config.height = height_;
     config.depth = depth_;
-    config.clockStart = 1000;
+    config.clockStart = clockStart_;
     auto host = std::make_unique<RecordingHost>(config, 60000);
     host_ = host.get();
     platform::SetHost(std::move(host));

@@ -54,6 +54,7 @@ protected:
     RecordingHost* host_ = nullptr;
     int width_, height_, depth_;
     bool registered_ = false;
+    uint32_t clockStart_ = 1000;  // what the host clock starts from
 };
 
 }  // namespace usertest

@@ -98,7 +98,9 @@ void DrawButtonFace(HWND hwnd, HDC hdc, ButtonState& state) {
         }
     } else {
         HBRUSH brush = ControlColours(hwnd, hdc, CTLCOLOR_BTN);
-        FillRect(hdc, &client, brush);
+        // A group box only frames the controls inside it: filling its
+        // interior would paint over them, since they overlap it.
+        if (type != BS_GROUPBOX) FillRect(hdc, &client, brush);
         if (!enabled) SetTextColor(hdc, SysColour(COLOR_GRAYTEXT));
         const COLORREF ink = enabled ? SysColour(COLOR_WINDOWFRAME) : SysColour(COLOR_GRAYTEXT);
         if (type == BS_GROUPBOX) {
