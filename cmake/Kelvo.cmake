@@ -9,8 +9,11 @@ function(kelvo_add_gtest name)
   # symbol of the platform exists.
   target_link_options(${name} PRIVATE -Wl,--allow-shlib-undefined)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/tests)
+  # Each property takes one value, so the second variable goes through
+  # ENVIRONMENT_MODIFICATION rather than a list that would be split.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
-    ENVIRONMENT "KELVO_BIN=${CMAKE_BINARY_DIR}/bin;KELVO_SOURCE=${PROJECT_SOURCE_DIR}")
+    ENVIRONMENT "KELVO_BIN=${CMAKE_BINARY_DIR}/bin"
+    ENVIRONMENT_MODIFICATION "KELVO_SOURCE=set:${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # The resource compiler's build rules (kelvo_add_resources, kelvo_add_saver).
