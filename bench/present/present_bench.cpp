@@ -1,6 +1,6 @@
 // present_bench.cpp - what showing the screen costs through the SDL host.
 //
-// Runs the host on a private Xvfb of 1920x1080 at scale 1 and measures the
+// Runs the host on a private Xvfb of 1920x1080 and measures the
 // CPU time per animation tick of this process and of the X server
 // together (from /proc/<pid>/stat of both), for two loads:
 //  - SmallRegion: a 200x200 block moves each tick (two small rectangles
@@ -15,7 +15,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -60,7 +62,7 @@ bool OpenHost(benchmark::State& state) {
         return false;
     }
     platform::HostOptions options;
-    options.scale = 1;
+    options.scale = static_cast<int>(state.range(0));
     std::string error;
     platform::HostFactory factory = platform::FindHostFactory("sdl");
     auto host = factory ? factory(options, &error) : nullptr;
@@ -85,7 +87,7 @@ void Measure(benchmark::State& state, Step step) {
     platform::Host* host = platform::CurrentHost();
     platform::gdi::Surface& screen = platform::gdi::Screen();
     // Settle: the first present sends the whole screen.
-    screen.MarkDirty(RECT{0, 0, kWidth, kHeight});
+    screen.MarkDirty(RECT{0, 0, screen.width, screen.height});
     host->Present(screen);
     host->Wait(host->Now() + 200);
     int tick = 0;
@@ -109,7 +111,7 @@ void Measure(benchmark::State& state, Step step) {
 
 void SmallRegion(benchmark::State& state) {
     Measure(state, [](platform::gdi::Surface& s, int tick) {
-        int x = (tick * 8) % (kWidth - 208), y = 400;
+        int x = (tick * 8) % (s.width - 208), y = s.height / 2 - 100;
         Fill(s, RECT{x, y, x + 8, y + 200}, 0x000000);  // what the block leaves
         Fill(s, RECT{x + 8, y, x + 208, y + 200}, 0xFF8000 ^ static_cast<uint32_t>(tick));
     });
@@ -127,8 +129,11 @@ void FullScroll(benchmark::State& state) {
     });
 }
 
-BENCHMARK(SmallRegion)->Iterations(60)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(FullScroll)->Iterations(60)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The argument is the scale: 1 is a 1920x1080 platform screen, 2 the
+// default full-screen choice on such a display (a 960x540 screen, each
+// pixel sent as 2x2).
+BENCHMARK(SmallRegion)->Arg(1)->Arg(2)->Iterations(100)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FullScroll)->Arg(1)->Arg(2)->Iterations(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

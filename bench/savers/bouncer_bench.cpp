@@ -10,9 +10,7 @@
 
 namespace {
 
-void SizeArgs(benchmark::internal::Benchmark* b) {
-    b->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160});
-}
+void SizeArgs(benchmark::internal::Benchmark* b) { b->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160}); }
 
 // One tick with the default settings: 8 pixels down.
 void BM_BouncerTick(benchmark::State& state) {

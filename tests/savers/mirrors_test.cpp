@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/png.h"
 #include "mirrors/rotation.h"
 #include "savers/saver_run.h"
 
@@ -389,8 +390,18 @@ TEST(Mirrors, ShiftDuringThePauseStartsTheNextPatternAtOnce) {
 TEST(Mirrors, MonochromeDrawsWithTheWhiteTwoPixelPen) {
     const auto seed = FindSeed(640, 480, [](const Model& m) { return !m.points && m.endTick > 20; });
     ASSERT_TRUE(seed.has_value());
-    const RunResult run = RunMirrors(*seed, 640, 480, 10 * 50 + 25, {"--depth=1"});
+    const RunResult run = RunMirrors(*seed, 640, 480, 10 * 50 + 25, {"--depth=1", "--snapshot=mono.png"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    // The picture holds only black and the white of the strokes.
+    platform::gdi::Surface shot;
+    std::string error;
+    ASSERT_TRUE(platform::ReadPng((run.dir / "mono.png").string(), &shot, &error)) << error;
+    size_t white = 0;
+    for (uint32_t pixel : shot.pixels) {
+        ASSERT_TRUE(pixel == 0 || pixel == 0xFFFFFFu) << std::hex << pixel;
+        white += pixel != 0;
+    }
+    EXPECT_GT(white, 100u);
     const auto pens = run.Named("CreatePen");
     ASSERT_EQ(pens.size(), 8u);
     EXPECT_EQ(pens[7].args, (std::vector<std::string>{"0", "2", "#ffffff"}));
