@@ -49,13 +49,15 @@ bool TestHost::Wait(std::optional<uint32_t> deadline) {
     // deadline; otherwise jump to the deadline.
     auto next = std::min_element(pending_.begin(), pending_.end(),
                                  [](const Pending& a, const Pending& b) { return a.at < b.at; });
-    if (next != pending_.end() && (!deadline || next->at <= *deadline)) {
-        if (next->at > now_) now_ = next->at;
+    // Clock values wrap at 2^32, so they are compared by their difference.
+    auto later = [](uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; };
+    if (next != pending_.end() && (!deadline || !later(next->at, *deadline))) {
+        if (later(next->at, now_)) now_ = next->at;
         InputEvent event = next->event;
         pending_.erase(next);
         PushInput(event);
     } else if (deadline) {
-        if (*deadline > now_) now_ = *deadline;
+        if (later(*deadline, now_)) now_ = *deadline;
     } else {
         now_ = start_ + limit_ + 1;
     }

@@ -179,6 +179,12 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
         }
     }
 
+    // What the program left behind is counted before the platform's
+    // tear-down frees it, when the program ended by itself. A run the host
+    // cut short (time limit, signal) is counted after the tear-down, which
+    // destroys the remaining windows and so runs the program's own clean-up.
+    std::string leftByProgram = LiveReport();
+    bool endedByItself = runner::EndReason() == runner::RunEnd::None;
     user::Shutdown();
     kernel::StopModules();
     {
@@ -190,7 +196,7 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
     }
     lock.Release();
 
-    std::string live = LiveReport();
+    std::string live = endedByItself ? leftByProgram : LiveReport();
     trace::WriteLine("# live objects: " + (live.empty() ? std::string("none") : live));
     if (CurrentHost()) CurrentHost()->Finish(exitCode);
     SetHost(nullptr);
