@@ -15,9 +15,9 @@
 namespace platform::mmsystem {
 
 struct WaveFormat {
-    int channels = 1;     // 1 or 2
-    int rate = 22050;     // samples per second
-    int bits = 8;         // 8 (unsigned) or 16 (signed little-endian)
+    int channels = 1;  // 1 or 2
+    int rate = 22050;  // samples per second
+    int bits = 8;      // 8 (unsigned) or 16 (signed little-endian)
     int BlockBytes() const { return channels * bits / 8; }
     bool operator==(const WaveFormat&) const = default;
 };

@@ -47,11 +47,26 @@ TEST(SdlLayout, ChoosesTheScreenAndScale) {
 
 TEST(SdlKeys, MapToTheClassicVirtualKeys) {
     const std::pair<SDL_Keycode, int> cases[] = {
-        {SDLK_a, 'A'},         {SDLK_z, 'Z'},        {SDLK_0, '0'},          {SDLK_9, '9'},
-        {SDLK_F1, VK_F1},      {SDLK_F12, VK_F12},   {SDLK_RETURN, VK_RETURN}, {SDLK_ESCAPE, VK_ESCAPE},
-        {SDLK_TAB, VK_TAB},    {SDLK_BACKSPACE, VK_BACK}, {SDLK_LSHIFT, VK_SHIFT}, {SDLK_RCTRL, VK_CONTROL},
-        {SDLK_LALT, VK_MENU},  {SDLK_SPACE, VK_SPACE}, {SDLK_LEFT, VK_LEFT}, {SDLK_DOWN, VK_DOWN},
-        {SDLK_KP_5, VK_NUMPAD5}, {SDLK_KP_0, VK_NUMPAD0}, {SDLK_MINUS, 0xBD}, {SDLK_SLASH, 0xBF},
+        {SDLK_a, 'A'},
+        {SDLK_z, 'Z'},
+        {SDLK_0, '0'},
+        {SDLK_9, '9'},
+        {SDLK_F1, VK_F1},
+        {SDLK_F12, VK_F12},
+        {SDLK_RETURN, VK_RETURN},
+        {SDLK_ESCAPE, VK_ESCAPE},
+        {SDLK_TAB, VK_TAB},
+        {SDLK_BACKSPACE, VK_BACK},
+        {SDLK_LSHIFT, VK_SHIFT},
+        {SDLK_RCTRL, VK_CONTROL},
+        {SDLK_LALT, VK_MENU},
+        {SDLK_SPACE, VK_SPACE},
+        {SDLK_LEFT, VK_LEFT},
+        {SDLK_DOWN, VK_DOWN},
+        {SDLK_KP_5, VK_NUMPAD5},
+        {SDLK_KP_0, VK_NUMPAD0},
+        {SDLK_MINUS, 0xBD},
+        {SDLK_SLASH, 0xBF},
         {SDLK_AUDIONEXT, 0},
     };
     for (auto [key, vk] : cases) EXPECT_EQ(VirtualKeyFromSdl(key), vk) << SDL_GetKeyName(key);
@@ -63,13 +78,13 @@ TEST(SdlKeys, TextBecomesCharsOnlyWhereNoKeyMakesIt) {
         std::vector<int> want;
     };
     const Case cases[] = {
-        {"a", {}},                          // typed by the A key
-        {"A~ ", {}},                        // all on US keys
-        {"\xC3\xA9", {0xE9}},               // e acute
+        {"a", {}},                                // typed by the A key
+        {"A~ ", {}},                              // all on US keys
+        {"\xC3\xA9", {0xE9}},                     // e acute
         {"x\xC3\xBC\xE2\x82\xAC", {0xFC, 0x80}},  // u umlaut, euro sign
-        {"\xE2\x98\x83", {}},               // a snowman has no Windows-1252 code
-        {"\xC3", {}},                       // cut short
-        {"\x80\xC3\xA4", {0xE4}},           // a stray continuation byte is skipped
+        {"\xE2\x98\x83", {}},                     // a snowman has no Windows-1252 code
+        {"\xC3", {}},                             // cut short
+        {"\x80\xC3\xA4", {0xE4}},                 // a stray continuation byte is skipped
     };
     for (const Case& c : cases) EXPECT_EQ(CharsWithoutKey(c.utf8), c.want) << c.utf8;
 }

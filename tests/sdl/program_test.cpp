@@ -36,8 +36,14 @@ protected:
         std::string out = dir_ / "out", err = dir_ / "err";
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        // Under the leak checker: the D-Bus library SDL loads keeps a buffer
+        // to the end of the process.
+        std::string suppressions = dir_ / "lsan.supp";
+        WriteFile(suppressions, "leak:libdbus-1.so\n");
         pid_t pid = Start("sdl_pattern", args, dir_.Path(), -1, o, e,
-                          {{"DISPLAY", server_->Name()}, {"SDL_AUDIODRIVER", "none-such"}});
+                          {{"DISPLAY", server_->Name()},
+                           {"SDL_AUDIODRIVER", "none-such"},
+                           {"LSAN_OPTIONS", "suppressions=" + suppressions}});
         close(o);
         close(e);
         return pid;

@@ -37,8 +37,8 @@ std::vector<DecodedFrame> Decode(const std::string& path, int* width = nullptr, 
         DGifSavedExtensionToGCB(gif, i, &gcb);
         EXPECT_EQ(gcb.TransparentColor, NO_TRANSPARENT_COLOR);
         const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-        DecodedFrame f{image.ImageDesc.Left, image.ImageDesc.Top, image.ImageDesc.Width, image.ImageDesc.Height,
-                       gcb.DelayTime, {}};
+        DecodedFrame f{image.ImageDesc.Left,   image.ImageDesc.Top, image.ImageDesc.Width,
+                       image.ImageDesc.Height, gcb.DelayTime,       {}};
         for (int p = 0; p < f.width * f.height; ++p) {
             const GifColorType& c = map->Colors[image.RasterBits[p]];
             f.pixels.push_back((uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue);

@@ -200,8 +200,8 @@ TEST_F(SndPlaySound, NoDeviceIsAQuietFalse) {
 TEST_F(SndPlaySound, PlaysANamedFileAndRefusesAMissingOne) {
     std::string path = ::testing::TempDir() + "sound_test.wav";
     std::vector<uint8_t> image = MakeWave({2, 11025, 16}, Samples(40));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                static_cast<std::streamsize>(image.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     EXPECT_TRUE(sndPlaySound(path.c_str(), SND_ASYNC | SND_NODEFAULT));
     ASSERT_EQ(host_->played.size(), 1u);
     EXPECT_EQ(host_->played[0], image);

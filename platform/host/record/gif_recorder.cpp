@@ -29,8 +29,8 @@ constexpr int kMaxDelay = 65535;  // hundredths: the largest delay a frame holds
 struct PendingFrame {
     RECT rect{};
     uint32_t startMs = 0;
-    std::vector<GifByteType> indices;   // row-major, rect-sized
-    std::vector<GifColorType> local;    // empty: the global table
+    std::vector<GifByteType> indices;  // row-major, rect-sized
+    std::vector<GifColorType> local;   // empty: the global table
 };
 
 int BitsFor(size_t count) {
@@ -263,7 +263,6 @@ private:
         }
         if (!ok) failed_ = true;
     }
-
 
     GifFileType* gif_;
     int width_, height_, depth_;

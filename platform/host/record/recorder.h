@@ -23,8 +23,8 @@ class ScreenRecorder {
 public:
     virtual ~ScreenRecorder() = default;
     // Opens the file and records the first frame (the whole screen).
-    static std::unique_ptr<ScreenRecorder> OpenGif(const std::string& path, const gdi::Surface& screen,
-                                                   uint32_t nowMs, std::string* error);
+    static std::unique_ptr<ScreenRecorder> OpenGif(const std::string& path, const gdi::Surface& screen, uint32_t nowMs,
+                                                   std::string* error);
     // The screen changed inside `changed` at clock time nowMs.
     virtual void Frame(const gdi::Surface& screen, const RECT& changed, uint32_t nowMs) = 0;
     // Ends the recording (the last frame lasts until endMs) and closes the file.

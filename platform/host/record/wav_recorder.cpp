@@ -114,8 +114,7 @@ private:
     }
 
     void Flush() {
-        if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-            failed_ = true;
+        if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
         buffer_.clear();
     }
 
@@ -126,8 +125,8 @@ private:
             header[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
             header[40 + i] = static_cast<uint8_t>(dataBytes >> (8 * i));
         }
-        if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), file_) != header.size() ||
-            std::fseek(file_, 0, SEEK_END) != 0)
+        if (std::fseek(file_, 0, SEEK_SET) != 0 ||
+            std::fwrite(header.data(), 1, header.size(), file_) != header.size() || std::fseek(file_, 0, SEEK_END) != 0)
             failed_ = true;
     }
 
@@ -159,8 +158,7 @@ std::unique_ptr<AudioRecorder> AudioRecorder::OpenWav(const std::string& path, s
     return Open(path, std::nullopt, error);
 }
 
-std::unique_ptr<AudioRecorder> AudioRecorder::OpenWav(const std::string& path, uint32_t startMs,
-                                                      std::string* error) {
+std::unique_ptr<AudioRecorder> AudioRecorder::OpenWav(const std::string& path, uint32_t startMs, std::string* error) {
     return Open(path, startMs, error);
 }
 

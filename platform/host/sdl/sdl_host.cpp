@@ -55,10 +55,10 @@ constexpr int kLongestSleepMs = 500;
 
 int ButtonOf(Uint8 sdlButton) {
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
     }
 }
 
@@ -137,11 +137,11 @@ public:
             if (script_) {
                 runner::Script::Step step = script_->Run(Now());
                 switch (step.kind) {
-                case runner::Script::Step::Kind::Input: return true;
-                case runner::Script::Step::Kind::Sleep: earlier(step.wakeAt); break;
-                case runner::Script::Step::Kind::Finished: script_.reset(); break;
-                case runner::Script::Step::Kind::End: return End(runner::RunEnd::ScriptEnd, std::string());
-                case runner::Script::Step::Kind::Error: return End(runner::RunEnd::ScriptError, step.message);
+                    case runner::Script::Step::Kind::Input: return true;
+                    case runner::Script::Step::Kind::Sleep: earlier(step.wakeAt); break;
+                    case runner::Script::Step::Kind::Finished: script_.reset(); break;
+                    case runner::Script::Step::Kind::End: return End(runner::RunEnd::ScriptEnd, std::string());
+                    case runner::Script::Step::Kind::Error: return End(runner::RunEnd::ScriptError, step.message);
                 }
             }
             if (options_.runFor) {
@@ -289,7 +289,8 @@ private:
         if (w <= 0 || h <= 0) return;
         auto* pixels = static_cast<uint8_t*>(target->pixels);
         int bpp = target->format->BytesPerPixel;
-        bool same = target->format->format == SDL_PIXELFORMAT_RGB888 || target->format->format == SDL_PIXELFORMAT_ARGB8888;
+        bool same =
+            target->format->format == SDL_PIXELFORMAT_RGB888 || target->format->format == SDL_PIXELFORMAT_ARGB8888;
         row_.resize(static_cast<size_t>(w));
         for (int y = r.top; y < r.bottom; ++y) {
             const uint32_t* from = screen.Row(y) + r.left;
@@ -316,52 +317,53 @@ private:
     bool Handle(const SDL_Event& event) {
         InputEvent in;
         switch (event.type) {
-        case SDL_QUIT: quit_ = true; return false;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                fullRedraw_ = true;
-                if (screen_) Upload(*screen_);
-            }
-            return false;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            int vk = VirtualKeyFromSdl(event.key.keysym.sym);
-            if (!vk) return false;
-            in.type = event.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
-            in.virtualKey = vk;
-            in.alt = (event.key.keysym.mod & KMOD_ALT) != 0 || (vk == VK_MENU && event.type == SDL_KEYDOWN);
-            PushInput(in);
-            return true;
-        }
-        case SDL_TEXTINPUT: {
-            bool any = false;
-            for (int code : CharsWithoutKey(event.text.text)) {
-                in.type = InputEvent::Type::Char;
-                in.character = code;
-                PushInput(in);
-                any = true;
-            }
-            return any;
-        }
-        case SDL_MOUSEMOTION:
-            if (warpedTo_ && event.motion.x == warpedTo_->x && event.motion.y == warpedTo_->y) {
-                warpedTo_.reset();
+            case SDL_QUIT: quit_ = true; return false;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    fullRedraw_ = true;
+                    if (screen_) Upload(*screen_);
+                }
                 return false;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                int vk = VirtualKeyFromSdl(event.key.keysym.sym);
+                if (!vk) return false;
+                in.type = event.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+                in.virtualKey = vk;
+                in.alt = (event.key.keysym.mod & KMOD_ALT) != 0 || (vk == VK_MENU && event.type == SDL_KEYDOWN);
+                PushInput(in);
+                return true;
             }
-            warpedTo_.reset();
-            in.type = InputEvent::Type::MouseMove;
-            Position(event.motion.x, event.motion.y, &in);
-            PushInput(in);
-            return true;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            in.button = ButtonOf(event.button.button);
-            if (in.button < 0) return false;
-            in.type = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
-            Position(event.button.x, event.button.y, &in);
-            PushInput(in);
-            return true;
-        default: return false;
+            case SDL_TEXTINPUT: {
+                bool any = false;
+                for (int code : CharsWithoutKey(event.text.text)) {
+                    in.type = InputEvent::Type::Char;
+                    in.character = code;
+                    PushInput(in);
+                    any = true;
+                }
+                return any;
+            }
+            case SDL_MOUSEMOTION:
+                if (warpedTo_ && event.motion.x == warpedTo_->x && event.motion.y == warpedTo_->y) {
+                    warpedTo_.reset();
+                    return false;
+                }
+                warpedTo_.reset();
+                in.type = InputEvent::Type::MouseMove;
+                Position(event.motion.x, event.motion.y, &in);
+                PushInput(in);
+                return true;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                in.button = ButtonOf(event.button.button);
+                if (in.button < 0) return false;
+                in.type = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
+                Position(event.button.x, event.button.y, &in);
+                PushInput(in);
+                return true;
+            default: return false;
         }
     }
 
@@ -457,7 +459,8 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(options.display, &bounds) < 0) return fail(SDL_GetError());
     SDL_DisplayMode mode{};
-    int refresh = SDL_GetDesktopDisplayMode(options.display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    int refresh =
+        SDL_GetDesktopDisplayMode(options.display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     Layout layout = ChooseLayout(bounds.w, bounds.h, options);
 
     Uint32 flags = SDL_WINDOW_HIDDEN;

@@ -38,8 +38,7 @@ int Channel(unsigned long pixel, int shift, int bits) {
 
 }  // namespace
 
-bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offsetX, int offsetY,
-                       gdi::Surface* screen) {
+bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offsetX, int offsetY, gdi::Surface* screen) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     // A refused read must not end the program through Xlib's default handler.

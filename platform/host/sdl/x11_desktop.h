@@ -11,7 +11,6 @@ namespace platform::sdlhost {
 // the depth of *screen, which must already have the platform's screen size.
 // False when there is no X display or the server refuses the read; the
 // screen is then left as it was.
-bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offsetX, int offsetY,
-                       gdi::Surface* screen);
+bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offsetX, int offsetY, gdi::Surface* screen);
 
 }  // namespace platform::sdlhost
