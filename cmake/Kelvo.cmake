@@ -5,9 +5,6 @@
 function(kelvo_add_gtest name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE platform GTest::gtest GTest::gtest_main Threads::Threads)
-  # While modules are written in parallel a test may link before every
-  # symbol of the platform exists.
-  target_link_options(${name} PRIVATE -Wl,--allow-shlib-undefined)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/tests)
   # Each property takes one value, so the second variable goes through
   # ENVIRONMENT_MODIFICATION rather than a list that would be split.

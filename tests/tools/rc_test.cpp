@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <sys/wait.h>
 
 #include "rc.h"
 
@@ -247,4 +250,26 @@ TEST_F(RcTest, GeneratedSourceCarriesTheDescriptionRecord) {
     EXPECT_NE(source.find("section(\".kelvo.desc\"), used"), std::string::npos);
     EXPECT_NE(source.find("\"SCRNSAVE :Kelvo's \\\"Q\\\"\""), std::string::npos);
     EXPECT_NE(source.find("RegisterModuleDefinition(&kDefinition)"), std::string::npos);
+}
+
+TEST_F(RcTest, TheCommandStopsTheBuildOnAnError) {
+    const char* bin = std::getenv("KELVO_BIN");
+    if (!bin) GTEST_SKIP() << "KELVO_BIN is not set";
+    std::string script =
+        Write("bad.rc", "STRINGTABLE\nBEGIN\n  1, \"a\"\nEND\n2003 DIALOG 0, 0, 9, 9\nBEGIN\n  FOO 1\nEND\n");
+    std::string definition = Write("bad.def", "NAME bad\n");
+    fs::path output = dir_ / "out.cpp", errors = dir_ / "errors.txt";
+    std::string command = std::string(bin) + "/kelvo-rc -o " + output.string() + " " + script + " " + definition +
+                          " 2>" + errors.string();
+    int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_FALSE(fs::exists(output));
+    std::ifstream in(errors);
+    std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(message, script + ":7: unknown control statement FOO\n");
+    // A good pair writes the file.
+    std::string good = Write("good.rc", "STRINGTABLE\nBEGIN\n  1, \"a\"\nEND\n");
+    command = std::string(bin) + "/kelvo-rc -o " + output.string() + " " + good + " " + definition;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(fs::exists(output));
 }

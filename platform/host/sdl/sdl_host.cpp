@@ -295,14 +295,21 @@ private:
         for (int y = r.top; y < r.bottom; ++y) {
             const uint32_t* from = screen.Row(y) + r.left;
             const uint32_t* source = from;
-            if (s > 1) {
-                for (int x = 0; x < w; ++x) row_[x] = from[x / s];
-                source = row_.data();
-            }
             int firstLine = dy + (y - r.top) * s;
             uint8_t* line = pixels + static_cast<size_t>(firstLine) * target->pitch + static_cast<size_t>(dx) * bpp;
+            if (s > 1) {
+                // Each pixel s times, straight into the window when the
+                // formats agree; the last may be cut at the window's edge.
+                uint32_t* out = same ? reinterpret_cast<uint32_t*>(line) : row_.data();
+                int x = 0;
+                for (const uint32_t* p = from; x + s <= w; ++p)
+                    for (int k = 0; k < s; ++k) out[x++] = *p;
+                if (x < w)
+                    for (const uint32_t p = from[x / s]; x < w; ++x) out[x] = p;
+                source = out;
+            }
             if (same) {
-                std::memcpy(line, source, static_cast<size_t>(w) * 4);
+                if (s == 1) std::memcpy(line, source, static_cast<size_t>(w) * 4);
             } else {
                 SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGB888, source, w * 4, target->format->format, line,
                                   target->pitch);
