@@ -69,9 +69,7 @@ void TestHost::Present(gdi::Surface& screen) {
     screen.ClearDirty();
 }
 
-void TestHost::PaintDesktop(gdi::Surface& screen) {
-    std::fill(screen.pixels.begin(), screen.pixels.end(), 0x008080u);
-}
+void TestHost::PaintDesktop(gdi::Surface& screen) { std::fill(screen.pixels.begin(), screen.pixels.end(), 0x008080u); }
 
 void TestHost::Queue(uint32_t at, const InputEvent& event) { pending_.push_back({at, event}); }
 

@@ -397,7 +397,12 @@ std::string ParamText(UINT message, LPARAM lParam) {
 
 void TraceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!trace::MessagesEnabled()) return;
-    trace::WriteLine("> " + TraceName(hwnd) + " " + MessageName(message) + "(" + std::to_string(wParam) + ", " +
+    // Keys typed into a password field would spell the password out.
+    std::string first = std::to_string(wParam);
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST)
+        if (Window* w = WindowOf(hwnd); w && (w->style & ES_PASSWORD) && ClassNameOf(hwnd) == "EDIT")
+            first = trace::Hidden();
+    trace::WriteLine("> " + TraceName(hwnd) + " " + MessageName(message) + "(" + first + ", " +
                      ParamText(message, lParam) + ")");
 }
 

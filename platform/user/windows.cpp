@@ -553,10 +553,14 @@ HWND InputWindowAt(POINT p) {
             if (Inside(w->client, p))
                 for (HWND c : w->children) {
                     Window* cw = WindowOf(c);
-                    if (cw && (cw->style & WS_VISIBLE) && !(cw->style & WS_DISABLED) && Inside(cw->window, p)) {
-                        found = cw;
-                        break;
-                    }
+                    if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED) || !Inside(cw->window, p))
+                        continue;
+                    // A child that answers HTTRANSPARENT (a group box) lets
+                    // the point through to the siblings beneath it.
+                    if (Send(c, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) == -1) continue;
+                    if (!WindowOf(c)) continue;
+                    found = cw;
+                    break;
                 }
             if (!found) break;
             w = found;

@@ -1,6 +1,11 @@
 // Tests of the controls driven by the mouse and the keyboard: check boxes
 // and radio groups, edit limits, keys and the password mask, list and
 // combo boxes, and pixels of the classic look.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "dialogs/dialog_fixture.h"
@@ -283,4 +288,56 @@ TEST_F(Controls, ListBoxScrollsWithKeysAndItsScrollBar) {
     Key(VK_HOME);
     Pump(dialog_);
     EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 0);
+}
+
+// A group box overlaps the controls it frames, before or after them in the
+// template: clicks reach the controls and painting leaves them visible.
+TEST_F(DialogTest, GroupBoxLetsClicksAndPaintThrough) {
+    for (bool boxFirst : {true, false}) {
+        TemplateBuilder b(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 0, 0, 120, 60, "Group", 8, "Helv");
+        auto box = [&] { b.Item(2, 2, 110, 40, 100, kChild | BS_GROUPBOX, 0x80, "Box"); };
+        if (boxFirst) box();
+        b.Item(10, 16, 60, 10, 101, kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0x80, "Inside");
+        if (!boxFirst) box();
+        const std::vector<uint8_t> bytes = b.Bytes();
+        auto parsed = platform::dialogs::ParseDialogTemplate(bytes.data(), bytes.size());
+        ASSERT_TRUE(parsed.has_value());
+        HWND dialog = platform::dialogs::CreateDialogFrom(*parsed, 0, 0, EndingProc, 0, {});
+        ASSERT_NE(dialog, 0);
+        ShowWindow(dialog, SW_SHOW);
+        UpdateWindow(dialog);
+        Pump(dialog);
+        // The check box's square frame is drawn in the window-frame colour.
+        RECT r;
+        GetWindowRect(GetDlgItem(dialog, 101), &r);
+        const int boxTop = r.top + ((r.bottom - r.top) - 12) / 2;
+        const platform::gdi::Surface& screen = platform::gdi::Screen();
+        EXPECT_EQ(screen.Row(boxTop)[r.left + 5], 0x000000u) << (boxFirst ? "box first" : "box last");
+        ClickControl(GetDlgItem(dialog, 101));
+        Pump(dialog);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, 101), 1u) << (boxFirst ? "box first" : "box last");
+        DestroyWindow(dialog);
+    }
+}
+
+// The message trace never spells out what is typed into a password field.
+TEST_F(Controls, MessageTraceHidesKeysTypedIntoAPasswordField) {
+    char path[] = "/tmp/password_trace_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    SendMessage(dialog_, WM_NEXTDLGCTL, Item(402), TRUE);
+    ASSERT_TRUE(platform::trace::Open(path, true));
+    Key('Q');
+    Pump(dialog_);
+    platform::trace::Close();
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path);
+    EXPECT_EQ(Text(402), "q");
+    EXPECT_NE(text.str().find("WM_CHAR(<hidden>"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("WM_KEYDOWN(<hidden>"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("(113,"), std::string::npos) << text.str();  // 'q'
+    EXPECT_EQ(text.str().find("(81,"), std::string::npos) << text.str();   // VK 'Q'
 }

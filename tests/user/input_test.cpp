@@ -209,13 +209,15 @@ TEST_F(UserTest, FocusInAnotherTopLevelWindowActivatesIt) {
     EXPECT_EQ(SetFocus(child), b);
     EXPECT_EQ(GetActiveWindow(), a);
     EXPECT_EQ(GetFocus(), child);
-    // A child's WM_SETCURSOR goes to its parent first.
+    // The child under the pointer is asked for its hit test, then its
+    // WM_SETCURSOR goes to its parent first.
     g_log.clear();
     platform::PushInput(Mouse(Type::MouseMove, 2, 2));
     Pump();
-    ASSERT_GE(g_log.size(), 2u);
-    EXPECT_EQ(g_log[0], "hwnd3 WM_SETCURSOR");
-    EXPECT_EQ(g_log[1], "hwnd2 WM_SETCURSOR");
+    ASSERT_GE(g_log.size(), 3u);
+    EXPECT_EQ(g_log[0], "hwnd3 WM_NCHITTEST");
+    EXPECT_EQ(g_log[1], "hwnd3 WM_SETCURSOR");
+    EXPECT_EQ(g_log[2], "hwnd2 WM_SETCURSOR");
 }
 
 }  // namespace

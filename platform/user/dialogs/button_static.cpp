@@ -224,6 +224,11 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (IsRadio(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
             if (type == BS_GROUPBOX) return DLGC_STATIC;
             return DLGC_BUTTON;
+        case WM_NCHITTEST:
+            // A group box lies over the controls it frames: clicks pass
+            // through it to them (HTTRANSPARENT).
+            if (type == BS_GROUPBOX) return -1;
+            return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_ERASEBKGND: return 1;
         case WM_PAINT: {
             PAINTSTRUCT paint;
