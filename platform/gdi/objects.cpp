@@ -13,6 +13,8 @@
 #include <string>
 #include <tuple>
 
+#include <iterator>
+
 #include "gdi/gdi_internal.h"
 #include "gdi/gdi_objects.h"
 
@@ -117,6 +119,13 @@ HGDIOBJ StockObject(int index) {
     std::unique_ptr<GdiObject> object = MakeStock(index);
     if (!object) return 0;
     h = NewHandle(kind, std::move(object), Counted::No);
+    static const char* const kStockNames[] = {
+        "WHITE_BRUSH",     "LTGRAY_BRUSH",     "GRAY_BRUSH",    "DKGRAY_BRUSH", "BLACK_BRUSH",
+        "NULL_BRUSH",      "WHITE_PEN",        "BLACK_PEN",     "NULL_PEN",     "",
+        "OEM_FIXED_FONT",  "ANSI_FIXED_FONT",  "ANSI_VAR_FONT", "SYSTEM_FONT",  "DEVICE_DEFAULT_FONT",
+        "DEFAULT_PALETTE", "SYSTEM_FIXED_FONT"};
+    if (static_cast<size_t>(index) < std::size(kStockNames) && kStockNames[index][0])
+        SetTraceName(h, kStockNames[index]);
     g_stock[index] = h;
     return h;
 }

@@ -23,6 +23,7 @@ struct Slot {
     Kind kind = Kind::None;
     Counted counted = Counted::No;
     unsigned serial = 0;  // per-kind creation number, for trace names
+    std::string name;     // a shared object's own trace name
     std::unique_ptr<Object> object;
 };
 
@@ -31,6 +32,7 @@ struct HandleTable {
     HANDLE next = kFirstHandle;
     int live = 0;
     std::array<unsigned, static_cast<size_t>(Kind::Count_)> serials{};
+    std::array<unsigned, static_cast<size_t>(Kind::Count_)> sharedSerials{};
     std::array<int, static_cast<size_t>(Kind::Count_)> counts{};
     std::map<std::string, int> categories;
 };
@@ -73,23 +75,23 @@ unsigned g_generation = 0;
 
 const char* KindName(Kind kind) {
     switch (kind) {
-    case Kind::DC: return "hdc";
-    case Kind::Pen: return "pen";
-    case Kind::Brush: return "brush";
-    case Kind::Bitmap: return "bmp";
-    case Kind::Region: return "rgn";
-    case Kind::Font: return "font";
-    case Kind::Palette: return "pal";
-    case Kind::Window: return "hwnd";
-    case Kind::Menu: return "menu";
-    case Kind::Icon: return "icon";
-    case Kind::Cursor: return "cursor";
-    case Kind::Module: return "inst";
-    case Kind::Global: return "gmem";
-    case Kind::Local: return "lmem";
-    case Kind::Resource: return "res";
-    case Kind::Hook: return "hook";
-    default: return "obj";
+        case Kind::DC: return "hdc";
+        case Kind::Pen: return "pen";
+        case Kind::Brush: return "brush";
+        case Kind::Bitmap: return "bmp";
+        case Kind::Region: return "rgn";
+        case Kind::Font: return "font";
+        case Kind::Palette: return "pal";
+        case Kind::Window: return "hwnd";
+        case Kind::Menu: return "menu";
+        case Kind::Icon: return "icon";
+        case Kind::Cursor: return "cursor";
+        case Kind::Module: return "inst";
+        case Kind::Global: return "gmem";
+        case Kind::Local: return "lmem";
+        case Kind::Resource: return "res";
+        case Kind::Hook: return "hook";
+        default: return "obj";
     }
 }
 
@@ -103,7 +105,11 @@ HANDLE NewHandle(Kind kind, std::unique_ptr<Object> object, Counted counted) {
         if (slot.kind != Kind::None) continue;
         slot.kind = kind;
         slot.counted = counted;
-        slot.serial = ++t.serials[static_cast<size_t>(kind)];
+        // Shared objects are numbered apart, so the program's first pen is
+        // pen1 whatever the platform made before it.
+        slot.serial = counted == Counted::Yes ? ++t.serials[static_cast<size_t>(kind)]
+                                              : ++t.sharedSerials[static_cast<size_t>(kind)];
+        slot.name.clear();
         slot.object = std::move(object);
         ++t.live;
         if (counted == Counted::Yes) ++t.counts[static_cast<size_t>(kind)];
@@ -139,7 +145,20 @@ std::string TraceName(HANDLE handle) {
     if (handle == 0) return "0";
     const Slot& slot = Table().slots[handle];
     if (slot.kind == Kind::None) return "?" + std::to_string(handle);
+    if (!slot.name.empty()) return slot.name;
+    // Kinds that programs make as well as share keep the two apart.
+    bool mixed = slot.kind == Kind::Pen || slot.kind == Kind::Brush || slot.kind == Kind::Font ||
+                 slot.kind == Kind::Bitmap || slot.kind == Kind::Region || slot.kind == Kind::DC ||
+                 slot.kind == Kind::Window || slot.kind == Kind::Palette;
+    if (slot.counted == Counted::No && mixed)
+        return std::string("shared-") + KindName(slot.kind) + std::to_string(slot.serial);
     return KindName(slot.kind) + std::to_string(slot.serial);
+}
+
+void SetTraceName(HANDLE handle, const std::string& name) {
+    if (handle == 0) return;
+    Slot& slot = Table().slots[handle];
+    if (slot.kind != Kind::None) slot.name = name;
 }
 
 void AddLive(const char* category, int delta) {
@@ -193,6 +212,7 @@ void ResetHandles() {
     t.next = kFirstHandle;
     t.live = 0;
     t.serials.fill(0);
+    t.sharedSerials.fill(0);
     t.counts.fill(0);
     t.categories.clear();
     doomed.clear();
@@ -212,7 +232,8 @@ bool ArmFaults(std::string_view faults, std::string* error) {
     size_t pos = 0;
     while (pos <= faults.size()) {
         size_t comma = faults.find(',', pos);
-        std::string_view item = faults.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+        std::string_view item =
+            faults.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
         pos = (comma == std::string_view::npos) ? faults.size() + 1 : comma + 1;
         if (item.empty()) {
             if (error) *error = "empty name in fault list";
@@ -297,8 +318,10 @@ bool Open(const std::string& path, bool messages) {
 
 void Close() {
     TraceState& t = Trace();
-    if (t.file && t.ownsFile) std::fclose(t.file);
-    else if (t.file) std::fflush(t.file);
+    if (t.file && t.ownsFile)
+        std::fclose(t.file);
+    else if (t.file)
+        std::fflush(t.file);
     t.file = nullptr;
     t.ownsFile = false;
     t.messages = false;
@@ -328,19 +351,19 @@ std::string Text(const char* text, int length) {
     for (int i = 0; length < 0 ? text[i] != 0 : i < length; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        default:
-            if (c < 0x20 || c >= 0x7F) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\x%02x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            default:
+                if (c < 0x20 || c >= 0x7F) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\x%02x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
         }
     }
     return out + "\"";
@@ -365,8 +388,7 @@ std::string ResourceName(LPCSTR name) {
 
 // ---- Call scopes ---------------------------------------------------------
 
-ApiCall::ApiCall(const char* name)
-    : name_(name), outermost_(g_depth == 0), tracing_(g_depth == 0 && trace::Enabled()) {
+ApiCall::ApiCall(const char* name) : name_(name), outermost_(g_depth == 0), tracing_(g_depth == 0 && trace::Enabled()) {
     ++g_depth;
 }
 

@@ -83,6 +83,11 @@ bool FreeHandle(HANDLE handle);
 // made. 0 is "0"; a handle that names nothing is "?<value>".
 std::string TraceName(HANDLE handle);
 
+// Gives a shared object a trace name of its own ("BLACK_PEN", "desktop",
+// a module's name), so that shared objects do not take the per-kind
+// numbers of the objects the program makes.
+void SetTraceName(HANDLE handle, const std::string& name);
+
 // Things that are not handles but must still be freed (procedure
 // instances, timers): the owner adds and removes them by category.
 void AddLive(const char* category, int delta);

@@ -62,6 +62,10 @@ struct ModuleObject : Object {
 void MakeInstance(size_t index) {
     Module& m = Reg().modules[index];
     m.instance = NewHandle(Kind::Module, std::make_unique<ModuleObject>(index), Counted::No);
+    // An instance is traced by its module's name, lower case: "mirrors".
+    std::string name = m.name;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!name.empty()) SetTraceName(m.instance, name);
 }
 
 void EnsureInstances();

@@ -585,6 +585,7 @@ void Startup() {
     d->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
     d->window = d->client = ScreenRect();
     s.desktop = NewHandle(Kind::Window, std::move(desk), Counted::No);
+    SetTraceName(s.desktop, "desktop");
     d->self = s.desktop;
     d->created = true;
     s.cursorPos = POINT{screen.width / 2, screen.height / 2};

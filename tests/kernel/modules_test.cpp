@@ -158,7 +158,7 @@ TEST_F(ModulesTest, ProcedureInstancesAreCounted) {
     EXPECT_EQ(MakeProcInstance(ProcCast<FARPROC>(&TESTWNDPROC), program), nullptr);
     EXPECT_EQ(platform::LiveCount(), 0);
     std::string text = trace.Text();
-    EXPECT_NE(text.find("MakeProcInstance(TESTWNDPROC, inst"), std::string::npos) << text;
+    EXPECT_NE(text.find("MakeProcInstance(TESTWNDPROC, kerneltest) = TESTWNDPROC"), std::string::npos) << text;
     EXPECT_NE(text.find("FreeProcInstance(TESTWNDPROC)"), std::string::npos) << text;
 }
 

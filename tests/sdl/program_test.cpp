@@ -100,6 +100,13 @@ TEST_F(ProgramOnXvfb, SigtermEndsTheRunCleanly) {
     EXPECT_NE(ReadFile(dir_ / "out").find("destroyed"), std::string::npos);
 }
 
+TEST_F(ProgramOnXvfb, ForEndsTheRunWithItsOwnStatus) {
+    pid_t pid = Run({"--for=1000"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitFor(pid), 3) << ReadFile(dir_ / "err");
+    EXPECT_NE(ReadFile(dir_ / "out").find("destroyed"), std::string::npos);
+}
+
 TEST(ProgramWithoutDisplay, SaysSoInOneLineAndSuggestsHeadless) {
     TempDir dir;
     headless_test::Result r = Launch(dir, "sdl_pattern", {});

@@ -37,9 +37,9 @@ TEST_F(UserTest, KeysGoToTheFocusWindowElseTheActiveOne) {
     platform::PushInput(Key('A', false));
     platform::PushInput(Key(VK_F4, true, true));
     Pump();
-    std::vector<std::string> expected{"hwnd3 WM_KEYDOWN(65,1)", "hwnd3 WM_CHAR(97,1)",
-                                      "hwnd3 WM_KEYUP(65," + std::to_string(static_cast<LPARAM>(0xC0000001u)) + ")",
-                                      "hwnd3 WM_SYSKEYDOWN(115," + std::to_string(1 | (1 << 29)) + ")"};
+    std::vector<std::string> expected{"hwnd2 WM_KEYDOWN(65,1)", "hwnd2 WM_CHAR(97,1)",
+                                      "hwnd2 WM_KEYUP(65," + std::to_string(static_cast<LPARAM>(0xC0000001u)) + ")",
+                                      "hwnd2 WM_SYSKEYDOWN(115," + std::to_string(1 | (1 << 29)) + ")"};
     // Alt+F4 from the child closes its top-level window.
     std::vector<std::string> got(g_log.begin(), g_log.begin() + 4);
     EXPECT_EQ(got, expected);
@@ -54,7 +54,7 @@ TEST_F(UserTest, NoFocusSendsKeysToTheActiveWindow) {
     platform::PushInput(Key(VK_SPACE));
     Pump();
     ASSERT_FALSE(g_log.empty());
-    EXPECT_EQ(g_log[0], "hwnd2 WM_KEYDOWN(32,1)");
+    EXPECT_EQ(g_log[0], "hwnd1 WM_KEYDOWN(32,1)");
     EXPECT_EQ(GetActiveWindow(), w);
 }
 
@@ -68,18 +68,18 @@ TEST_F(UserTest, PointerMessagesGoToTheWindowUnderItInClientCoordinates) {
     Pump();
     // Moves that wait together merge into the latest one.
     EXPECT_EQ(Count("WM_MOUSEMOVE"), 1);
-    EXPECT_EQ(g_log.back(), "hwnd2 WM_MOUSEMOVE(0," + std::to_string(MAKELPARAM(40, 30)) + ")");
+    EXPECT_EQ(g_log.back(), "hwnd1 WM_MOUSEMOVE(0," + std::to_string(MAKELPARAM(40, 30)) + ")");
     g_log.clear();
     platform::PushInput(Mouse(Type::MouseMove, 15, 12));
     Pump();
-    EXPECT_EQ(g_log.front(), "hwnd3 WM_SETCURSOR");
-    EXPECT_EQ(g_log.back(), "hwnd3 WM_MOUSEMOVE(0," + std::to_string(MAKELPARAM(5, 2)) + ")");
+    EXPECT_EQ(g_log.front(), "hwnd2 WM_SETCURSOR");
+    EXPECT_EQ(g_log.back(), "hwnd2 WM_MOUSEMOVE(0," + std::to_string(MAKELPARAM(5, 2)) + ")");
     // The capture gets everything, in its own coordinates.
     SetCapture(front);
     g_log.clear();
     platform::PushInput(Mouse(Type::MouseMove, 2, 3));
     Pump();
-    EXPECT_EQ(g_log.back(), "hwnd3 WM_MOUSEMOVE(0," + std::to_string(MAKELPARAM(-8, -7)) + ")");
+    EXPECT_EQ(g_log.back(), "hwnd2 WM_MOUSEMOVE(0," + std::to_string(MAKELPARAM(-8, -7)) + ")");
     ReleaseCapture();
     (void)back;
 }
@@ -95,10 +95,10 @@ TEST_F(UserTest, AClickActivatesAnInactiveWindowFirst) {
     EXPECT_EQ(GetActiveWindow(), a);
     std::vector<std::string> names = Names();
     auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
-    EXPECT_LT(at("hwnd2 WM_MOUSEACTIVATE"), at("hwnd2 WM_ACTIVATE"));
-    EXPECT_LT(at("hwnd2 WM_ACTIVATE"), at("hwnd2 WM_SETCURSOR"));
-    EXPECT_LT(at("hwnd2 WM_SETCURSOR"), at("hwnd2 WM_LBUTTONDOWN"));
-    EXPECT_EQ(g_log.back(), "hwnd2 WM_LBUTTONDOWN(1," + std::to_string(MAKELPARAM(5, 5)) + ")");
+    EXPECT_LT(at("hwnd1 WM_MOUSEACTIVATE"), at("hwnd1 WM_ACTIVATE"));
+    EXPECT_LT(at("hwnd1 WM_ACTIVATE"), at("hwnd1 WM_SETCURSOR"));
+    EXPECT_LT(at("hwnd1 WM_SETCURSOR"), at("hwnd1 WM_LBUTTONDOWN"));
+    EXPECT_EQ(g_log.back(), "hwnd1 WM_LBUTTONDOWN(1," + std::to_string(MAKELPARAM(5, 5)) + ")");
 }
 
 TEST_F(UserTest, ADisabledWindowGetsNoInputAndAClickBeeps) {
@@ -215,9 +215,9 @@ TEST_F(UserTest, FocusInAnotherTopLevelWindowActivatesIt) {
     platform::PushInput(Mouse(Type::MouseMove, 2, 2));
     Pump();
     ASSERT_GE(g_log.size(), 3u);
-    EXPECT_EQ(g_log[0], "hwnd3 WM_NCHITTEST");
-    EXPECT_EQ(g_log[1], "hwnd3 WM_SETCURSOR");
-    EXPECT_EQ(g_log[2], "hwnd2 WM_SETCURSOR");
+    EXPECT_EQ(g_log[0], "hwnd2 WM_NCHITTEST");
+    EXPECT_EQ(g_log[1], "hwnd2 WM_SETCURSOR");
+    EXPECT_EQ(g_log[2], "hwnd1 WM_SETCURSOR");
 }
 
 }  // namespace

@@ -182,8 +182,8 @@ TEST_F(UserTest, MessageTraceWritesOneLinePerMessage) {
     std::stringstream text;
     text << in.rdbuf();
     std::remove(path);
-    EXPECT_NE(text.str().find("> hwnd2 WM_TIMER(200, 0)\n"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("> hwnd2 \"Kelvo.Help\"(1, 2)\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("> hwnd1 WM_TIMER(200, 0)\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("> hwnd1 \"Kelvo.Help\"(1, 2)\n"), std::string::npos) << text.str();
 }
 
 // ---- Hooks ----------------------------------------------------------------------

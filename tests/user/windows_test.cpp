@@ -27,16 +27,16 @@ TEST_F(UserTest, CreateSendsCreateInsideTheCallThenShowsAndErases) {
     EXPECT_FALSE(visibleDuringCreate);
     EXPECT_EQ(createTitle, "t");
     // Everything up to the first erase happens inside CreateWindowEx.
-    Strings expected{"hwnd2 WM_NCCREATE",   "hwnd2 WM_CREATE",      "hwnd2 WM_SIZE",       "hwnd2 WM_MOVE",
-                     "hwnd2 WM_SHOWWINDOW", "hwnd2 WM_ACTIVATEAPP", "hwnd2 WM_NCACTIVATE", "hwnd2 WM_ACTIVATE",
-                     "hwnd2 WM_SETFOCUS",   "hwnd2 WM_ERASEBKGND"};
+    Strings expected{"hwnd1 WM_NCCREATE",   "hwnd1 WM_CREATE",      "hwnd1 WM_SIZE",       "hwnd1 WM_MOVE",
+                     "hwnd1 WM_SHOWWINDOW", "hwnd1 WM_ACTIVATEAPP", "hwnd1 WM_NCACTIVATE", "hwnd1 WM_ACTIVATE",
+                     "hwnd1 WM_SETFOCUS",   "hwnd1 WM_ERASEBKGND"};
     EXPECT_EQ(Names(), expected);
     EXPECT_EQ(GetActiveWindow(), w);
     EXPECT_EQ(GetFocus(), w);
     // WM_PAINT comes from the loop, once.
     g_log.clear();
     Pump();
-    EXPECT_EQ(Names(), Strings{"hwnd2 WM_PAINT"});
+    EXPECT_EQ(Names(), Strings{"hwnd1 WM_PAINT"});
 }
 
 TEST_F(UserTest, CreateReturningMinusOneDestroysAndReturnsZero) {
@@ -57,14 +57,14 @@ TEST_F(UserTest, ActivationMovesWithTheClassicMessagesAndOrder) {
     g_log.clear();
     ShowWindow(b, SW_SHOW);
     std::string sa = std::to_string(a), sb = std::to_string(b);
-    Strings expected{"hwnd3 WM_SHOWWINDOW(1,0)",
-                     "hwnd2 WM_NCACTIVATE(0,0)",
-                     "hwnd2 WM_ACTIVATE(0," + sb + ")",
-                     "hwnd3 WM_NCACTIVATE(1,0)",
-                     "hwnd3 WM_ACTIVATE(1," + sa + ")",
-                     "hwnd2 WM_KILLFOCUS",
-                     "hwnd3 WM_SETFOCUS",
-                     "hwnd3 WM_ERASEBKGND"};
+    Strings expected{"hwnd2 WM_SHOWWINDOW(1,0)",
+                     "hwnd1 WM_NCACTIVATE(0,0)",
+                     "hwnd1 WM_ACTIVATE(0," + sb + ")",
+                     "hwnd2 WM_NCACTIVATE(1,0)",
+                     "hwnd2 WM_ACTIVATE(1," + sa + ")",
+                     "hwnd1 WM_KILLFOCUS",
+                     "hwnd2 WM_SETFOCUS",
+                     "hwnd2 WM_ERASEBKGND"};
     EXPECT_EQ(g_log, expected);
     EXPECT_EQ(GetActiveWindow(), b);
     // Destroying the active window gives the activation back.
@@ -128,7 +128,7 @@ TEST_F(UserTest, ChildrenLiveInTheirParentsClientAreaAndDieFirst) {
     EXPECT_EQ(p.y, r.top);
     g_log.clear();
     DestroyWindow(parent);
-    Strings expected{"hwnd2 WM_DESTROY", "hwnd3 WM_DESTROY", "hwnd3 WM_NCDESTROY", "hwnd2 WM_NCDESTROY"};
+    Strings expected{"hwnd1 WM_DESTROY", "hwnd2 WM_DESTROY", "hwnd2 WM_NCDESTROY", "hwnd1 WM_NCDESTROY"};
     Strings got;
     for (auto& n : Names())
         if (n.find("DESTROY") != std::string::npos) got.push_back(n);

@@ -64,11 +64,9 @@ int ButtonOf(Uint8 sdlButton) {
 
 class SdlHost : public Host {
 public:
-    SdlHost(const HostOptions& options, SDL_Window* window, int displayIndex, const SDL_Rect& bounds,
-            const Layout& layout, int refreshHz)
+    SdlHost(const HostOptions& options, SDL_Window* window, const SDL_Rect& bounds, const Layout& layout, int refreshHz)
         : options_(options),
           window_(window),
-          displayIndex_(displayIndex),
           bounds_(bounds),
           layout_(layout),
           refreshMs_(1000 / std::max(refreshHz, 1)) {
@@ -147,8 +145,8 @@ public:
             if (options_.runFor) {
                 uint32_t limit = startMs_ + *options_.runFor;
                 if (static_cast<int32_t>(Now() - limit) >= 0)
-                    return End(runner::RunEnd::TimeLimit,
-                               "the run reached its time limit of " + std::to_string(*options_.runFor) + " ms");
+                    return End(runner::RunEnd::TimeLimit, "the run gave up after " + std::to_string(*options_.runFor) +
+                                                              " ms (--for=" + std::to_string(*options_.runFor) + ")");
                 earlier(limit);
             }
             std::optional<uint32_t> flushAt;
@@ -398,7 +396,6 @@ private:
 
     HostOptions options_;
     SDL_Window* window_;
-    int displayIndex_;
     SDL_Rect bounds_;
     Layout layout_;
     Uint32 refreshMs_;
@@ -482,7 +479,7 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
     }
     SDL_Window* window = SDL_CreateWindow("", x, y, layout.windowWidth, layout.windowHeight, flags);
     if (!window) return fail(std::string("no window: ") + SDL_GetError());
-    return std::make_unique<SdlHost>(options, window, options.display, bounds, layout, refresh);
+    return std::make_unique<SdlHost>(options, window, bounds, layout, refresh);
 }
 
 // Registered before main runs, so the runner finds it by name.
