@@ -7,7 +7,7 @@ packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev libgif-dev libx11-dev
-  xvfb x11-apps x11-xserver-utils imagemagick
+  xvfb libxtst6
 )
 
 missing=()

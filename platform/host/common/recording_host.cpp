@@ -11,7 +11,8 @@ bool RecordingHost::OpenRecorders(const HostOptions& options, std::string* error
         if (!screen_) return false;
     }
     if (!options.audioOut.empty()) {
-        audio_ = AudioRecorder::OpenWav(options.audioOut, error);
+        // Started at the same clock time as the GIF, so the two line up.
+        audio_ = AudioRecorder::OpenWav(options.audioOut, inner_->Now(), error);
         if (!audio_) return false;
     }
     return true;
