@@ -79,12 +79,17 @@ public:
 
     ~SdlHost() override {
         if (audio_) SDL_CloseAudioDevice(audio_);
+        // With the display server gone, SDL's tear-down would wait forever
+        // for its answer: leave it to the process's end.
+        if (!DisplayAlive()) return;
         if (window_) {
             SetGrab(false);
             SDL_DestroyWindow(window_);
         }
         SDL_Quit();
     }
+
+    bool DisplayAlive() const { return !window_ || DisplayConnectionAlive(window_); }
 
     const char* Name() const override { return "sdl"; }
     int ScreenWidth() const override { return layout_.screenWidth; }

@@ -7,7 +7,10 @@
 // server has there.
 #include "host/sdl/x11_desktop.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -93,6 +96,20 @@ bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offse
     if (image) XDestroyImage(image);
     XCloseDisplay(display);
     return ok;
+}
+
+bool DisplayConnectionAlive(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    int fd = ConnectionNumber(info.info.x11.display);
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) < 0) return true;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
+    // Readable with nothing to read: the server closed the connection.
+    char byte;
+    if ((p.revents & POLLIN) && recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) return false;
+    return true;
 }
 
 }  // namespace platform::sdlhost
