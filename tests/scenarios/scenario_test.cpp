@@ -217,7 +217,9 @@ TEST_P(Scenario, MatchesItsBaselines) {
     ASSERT_FALSE(names.empty()) << "the script takes no snapshot";
 
     const RunResult run = RunSaver(options);
-    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    // A saver ends with 0 in run mode and 1 in settings mode; anything else
+    // is the runner's (a script error, the time limit) or a crash.
+    ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << "exit status " << run.exitCode << "\n" << run.stderrText;
     for (const std::string& name : names) {
         ASSERT_TRUE(fs::exists(shots / name)) << name << " was not taken (the run ended before it?)";
     }
