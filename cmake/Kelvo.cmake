@@ -8,7 +8,9 @@ function(kelvo_add_gtest name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/tests)
   # Each property takes one value, so the second variable goes through
   # ENVIRONMENT_MODIFICATION rather than a list that would be split.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+  # Parameterised cases are named by their own names, not by the bytes of
+  # their parameters.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300
     ENVIRONMENT "KELVO_BIN=${CMAKE_BINARY_DIR}/bin"
     ENVIRONMENT_MODIFICATION "KELVO_SOURCE=set:${PROJECT_SOURCE_DIR}")
 endfunction()
