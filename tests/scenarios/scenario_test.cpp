@@ -11,6 +11,7 @@
 // pictures become the new baselines instead.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,8 +83,8 @@ bool IsSnapshotName(const std::string& name) {
 
 // The script with every `snapshot NAME.png` pointed at an absolute path in
 // `dir`; *names gets the snapshot names in script order.
-bool RewriteSnapshots(const std::string& script, const fs::path& dir, std::string* out,
-                      std::vector<std::string>* names, std::string* error) {
+bool RewriteSnapshots(const std::string& script, const fs::path& dir, std::string* out, std::vector<std::string>* names,
+                      std::string* error) {
     std::istringstream text(script);
     std::string line;
     int number = 0;
@@ -193,9 +194,10 @@ TEST_P(Scenario, MatchesItsBaselines) {
     fs::remove_all(diffs, ignored);
 
     // The run file: the program, then its host switches, then the mode text.
-    const auto runLines = ReadWordLines(folder / "run");
-    ASSERT_FALSE(runLines.empty()) << folder / "run" << " names no program";
-    ASSERT_EQ(runLines.size(), 1u) << folder / "run" << " holds more than one command";
+    const fs::path runFile = folder / "run";
+    const auto runLines = ReadWordLines(runFile);
+    ASSERT_FALSE(runLines.empty()) << runFile.string() << " names no program";
+    ASSERT_EQ(runLines.size(), 1u) << runFile.string() << " holds more than one command";
     RunOptions options;
     options.program = runLines[0][0];
     options.commandLine.clear();
@@ -208,8 +210,8 @@ TEST_P(Scenario, MatchesItsBaselines) {
     }
     if (fs::exists(folder / "control.ini")) options.profile = ReadText(folder / "control.ini");
 
-    // The run's folder is made by RunSaver; the snapshots go into one of
-    // their own below the system's temporary folder, made here first.
+    // RunSaver makes the run's folder only as it starts the program, so the
+    // snapshots, whose paths the script holds before that, get their own.
     const fs::path shots = NewRunDir(scenario + "-snapshots");
     std::vector<std::string> names;
     std::string error;
@@ -220,6 +222,9 @@ TEST_P(Scenario, MatchesItsBaselines) {
     // A saver ends with 0 in run mode and 1 in settings mode; anything else
     // is the runner's (a script error, the time limit) or a crash.
     ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << "exit status " << run.exitCode << "\n" << run.stderrText;
+    // A sanitizer's report or a host's warning fails the run even when its
+    // pictures are right.
+    EXPECT_EQ(run.stderrText, "");
     for (const std::string& name : names) {
         ASSERT_TRUE(fs::exists(shots / name)) << name << " was not taken (the run ended before it?)";
     }
