@@ -28,7 +28,7 @@ constexpr int IDC_VERTICAL = 151;
 constexpr int IDC_ABOUT = 2006;
 
 // The dialog keeps each step within these, so a step can never take more
-// than half the classic screen at once.
+// than half of a 640 x 480 screen at once.
 constexpr UINT16 kHorizontalLimit = 320;
 constexpr UINT16 kVerticalLimit = 240;
 

@@ -4,7 +4,7 @@
 // Several savers replay the same animation on every run, so they depend on
 // this exact sequence; the host's own C library generator differs, so the
 // savers never call it. Each saver program is one process with one
-// generator, which, like the classic one, starts as if seeded with 1.
+// generator, which, like the C run time's, starts as if seeded with 1.
 #pragma once
 
 #include <cstdint>

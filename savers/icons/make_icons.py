@@ -3,7 +3,7 @@
 light-beam savers and writes them as .ico files beside each saver's script.
 
 Each icon is one 32x32 image in the 16 standard display colours, as the
-classic icon format holds it: a 4-bit colour image and a 1-bit mask, both
+icon file format holds it: a 4-bit colour image and a 1-bit mask, both
 stored bottom-up. The pictures are drawn here from simple shapes, so they
 can be changed and written again with `python3 make_icons.py`.
 """

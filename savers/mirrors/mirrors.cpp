@@ -10,8 +10,8 @@
 // The colour set owns the saver's pens and brushes; one of its four kinds is
 // made by the display's depth, and the pattern engine only talks to it
 // through its three virtual operations. The rotation works in 32-bit
-// integers scaled by 100, as the classic saver computed it, so the marks
-// land on exactly the same pixels.
+// integers scaled by 100 with truncating divisions, so every mark lands on
+// one exactly determined pixel.
 #include <windows.h>
 
 #include <new>
@@ -97,8 +97,6 @@ public:
         SelectObject(hdc, brushes[Entry(brushPosition)]);
         return colours[Entry(penPosition)];
     }
-
-    INT16 Row() const { return sequenceRow; }
 
 protected:
     explicit ColourSet(HLOCAL memory) : memory_(memory) {

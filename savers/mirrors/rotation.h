@@ -2,8 +2,7 @@
 //
 // The copies of each step are rotations about the screen centre, worked out
 // in 32-bit integers scaled by 100 with every division truncating towards
-// zero, as the classic saver computed them, so the marks land on the same
-// pixels. Floating point is used only inside Cos100 and Sin100. Kept in a
+// zero, so the marks land on exactly determined pixels. Floating point is used only inside Cos100 and Sin100. Kept in a
 // header of its own so that the arithmetic can be tested directly.
 #pragma once
 

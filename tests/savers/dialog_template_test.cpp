@@ -1,6 +1,7 @@
 // dialog_template_test.cpp - the settings dialogs of bouncer, mirrors and
 // torch as the real programs show them: caption, frame and system menu, and
-// every control in template order with its id, class, text and style bits.
+// every control in template order with its id, class, text, style bits,
+// position and size.
 // The window tree is read with the script's dump, as a screen reader would.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -19,6 +20,7 @@ struct Control {
     const char* className;
     const char* text;
     unsigned long style;  // the control's own style bits and WS_GROUP, WS_TABSTOP, WS_BORDER
+    int x, y, cx, cy;     // position and size in dialog units
 };
 
 // The style bits a template decides and the running dialog keeps.
@@ -48,6 +50,19 @@ std::string Field(const std::string& line, const std::string& key) {
     return line.substr(at, end - at);
 }
 
+// The four numbers of a dump line's "rect" (screen pixels).
+std::vector<int> Rect(const std::string& line) {
+    const std::string marker = "\"rect\":[";
+    size_t at = line.find(marker) + marker.size();
+    std::vector<int> out;
+    for (int i = 0; i < 4; ++i) {
+        size_t end = 0;
+        out.push_back(std::stoi(line.substr(at), &end));
+        at += end + 1;
+    }
+    return out;
+}
+
 class SettingsDialogTemplate : public ::testing::TestWithParam<TemplateCase> {};
 
 TEST_P(SettingsDialogTemplate, ShowsTheTemplateExactly) {
@@ -71,6 +86,13 @@ TEST_P(SettingsDialogTemplate, ShowsTheTemplateExactly) {
     std::vector<std::string> children;
     for (size_t i = dialog + 1; i < lines.size() && Field(lines[i], "depth") == "1"; ++i) children.push_back(lines[i]);
     ASSERT_EQ(children.size(), p.controls.size());
+    // The dialog's base units, from the size of its first control; every
+    // position and size is then the template's, converted with them.
+    const std::vector<int> first = Rect(children[0]);
+    const int unitX = ((first[2] - first[0]) * 4 * 2 + p.controls[0].cx) / (2 * p.controls[0].cx);
+    const int unitY = ((first[3] - first[1]) * 8 * 2 + p.controls[0].cy) / (2 * p.controls[0].cy);
+    const int originX = first[0] - p.controls[0].x * unitX / 4;
+    const int originY = first[1] - p.controls[0].y * unitY / 8;
     for (size_t i = 0; i < children.size(); ++i) {
         const Control& c = p.controls[i];
         // -1 may read back as its 16-bit form.
@@ -79,6 +101,10 @@ TEST_P(SettingsDialogTemplate, ShowsTheTemplateExactly) {
         EXPECT_EQ(Field(children[i], "text"), c.text) << "control " << i;
         const unsigned long bits = std::stoul(Field(children[i], "style"), nullptr, 16) & kTemplateBits;
         EXPECT_EQ(bits, c.style) << "control " << i << " (" << c.id << ")";
+        const std::vector<int> rect = Rect(children[i]);
+        const int left = originX + c.x * unitX / 4, top = originY + c.y * unitY / 8;
+        EXPECT_EQ(rect, (std::vector<int>{left, top, left + c.cx * unitX / 4, top + c.cy * unitY / 8}))
+            << "control " << i << " (" << c.id << ")";
     }
 }
 
@@ -88,47 +114,48 @@ constexpr unsigned long kDefault = BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP;
 
 INSTANTIATE_TEST_SUITE_P(
     Savers, SettingsDialogTemplate,
-    ::testing::Values(TemplateCase{"Bouncer",
-                                   "bouncer",
-                                   "Kelvo's Scroller Coaster",
-                                   true,
-                                   {{150, "edit", "0", ES_LEFT | WS_BORDER | WS_TABSTOP},
-                                    {151, "edit", "8", ES_LEFT | WS_BORDER | WS_TABSTOP},
-                                    {-1, "static", "Horizontal:", SS_RIGHT},
-                                    {-1, "static", "Vertical:", SS_RIGHT},
-                                    {2004, "button", "&Moving mouse will not disable screen saver.", kAutoCheck},
-                                    {108, "button", "&Password Protected", kAutoCheck},
-                                    {109, "button", "&Set Password...", kPush},
-                                    {1, "button", "O&K", kDefault},
-                                    {2, "button", "&Cancel", kPush},
-                                    {2006, "button", "&About...", kPush},
-                                    {-1, "button", "Password Options", BS_GROUPBOX},
-                                    {2005, "button", "Scrolling Amount", BS_GROUPBOX}}},
-                      TemplateCase{"Mirrors",
-                                   "mirrors",
-                                   "Kelvo's Kaleidoscope",
-                                   true,
-                                   {{2004, "button", "&Moving mouse will not disable screen saver.", kAutoCheck},
-                                    {108, "button", "&Password Protected", kAutoCheck},
-                                    {109, "button", "&Set Password...", kPush},
-                                    {1, "button", "O&K", kDefault},
-                                    {2, "button", "&Cancel", kPush},
-                                    {2005, "button", "&About...", kPush},
-                                    {-1, "button", "Password Options", BS_GROUPBOX}}},
-                      TemplateCase{"Torch",
-                                   "torch",
-                                   "Kelvo's SpotLight",
-                                   false,
-                                   {{2005, "button", "P&en Light", BS_AUTORADIOBUTTON | WS_GROUP},
-                                    {2006, "button", "F&lash Light", BS_AUTORADIOBUTTON},
-                                    {2007, "button", "Sp&ot Light", BS_AUTORADIOBUTTON},
-                                    {2004, "button", "&Moving mouse will not disable screen saver.", kAutoCheck},
-                                    {108, "button", "&Password Protected", kAutoCheck},
-                                    {109, "button", "&Set Password...", kPush},
-                                    {1, "button", "O&K", kDefault},
-                                    {2, "button", "&Cancel", kPush},
-                                    {-1, "button", "Password Options", BS_GROUPBOX},
-                                    {2008, "button", "&About...", kPush}}}),
+    ::testing::Values(
+        TemplateCase{"Bouncer",
+                     "bouncer",
+                     "Kelvo's Scroller Coaster",
+                     true,
+                     {{150, "edit", "0", ES_LEFT | WS_BORDER | WS_TABSTOP, 59, 22, 23, 12},
+                      {151, "edit", "8", ES_LEFT | WS_BORDER | WS_TABSTOP, 59, 43, 23, 12},
+                      {-1, "static", "Horizontal:", SS_RIGHT, 8, 26, 41, 9},
+                      {-1, "static", "Vertical:", SS_RIGHT, 11, 47, 38, 8},
+                      {2004, "button", "&Moving mouse will not disable screen saver.", kAutoCheck, 5, 66, 161, 10},
+                      {108, "button", "&Password Protected", kAutoCheck, 9, 96, 78, 10},
+                      {109, "button", "&Set Password...", kPush, 115, 92, 66, 16},
+                      {1, "button", "O&K", kDefault, 117, 6, 67, 16},
+                      {2, "button", "&Cancel", kPush, 117, 25, 67, 16},
+                      {2006, "button", "&About...", kPush, 117, 45, 67, 16},
+                      {-1, "button", "Password Options", BS_GROUPBOX, 5, 83, 179, 30},
+                      {2005, "button", "Scrolling Amount", BS_GROUPBOX, 5, 8, 106, 52}}},
+        TemplateCase{"Mirrors",
+                     "mirrors",
+                     "Kelvo's Kaleidoscope",
+                     true,
+                     {{2004, "button", "&Moving mouse will not disable screen saver.", kAutoCheck, 10, 12, 161, 10},
+                      {108, "button", "&Password Protected", kAutoCheck, 13, 50, 78, 10},
+                      {109, "button", "&Set Password...", kPush, 119, 46, 66, 16},
+                      {1, "button", "O&K", kDefault, 201, 6, 67, 16},
+                      {2, "button", "&Cancel", kPush, 201, 25, 67, 16},
+                      {2005, "button", "&About...", kPush, 201, 44, 67, 16},
+                      {-1, "button", "Password Options", BS_GROUPBOX, 9, 37, 179, 30}}},
+        TemplateCase{"Torch",
+                     "torch",
+                     "Kelvo's SpotLight",
+                     false,
+                     {{2005, "button", "P&en Light", BS_AUTORADIOBUTTON | WS_GROUP, 5, 10, 57, 10},
+                      {2006, "button", "F&lash Light", BS_AUTORADIOBUTTON, 5, 25, 65, 10},
+                      {2007, "button", "Sp&ot Light", BS_AUTORADIOBUTTON, 5, 41, 60, 10},
+                      {2004, "button", "&Moving mouse will not disable screen saver.", kAutoCheck, 5, 63, 161, 10},
+                      {108, "button", "&Password Protected", kAutoCheck, 9, 91, 78, 10},
+                      {109, "button", "&Set Password...", kPush, 115, 87, 66, 16},
+                      {1, "button", "O&K", kDefault, 117, 6, 67, 16},
+                      {2, "button", "&Cancel", kPush, 117, 25, 67, 16},
+                      {-1, "button", "Password Options", BS_GROUPBOX, 5, 78, 179, 30},
+                      {2008, "button", "&About...", kPush, 117, 44, 67, 16}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -53,7 +53,7 @@ std::vector<POINT> MarksOf(int x, int y, int cx, int cy, int n) {
     return marks;
 }
 
-TEST(MirrorsRotation, FivefoldMarksOfOnePointFallWhereTheClassicSaverPutThem) {
+TEST(MirrorsRotation, FivefoldMarksOfOnePointFallOnTheirWorkedOutPixels) {
     const std::vector<POINT> marks = MarksOf(400, 240, 320, 240, 5);
     const POINT expected[] = {{400, 240}, {240, 240}, {344, 315}, {295, 164}, {256, 287},
                               {384, 192}, {254, 194}, {385, 285}, {342, 164}, {297, 316}};

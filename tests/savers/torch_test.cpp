@@ -30,7 +30,7 @@ struct Generator {
     }
 };
 
-TEST(TorchGenerator, UnseededSequenceIsTheClassicOne) {
+TEST(TorchGenerator, UnseededSequenceIsTheRunTimesOne) {
     Generator r;
     const int expected[] = {41, 18467, 6334, 26500, 19169};
     for (int value : expected) EXPECT_EQ(r.Next(), value);
@@ -38,7 +38,7 @@ TEST(TorchGenerator, UnseededSequenceIsTheClassicOne) {
 
 // The savers' own copy of the generator: unseeded it starts as if seeded
 // with 1, and a seed keeps only its low 16 bits.
-TEST(SaverGenerator, MatchesTheClassicArithmetic) {
+TEST(SaverGenerator, MatchesTheRunTimesArithmetic) {
     Generator unseeded;
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(crt::rand(), unseeded.Next()) << i;
     crt::srand(0x12345u);
