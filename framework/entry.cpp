@@ -3,8 +3,8 @@
 // saver window and its message loop, the settings dialog run, and the F1
 // message-filter hook.
 //
-// Every step calls the platform exactly as the classic framework did, so a
-// trace of a run reads as the life of a run in scrnsave.h. Start-up
+// Every step is one call of the platform, in the order the life of a run in
+// scrnsave.h gives, so a trace of a run reads as that outline. Start-up
 // failures are silent and end in exit code 0.
 #include "proc_cast.h"
 #include "scrnsave.h"

@@ -11,7 +11,7 @@
 #include "proc_cast.h"
 #include "scrnsave.h"
 
-extern "C" {
+namespace {
 
 // The texts of strings 1000 to 1009 (but 1007), for a string that fails to
 // load: a protected saver must never read its protection, or the password,
@@ -28,6 +28,10 @@ const SHAREDSTRINGS kBuiltInStrings = {
     "again.",
     "control.hlp",
 };
+
+}  // namespace
+
+extern "C" {
 
 SHAREDSTRINGS SharedStrings = kBuiltInStrings;
 

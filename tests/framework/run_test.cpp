@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "runner.h"
 
@@ -35,6 +36,14 @@ std::string Section(const std::string& keys) { return std::string("[") + kSectio
 
 std::string Protected(const std::string& plain) {
     return Section("PWProtected=1\nmousemove=0\n") + "[ScreenSaver]\nPassword=" + StoredForm(plain) + "\n";
+}
+
+// The index of the first trace line at or after `from` that starts with
+// `prefix`, or -1.
+int LineIndex(const std::vector<std::string>& lines, const std::string& prefix, size_t from = 0) {
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+    return -1;
 }
 
 // How many times the program ran dialog template `id`.
@@ -261,6 +270,19 @@ TEST_F(FrameworkRun, ChangePasswordFirstPassword) {
     // Written at once, kept although the settings dialog was cancelled.
     EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("Secret7"));
     EXPECT_EQ(IniValue(run_.Ini(), kSection, "mousemove"), "<missing>");
+    // OK ends the dialog first and writes the password after: the last
+    // comparison (new against retyped) is followed by EndDialog with 1,
+    // then the write.
+    std::vector<std::string> lines = result.Lines("");
+    int written = LineIndex(lines, "WritePrivateProfileString(\"ScreenSaver\", \"Password\"");
+    ASSERT_GE(written, 0) << result.trace;
+    int compared = -1;
+    for (int i = 0; i < written; ++i)
+        if (lines[static_cast<size_t>(i)].rfind("lstrcmpi(", 0) == 0) compared = i;
+    int ended = LineIndex(lines, "EndDialog(", static_cast<size_t>(compared + 1));
+    ASSERT_GE(ended, 0) << result.trace;
+    EXPECT_LT(ended, written) << result.trace;
+    EXPECT_NE(lines[static_cast<size_t>(ended)].find(", 1)"), std::string::npos) << lines[static_cast<size_t>(ended)];
 }
 
 TEST_F(FrameworkRun, ChangePasswordChangeAndRemove) {
@@ -280,6 +302,22 @@ TEST_F(FrameworkRun, ChangePasswordChangeAndRemove) {
             kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
     EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), "");
+    // After the wrong old password: fields 105, 106 and 104 emptied in that
+    // order, then the focus on 104.
+    std::map<std::string, std::string> fields;  // control handle -> id
+    std::vector<std::string> order;
+    bool boxShown = false;
+    for (const std::string& line : result.Lines("")) {
+        int id = 0;
+        char handle[32] = {};
+        if (std::sscanf(line.c_str(), "GetDlgItem(%*[^,], %d) = %31s", &id, handle) == 2)
+            fields[handle] = std::to_string(id);
+        if (line.rfind("MessageBox(", 0) == 0 && line.find("Old Password") != std::string::npos) boxShown = true;
+        if (!boxShown || order.size() == 4) continue;
+        if (std::sscanf(line.c_str(), "SetWindowText(%31[^,], \"\")", handle) == 1) order.push_back(fields[handle]);
+        if (std::sscanf(line.c_str(), "SetFocus(%31[^)])", handle) == 1) order.push_back("focus " + fields[handle]);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"105", "106", "104", "focus 104"})) << result.trace;
     // The prompt now takes an empty entry.
     result = Run(std::string(kSaver) + "key SPACE\nwait-dialog 2001\npress IDOK\n" + kClosed, kRun, kShort);
     EXPECT_EQ(result.status, 0) << result.errors;
@@ -449,6 +487,8 @@ TEST_F(FrameworkRun, SettingsFailures) {
             "wait-gone dialog 2000\npress IDCANCEL\n",
             kSettings, {"--fail=WinHelp"});
     EXPECT_EQ(result.status, 1) << result.errors;
+    // No HELP_QUIT at Cancel after a help request that failed.
+    EXPECT_EQ(result.Count("WinHelp("), 1) << result.trace;
 }
 
 TEST_F(FrameworkRun, FailedProfileWritesGoUnnoticed) {
