@@ -7,6 +7,7 @@
 // interior is one pixel smaller on the right and bottom; wider pens are
 // centred on the outline, or kept inside it by PS_INSIDEFRAME.
 #include <algorithm>
+#include <string>
 
 #include "gdi/gdi_internal.h"
 #include "gdi/gdi_objects.h"
@@ -16,6 +17,19 @@
 namespace platform::gdi {
 
 namespace {
+
+// The points of a polyline or polygon as the trace shows them:
+// [{x,y},{x,y},...], at most 64 of them.
+std::string PointList(const POINT* points, int count) {
+    if (!points) return "NULL";
+    std::string out = "[";
+    for (int i = 0; i < count && i < 64; ++i) {
+        if (i) out += ",";
+        out += trace::Point(points[i]);
+    }
+    if (count > 64) out += ",...";
+    return out + "]";
+}
 
 struct PenInfo {
     int style = PS_SOLID;
@@ -196,7 +210,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
     ApiCall call("Polyline");
-    call.Handle(hdc).Arg(count);
+    call.Handle(hdc).Raw(PointList(points, count)).Arg(count);
     DCObject* dc = DCOf(hdc);
     if (!dc || !points || count < 2) return call.Return(FALSE);
     // The pattern of a styled pen starts afresh, and the current position
@@ -210,7 +224,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
 
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
     ApiCall call("Polygon");
-    call.Handle(hdc).Arg(count);
+    call.Handle(hdc).Raw(PointList(points, count)).Arg(count);
     DCObject* dc = DCOf(hdc);
     if (!dc || !points || count < 2) return call.Return(FALSE);
     int step = dc->state.styleStep;

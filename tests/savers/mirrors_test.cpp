@@ -338,7 +338,17 @@ TEST(Mirrors, EveryMarkShapeIsDrawnAtItsMark) {
                                                    std::to_string(x + 10) + "," + std::to_string(y + 10) + "}");
             } else {
                 ASSERT_EQ(drawn[i].name, "Polygon") << i;
-                EXPECT_EQ(drawn[i].args.at(1), "3");
+                // The triangles of the marks table, by their corners.
+                auto corner = [](int px, int py) { return "{" + std::to_string(px) + "," + std::to_string(py) + "}"; };
+                std::string corners;
+                switch (shape) {
+                    case 1: corners = corner(x, y) + "," + corner(x - 5, y - 5) + "," + corner(x - 5, y + 5); break;
+                    case 3: corners = corner(x, y) + "," + corner(x + 5, y - 5) + "," + corner(x + 5, y + 5); break;
+                    case 5: corners = corner(x, y) + "," + corner(x + 5, y) + "," + corner(x + 5, y - 10); break;
+                    default: corners = corner(x, y) + "," + corner(x + 5, y + 10) + "," + corner(x, y + 10); break;
+                }
+                EXPECT_EQ(drawn[i].args.at(1), "[" + corners + "]") << "shape " << shape;
+                EXPECT_EQ(drawn[i].args.at(2), "3");
             }
         }
     }
