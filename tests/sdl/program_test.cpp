@@ -1,11 +1,17 @@
 // program_test.cpp - a whole program through the real runner: on Xvfb
 // through the SDL host (its picture at the right scale, the pointer warp,
 // the end on a scripted key and on SIGTERM), without a display (the one-line
-// refusal), and headless with a GIF recording read back with giflib.
+// refusal), and headless with a GIF recording read back with giflib; a
+// program showing only a captioned popup gets an ordinary window sized to
+// it, which grows when a second popup appears outside it and turns full
+// screen for a full-screen one (but --window shows the whole screen).
+#include <dlfcn.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "headless/subprocess.h"
@@ -31,8 +37,8 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(server_->Ok()) << server_->Error(); }
 
-    // Starts the pattern program on the server.
-    pid_t Run(const std::vector<std::string>& args) {
+    // Starts the pattern program (or another) on the server.
+    pid_t Run(const std::vector<std::string>& args, const std::string& program = "sdl_pattern") {
         std::string out = dir_ / "out", err = dir_ / "err";
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -40,7 +46,7 @@ protected:
         // to the end of the process.
         std::string suppressions = dir_ / "lsan.supp";
         WriteFile(suppressions, "leak:libdbus-1.so\n");
-        pid_t pid = Start("sdl_pattern", args, dir_.Path(), -1, o, e,
+        pid_t pid = Start(program, args, dir_.Path(), -1, o, e,
                           {{"DISPLAY", server_->Name()},
                            {"SDL_AUDIODRIVER", "none-such"},
                            {"LSAN_OPTIONS", "suppressions=" + suppressions}});
@@ -53,6 +59,44 @@ protected:
     bool PictureShown() {
         for (int i = 0; i < 400; ++i) {
             if (server_->Pixel(50, 50) == kRed) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // Waits (up to 20 s) for a mapped top-level X window of w x h; its
+    // position on the root in *x, *y.
+    bool WindowOfSize(unsigned w, unsigned h, int* x, int* y) {
+        Display* d = server_->X();
+        for (int i = 0; i < 400; ++i) {
+            Window root, parent, *children = nullptr;
+            unsigned count = 0;
+            bool found = false;
+            if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+                for (unsigned k = 0; k < count && !found; ++k) {
+                    XWindowAttributes a;
+                    if (XGetWindowAttributes(d, children[k], &a) && a.map_state == IsViewable &&
+                        static_cast<unsigned>(a.width) == w && static_cast<unsigned>(a.height) == h) {
+                        *x = a.x, *y = a.y;
+                        found = true;
+                    }
+                }
+                if (children) XFree(children);
+            }
+            if (found) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // Waits (up to 20 s) for a line of the program's output starting with
+    // `word` and two numbers.
+    bool Printed(const char* word, int* a, int* b) {
+        for (int i = 0; i < 400; ++i) {
+            std::string out = ReadFile(dir_ / "out");
+            size_t at = out.find(word);
+            if (at != std::string::npos && std::sscanf(out.c_str() + at + std::strlen(word), " %d,%d", a, b) == 2)
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
@@ -105,6 +149,88 @@ TEST_F(ProgramOnXvfb, ForEndsTheRunWithItsOwnStatus) {
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitFor(pid), 3) << ReadFile(dir_ / "err");
     EXPECT_NE(ReadFile(dir_ / "out").find("destroyed"), std::string::npos);
+}
+
+TEST_F(ProgramOnXvfb, ADialogAloneGetsAWindowOfItsSizeThatGrows) {
+    constexpr uint32_t kRoot = 0x336699, kBlue = 0x0000FF;
+    server_->PaintRoot(kRoot, 0, 0, 1, 1, kRoot);
+    pid_t pid = Run({}, "sdl_dialog");
+    ASSERT_GT(pid, 0);
+    // The 300x200 popup at (100,80), at scale 2, centred on the 1280x960
+    // display; the rest of the display is left alone.
+    int x = 0, y = 0, cx = 0, cy = 0;
+    ASSERT_TRUE(WindowOfSize(600, 400, &x, &y)) << ReadFile(dir_ / "err");
+    EXPECT_EQ(x, 340);
+    EXPECT_EQ(y, 280);
+    ASSERT_TRUE(Printed("client", &cx, &cy));
+    int px = x + (cx - 100) * 2, py = y + (cy - 80) * 2;  // the client area's top left
+    for (int i = 0; i < 100 && server_->Pixel(px + 30, py + 30) != kRed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(server_->Pixel(px + 20, py + 20), kRed);
+    EXPECT_EQ(server_->Pixel(px + 39, py + 39), kRed);
+    EXPECT_EQ(server_->Pixel(px + 40, py + 40), kBlue);
+    EXPECT_EQ(server_->Pixel(x + 595, y + 395), kBlue);  // inside the frame
+    EXPECT_EQ(server_->Pixel(10, 10), kRoot);
+    EXPECT_EQ(server_->Pixel(x - 1, y), kRoot);
+
+    // A click at window pixel (301,241) is screen pixel (250,200).
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    if (!xtst) {
+        kill(pid, SIGTERM);
+        WaitFor(pid);
+        GTEST_SKIP() << "libXtst is not installed: no synthetic input";
+    }
+    using FakeButton = int (*)(Display*, unsigned, Bool, unsigned long);
+    using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
+    auto fakeButton = reinterpret_cast<FakeButton>(dlsym(xtst, "XTestFakeButtonEvent"));
+    auto fakeMotion = reinterpret_cast<FakeMotion>(dlsym(xtst, "XTestFakeMotionEvent"));
+    ASSERT_TRUE(fakeButton && fakeMotion);
+    Display* d = server_->X();
+    fakeMotion(d, -1, x + 301, y + 241, 0);
+    fakeButton(d, 1, True, 0);
+    fakeButton(d, 1, False, 0);
+    XSync(d, False);
+    int kx = 0, ky = 0;
+    ASSERT_TRUE(Printed("click", &kx, &ky)) << ReadFile(dir_ / "err");
+    EXPECT_EQ(kx, 250 - cx);
+    EXPECT_EQ(ky, 200 - cy);
+
+    // The green popup at (20,20)-(70,60) widens the box to (20,20)-(400,280);
+    // the dialog stays where it was on the display.
+    int gx = 0, gy = 0;
+    ASSERT_TRUE(WindowOfSize(760, 520, &gx, &gy)) << ReadFile(dir_ / "err");
+    EXPECT_EQ(gx, x - 160);
+    EXPECT_EQ(gy, y - 120);
+    for (int i = 0; i < 100 && server_->Pixel(gx + 10, gy + 10) != kGreen; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(server_->Pixel(gx + 10, gy + 10), kGreen);
+    EXPECT_EQ(server_->Pixel(gx + 99, gy + 79), kGreen);
+    EXPECT_EQ(server_->Pixel(px + 20, py + 20), kRed);
+
+    // A second click puts up a full-screen window: the host turns full
+    // screen.
+    fakeButton(d, 1, True, 0);
+    fakeButton(d, 1, False, 0);
+    XSync(d, False);
+    int fx = -1, fy = -1;
+    ASSERT_TRUE(WindowOfSize(1280, 960, &fx, &fy)) << ReadFile(dir_ / "err");
+    EXPECT_EQ(fx, 0);
+    EXPECT_EQ(fy, 0);
+    for (int i = 0; i < 100 && server_->Pixel(10, 10) != kBlack; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(server_->Pixel(10, 10), kBlack);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitFor(pid), 0) << ReadFile(dir_ / "err");
+    EXPECT_NE(ReadFile(dir_ / "out").find("destroyed"), std::string::npos);
+}
+
+TEST_F(ProgramOnXvfb, WithWindowTheDialogIsShownOnTheWholeScreen) {
+    pid_t pid = Run({"--window"}, "sdl_dialog");
+    ASSERT_GT(pid, 0);
+    int x = 0, y = 0;
+    ASSERT_TRUE(WindowOfSize(640, 480, &x, &y)) << ReadFile(dir_ / "err");
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitFor(pid), 0) << ReadFile(dir_ / "err");
 }
 
 TEST(ProgramWithoutDisplay, SaysSoInOneLineAndSuggestsHeadless) {

@@ -143,6 +143,8 @@ TEST_F(SdlHost, ShowsTheCapturedDesktopAndTheScreenAtItsScale) {
 TEST_F(SdlHost, WarpsThePointerAndReportsInputInScreenPixels) {
     ASSERT_TRUE(Open());
     g_windows = {0x20};  // a full-screen window is up: the input is held
+    Fill({0, 0, 1, 1}, 0);
+    CurrentHost()->Present(platform::gdi::Screen());  // the first present shows the window
     Settle();
     CurrentHost()->WarpPointer(100, 50);
     XSync(server_->X(), False);

@@ -3,13 +3,24 @@
 // The platform draws into its screen surface in CPU memory; this host shows
 // it in one SDL window, full screen (borderless, on the chosen monitor) or
 // as an ordinary window, each platform pixel drawn as scale x scale display
-// pixels. Only the rectangles drawn since the last present are converted
-// and sent, through SDL's window surface with framebuffer acceleration off:
-// measured under X, SDL's GL route costs a whole frame's upload for every
-// change, while the window surface sends just the rectangles (see the
-// README for the figures). Presents come at most once per display refresh;
-// a change made sooner waits in the surface's dirty list and is sent from
-// Wait when the refresh interval is over.
+// pixels.
+//
+// Full screen is not taken when the program shows only windows that leave
+// the screen uncovered (a saver's settings dialog): at the first present
+// the window becomes an ordinary one the size of their bounding box times
+// the scale, centred on the display and showing only that part of the
+// screen (input positions are offset by its top left); it grows to take in
+// later top-level windows, never shrinks, and turns full screen when a
+// window covering the screen appears. --window keeps an ordinary window
+// showing the whole screen.
+//
+// Only the rectangles drawn since the last present are converted and sent,
+// through SDL's window surface with framebuffer acceleration off: measured
+// under X, SDL's GL route costs a whole frame's upload for every change,
+// while the window surface sends just the rectangles (see the README for
+// the figures). Presents come at most once per display refresh; a change
+// made sooner waits in the surface's dirty list and is sent from Wait when
+// the refresh interval is over.
 //
 // Time is SDL's millisecond clock (wrapping at 2^32 like the classic tick
 // count), offset to start at --clock when given. Wait sleeps in
@@ -69,6 +80,8 @@ public:
           window_(window),
           bounds_(bounds),
           layout_(layout),
+          full_(layout),
+          view_{0, 0, layout.screenWidth, layout.screenHeight},
           refreshMs_(1000 / std::max(refreshHz, 1)) {
         clockOffset_ = options.clock ? *options.clock - SDL_GetTicks() : 0;
         startMs_ = Now();
@@ -108,19 +121,15 @@ public:
         if (!painted && !options_.desktop.empty()) painted = PaintPicture(screen);
         if (!painted) headless::PaintBuiltInDesktop(screen);
         screen_ = &screen;
-        SDL_ShowWindow(window_);
-        shown_ = true;
-        fullRedraw_ = true;
     }
 
     void Present(gdi::Surface& screen) override {
         screen_ = &screen;
+        if (!shown_)
+            Show();
+        else if (fitted_)
+            Refit();
         UpdateGrab();
-        if (!shown_) {
-            SDL_ShowWindow(window_);
-            shown_ = true;
-            fullRedraw_ = true;
-        }
         if (lastPresent_ && SDL_GetTicks() - *lastPresent_ < refreshMs_) {
             // Too soon after the last one: Wait sends it when the refresh is due.
             pending_ = true;
@@ -130,6 +139,9 @@ public:
     }
 
     bool Wait(std::optional<uint32_t> deadline) override {
+        // A program whose visible windows draw nothing is shown all the same.
+        RECT box;
+        if (!shown_ && WhatWindowsNeed(&box) != Need::Nothing) Show();
         UpdateGrab();
         for (;;) {
             if (quit_) return false;
@@ -179,7 +191,7 @@ public:
 
     void WarpPointer(int x, int y) override {
         int s = layout_.scale;
-        int wx = layout_.offsetX + x * s + s / 2, wy = layout_.offsetY + y * s + s / 2;
+        int wx = layout_.offsetX + (x - view_.left) * s + s / 2, wy = layout_.offsetY + (y - view_.top) * s + s / 2;
         SDL_WarpMouseInWindow(window_, wx, wy);
         // SetCursorPos makes no WM_MOUSEMOVE: the motion SDL reports for the
         // warp is not the user's.
@@ -243,7 +255,102 @@ private:
 
     // Keys reach the program and not the desktop while one of its windows
     // fills the screen: the full-screen window is the top-level window.
-    void UpdateGrab() { SetGrab(!options_.window && shown_ && !user::TopLevelWindows().empty()); }
+    void UpdateGrab() { SetGrab(!options_.window && !fitted_ && shown_ && !user::TopLevelWindows().empty()); }
+
+    // What the program's visible top-level windows need: the whole screen
+    // (one of them covers it), only their bounding box (*box, clipped to
+    // the screen), or nothing yet (none is up).
+    enum class Need { Nothing, Box, Screen };
+    Need WhatWindowsNeed(RECT* box) const {
+        const int w = layout_.screenWidth, h = layout_.screenHeight;
+        bool any = false;
+        for (HWND hwnd : user::TopLevelWindows()) {
+            if (!IsWindowVisible(hwnd) || (GetWindowLong(hwnd, GWL_STYLE) & WS_MINIMIZE)) continue;
+            RECT r;
+            GetWindowRect(hwnd, &r);
+            if (r.left <= 0 && r.top <= 0 && r.right >= w && r.bottom >= h) return Need::Screen;
+            RECT c{std::max<int>(r.left, 0), std::max<int>(r.top, 0), std::min<int>(r.right, w),
+                   std::min<int>(r.bottom, h)};
+            if (c.left >= c.right || c.top >= c.bottom) continue;
+            if (any) c = Union(*box, c);
+            *box = c;
+            any = true;
+        }
+        return any ? Need::Box : Need::Nothing;
+    }
+
+    static RECT Union(const RECT& a, const RECT& b) {
+        return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                    std::max(a.bottom, b.bottom)};
+    }
+
+    // The first show. Full screen unless --window, or unless the program's
+    // windows are up and none of them covers the screen (a settings
+    // dialog): the window is then an ordinary one showing only their box.
+    void Show() {
+        RECT box;
+        if (!options_.window && WhatWindowsNeed(&box) == Need::Box) Fit(box);
+        SDL_ShowWindow(window_);
+        shown_ = true;
+        fullRedraw_ = true;
+    }
+
+    // Later presents of a fitted window: it grows to take in new windows
+    // (never shrinks), and turns full screen when one covers the screen.
+    void Refit() {
+        RECT box;
+        switch (WhatWindowsNeed(&box)) {
+            case Need::Nothing: return;
+            case Need::Screen: FillScreen(); return;
+            case Need::Box: {
+                RECT grown = Union(view_, box);
+                if (grown.left != view_.left || grown.top != view_.top || grown.right != view_.right ||
+                    grown.bottom != view_.bottom)
+                    Fit(grown);
+                return;
+            }
+        }
+    }
+
+    // Shows only `box` of the screen in an ordinary window of its size times
+    // the scale: centred on the display at first, then kept where the part
+    // already shown is (within the display) as it grows.
+    void Fit(const RECT& box) {
+        const int s = layout_.scale;
+        const int w = (box.right - box.left) * s, h = (box.bottom - box.top) * s;
+        int x = 0, y = 0;
+        if (fitted_) {
+            SDL_GetWindowPosition(window_, &x, &y);
+            x = std::clamp(x + (box.left - view_.left) * s, bounds_.x, std::max(bounds_.x, bounds_.x + bounds_.w - w));
+            y = std::clamp(y + (box.top - view_.top) * s, bounds_.y, std::max(bounds_.y, bounds_.y + bounds_.h - h));
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            x = bounds_.x + std::max(0, (bounds_.w - w) / 2);
+            y = bounds_.y + std::max(0, (bounds_.h - h) / 2);
+        }
+        view_ = box;
+        layout_.offsetX = layout_.offsetY = 0;
+        layout_.windowWidth = w;
+        layout_.windowHeight = h;
+        fitted_ = true;
+        SetGrab(false);
+        SDL_SetWindowSize(window_, w, h);
+        SDL_SetWindowPosition(window_, x, y);
+        fullRedraw_ = true;
+    }
+
+    // From a fitted window to the normal full screen.
+    void FillScreen() {
+        fitted_ = false;
+        layout_ = full_;
+        view_ = RECT{0, 0, layout_.screenWidth, layout_.screenHeight};
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds_.x, bounds_.y);
+        SDL_SetWindowSize(window_, layout_.windowWidth, layout_.windowHeight);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        fullRedraw_ = true;
+    }
 
     void SetGrab(bool grab) {
         if (grab == grabbed_ || !window_) return;
@@ -280,14 +387,15 @@ private:
         lastPresent_ = SDL_GetTicks();
     }
 
-    // One rectangle of the platform's screen, scaled, into the window.
+    // One rectangle of the platform's screen, the part of it in the
+    // viewport, scaled, into the window.
     void Blit(const gdi::Surface& screen, RECT r, SDL_Surface* target, std::vector<SDL_Rect>* sent) {
-        int s = layout_.scale, ox = layout_.offsetX, oy = layout_.offsetY;
-        r.left = std::max<int>(r.left, 0), r.top = std::max<int>(r.top, 0);
-        r.right = std::min<int>({r.right, screen.width, (target->w - ox + s - 1) / s});
-        r.bottom = std::min<int>({r.bottom, screen.height, (target->h - oy + s - 1) / s});
+        int s = layout_.scale, ox = layout_.offsetX, oy = layout_.offsetY, vx = view_.left, vy = view_.top;
+        r.left = std::max<int>({r.left, 0, vx}), r.top = std::max<int>({r.top, 0, vy});
+        r.right = std::min<int>({r.right, screen.width, view_.right, vx + (target->w - ox + s - 1) / s});
+        r.bottom = std::min<int>({r.bottom, screen.height, view_.bottom, vy + (target->h - oy + s - 1) / s});
         if (r.left >= r.right || r.top >= r.bottom) return;
-        int dx = ox + r.left * s, dy = oy + r.top * s;
+        int dx = ox + (r.left - vx) * s, dy = oy + (r.top - vy) * s;
         int w = std::min((r.right - r.left) * s, target->w - dx), h = std::min((r.bottom - r.top) * s, target->h - dy);
         if (w <= 0 || h <= 0) return;
         auto* pixels = static_cast<uint8_t*>(target->pixels);
@@ -377,8 +485,11 @@ private:
         }
     }
 
+    // A window position in screen pixels: divided by the scale, from the
+    // viewport's origin.
     void Position(int windowX, int windowY, InputEvent* in) const {
-        int x = (windowX - layout_.offsetX) / layout_.scale, y = (windowY - layout_.offsetY) / layout_.scale;
+        auto down = [s = layout_.scale](int v) { return v >= 0 ? v / s : -((-v + s - 1) / s); };
+        int x = down(windowX - layout_.offsetX) + view_.left, y = down(windowY - layout_.offsetY) + view_.top;
         in->x = std::clamp(x, 0, layout_.screenWidth - 1);
         in->y = std::clamp(y, 0, layout_.screenHeight - 1);
     }
@@ -402,7 +513,10 @@ private:
     HostOptions options_;
     SDL_Window* window_;
     SDL_Rect bounds_;
-    Layout layout_;
+    Layout layout_;        // as shown now
+    Layout full_;          // full screen
+    RECT view_;            // the part of the screen the window shows
+    bool fitted_ = false;  // an ordinary window showing only view_
     Uint32 refreshMs_;
     uint32_t clockOffset_ = 0;
     uint32_t startMs_ = 0;
