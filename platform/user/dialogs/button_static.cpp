@@ -204,6 +204,9 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     ButtonState& state = Buttons()[hwnd];
     const int type = TypeOf(hwnd);
+    bool handled = false;
+    const LRESULT common = CommonMessage(hwnd, msg, wParam, lParam, &handled);
+    if (handled) return common;
     switch (msg) {
         case WM_CREATE: {
             const CREATESTRUCT* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
@@ -213,11 +216,6 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETTEXT:
         case WM_GETTEXT:
         case WM_GETTEXTLENGTH: return TextMessage(state.text, hwnd, msg, wParam, lParam);
-        case WM_SETFONT:
-            SetFontOf(hwnd, static_cast<HFONT>(wParam));
-            if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT: return FontOf(hwnd);
         case WM_GETDLGCODE:
             if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
             if (IsPush(type)) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
@@ -229,7 +227,6 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             // through it to them (HTTRANSPARENT).
             if (type == BS_GROUPBOX) return -1;
             return DefWindowProc(hwnd, msg, wParam, lParam);
-        case WM_ERASEBKGND: return 1;
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC hdc = BeginPaint(hwnd, &paint);
@@ -237,7 +234,6 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             EndPaint(hwnd, &paint);
             return 0;
         }
-        case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
         case WM_SETFOCUS:
             state.focused = true;
             ControlFocused(hwnd);

@@ -59,6 +59,11 @@ void SetFontOf(HWND hwnd, HFONT font);
 void ForgetFont(HWND hwnd);
 const gdi::fonts::Face& FaceOfFont(HFONT font);
 
+// The messages every control but the static answers alike: the font, the
+// erase (the control paints its whole face itself) and WM_ENABLE's
+// repaint. *handled tells whether msg was one of them.
+LRESULT CommonMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
+
 // ---- Text laid out with a face --------------------------------------------
 int TextWidth(const gdi::fonts::Face& face, std::string_view text);
 // The text as the user sees it without the & markers, and the position of

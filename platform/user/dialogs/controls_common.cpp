@@ -68,6 +68,20 @@ void ResetControlState() {
 void SetFontOf(HWND hwnd, HFONT font) { FontTable()[hwnd] = font; }
 void ForgetFont(HWND hwnd) { FontTable().erase(hwnd); }
 
+LRESULT CommonMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
+    *handled = true;
+    switch (msg) {
+        case WM_SETFONT:
+            SetFontOf(hwnd, static_cast<HFONT>(wParam));
+            if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT: return FontOf(hwnd);
+        case WM_ERASEBKGND: return 1;
+        case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+        default: *handled = false; return 0;
+    }
+}
+
 const fonts::Face& FaceOfFont(HFONT font) {
     LOGFONT logical{};
     if (font != 0 && GetObject(font, sizeof logical, &logical) == static_cast<int>(sizeof logical)) {

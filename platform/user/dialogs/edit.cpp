@@ -226,6 +226,9 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     EditState& state = Edits()[hwnd];
+    bool handled = false;
+    const LRESULT common = CommonMessage(hwnd, msg, wParam, lParam, &handled);
+    if (handled) return common;
     switch (msg) {
         case WM_CREATE: {
             const CREATESTRUCT* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
@@ -252,13 +255,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return static_cast<LRESULT>(count);
         }
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(state.text.size());
-        case WM_SETFONT:
-            SetFontOf(hwnd, static_cast<HFONT>(wParam));
-            if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT: return FontOf(hwnd);
         case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        case WM_ERASEBKGND: return 1;
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC hdc = BeginPaint(hwnd, &paint);
@@ -266,7 +263,6 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             EndPaint(hwnd, &paint);
             return 0;
         }
-        case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
         case WM_SETFOCUS:
             state.focused = true;
             ControlFocused(hwnd);

@@ -178,87 +178,98 @@ void UserSelect(HWND hwnd, ListBoxState& state, int index) {
     if (StyleOf(hwnd) & LBS_NOTIFY) Notify(hwnd, LBN_SELCHANGE);
 }
 
+// What a list message asks for. The list box and the combo box number the
+// same requests differently (their messages are WM_USER-based per class),
+// so each message is first turned into its request.
+enum class ListOp {
+    None,
+    Add,
+    Insert,
+    Delete,
+    Reset,
+    SetSelection,
+    GetSelection,
+    GetText,
+    GetTextLength,
+    Count,
+    Find,
+    Select,
+    GetTop,
+    SetTop
+};
+
+ListOp OpOf(UINT msg, bool combo) {
+    if (!combo) {
+        switch (msg) {
+            case LB_ADDSTRING: return ListOp::Add;
+            case LB_INSERTSTRING: return ListOp::Insert;
+            case LB_DELETESTRING: return ListOp::Delete;
+            case LB_RESETCONTENT: return ListOp::Reset;
+            case LB_SETCURSEL: return ListOp::SetSelection;
+            case LB_GETCURSEL: return ListOp::GetSelection;
+            case LB_GETTEXT: return ListOp::GetText;
+            case LB_GETTEXTLEN: return ListOp::GetTextLength;
+            case LB_GETCOUNT: return ListOp::Count;
+            case LB_FINDSTRING: return ListOp::Find;
+            case LB_SELECTSTRING: return ListOp::Select;
+            case LB_GETTOPINDEX: return ListOp::GetTop;
+            case LB_SETTOPINDEX: return ListOp::SetTop;
+            default: return ListOp::None;
+        }
+    }
+    switch (msg) {
+        case CB_ADDSTRING: return ListOp::Add;
+        case CB_INSERTSTRING: return ListOp::Insert;
+        case CB_DELETESTRING: return ListOp::Delete;
+        case CB_RESETCONTENT: return ListOp::Reset;
+        case CB_SETCURSEL: return ListOp::SetSelection;
+        case CB_GETCURSEL: return ListOp::GetSelection;
+        case CB_GETLBTEXT: return ListOp::GetText;
+        case CB_GETLBTEXTLEN: return ListOp::GetTextLength;
+        case CB_GETCOUNT: return ListOp::Count;
+        case CB_FINDSTRING: return ListOp::Find;
+        case CB_SELECTSTRING: return ListOp::Select;
+        default: return ListOp::None;
+    }
+}
+
+// LB_ERR and CB_ERR are the same value, so one error serves both classes.
 LRESULT ListMessage(ItemList& list, bool sorted, UINT msg, WPARAM wParam, LPARAM lParam, bool combo, bool* changed) {
     *changed = true;
     const char* text = reinterpret_cast<const char*>(lParam);
     const int index = static_cast<int16_t>(wParam);
-    if (!combo) {
-        switch (msg) {
-            case LB_ADDSTRING: return Add(list, text, sorted);
-            case LB_INSERTSTRING: return Insert(list, index, text);
-            case LB_DELETESTRING: return Delete(list, index);
-            case LB_RESETCONTENT: list = ItemList{}; return 0;
-            case LB_SETCURSEL:
-                if (index < -1 || index >= static_cast<int>(list.items.size())) {
-                    list.selection = -1;
-                    return LB_ERR;
-                }
-                list.selection = index;
-                return index;
-            case LB_GETCURSEL: *changed = false; return list.selection;
-            case LB_GETTEXT: *changed = false; return CopyItem(list, index, lParam);
-            case LB_GETTEXTLEN:
-                *changed = false;
-                if (index < 0 || index >= static_cast<int>(list.items.size())) return LB_ERR;
-                return static_cast<LRESULT>(list.items[static_cast<size_t>(index)].size());
-            case LB_GETCOUNT: *changed = false; return static_cast<LRESULT>(list.items.size());
-            case LB_FINDSTRING: *changed = false; return Find(list, index, text);
-            case LB_SELECTSTRING: {
-                const int found = Find(list, index, text);
-                if (found >= 0) list.selection = found;
-                return found;
+    const int count = static_cast<int>(list.items.size());
+    switch (OpOf(msg, combo)) {
+        case ListOp::Add: return Add(list, text, sorted);
+        case ListOp::Insert: return Insert(list, index, text);
+        case ListOp::Delete: return Delete(list, index);
+        case ListOp::Reset: list = ItemList{}; return 0;
+        case ListOp::SetSelection:
+            if (index < -1 || index >= count) {
+                list.selection = -1;
+                return LB_ERR;
             }
-            case LB_GETTOPINDEX: *changed = false; return list.top;
-            case LB_SETTOPINDEX:
-                list.top = std::clamp(index, 0, std::max(0, static_cast<int>(list.items.size()) - 1));
-                return 0;
-            default: break;
+            list.selection = index;
+            return index;
+        case ListOp::GetSelection: *changed = false; return list.selection;
+        case ListOp::GetText: *changed = false; return CopyItem(list, index, lParam);
+        case ListOp::GetTextLength:
+            *changed = false;
+            if (index < 0 || index >= count) return LB_ERR;
+            return static_cast<LRESULT>(list.items[static_cast<size_t>(index)].size());
+        case ListOp::Count: *changed = false; return count;
+        case ListOp::Find: *changed = false; return Find(list, index, text);
+        case ListOp::Select: {
+            const int found = Find(list, index, text);
+            if (found >= 0) list.selection = found;
+            return found;
         }
-    } else {
-        switch (msg) {
-            case CB_ADDSTRING: return Add(list, text, sorted);
-            case CB_INSERTSTRING: return Insert(list, index, text);
-            case CB_DELETESTRING: return Delete(list, index);
-            case CB_RESETCONTENT: list = ItemList{}; return 0;
-            case CB_SETCURSEL:
-                if (index < -1 || index >= static_cast<int>(list.items.size())) {
-                    list.selection = -1;
-                    return CB_ERR;
-                }
-                list.selection = index;
-                return index;
-            case CB_GETCURSEL: *changed = false; return list.selection;
-            case CB_GETLBTEXT: *changed = false; return CopyItem(list, index, lParam);
-            case CB_GETLBTEXTLEN:
-                *changed = false;
-                if (index < 0 || index >= static_cast<int>(list.items.size())) return CB_ERR;
-                return static_cast<LRESULT>(list.items[static_cast<size_t>(index)].size());
-            case CB_GETCOUNT: *changed = false; return static_cast<LRESULT>(list.items.size());
-            case CB_FINDSTRING: *changed = false; return Find(list, index, text);
-            case CB_SELECTSTRING: {
-                const int found = Find(list, index, text);
-                if (found >= 0) list.selection = found;
-                return found;
-            }
-            default: break;
-        }
+        case ListOp::GetTop: *changed = false; return list.top;
+        case ListOp::SetTop: list.top = std::clamp(index, 0, std::max(0, count - 1)); return 0;
+        case ListOp::None: break;
     }
     *changed = false;
     return -3;  // not a list message
-}
-
-LRESULT CommonMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
-    *handled = true;
-    switch (msg) {
-        case WM_SETFONT:
-            SetFontOf(hwnd, static_cast<HFONT>(wParam));
-            if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT: return FontOf(hwnd);
-        case WM_ERASEBKGND: return 1;
-        case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
-        default: *handled = false; return 0;
-    }
 }
 
 }  // namespace
