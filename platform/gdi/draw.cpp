@@ -208,30 +208,27 @@ BOOL LineTo(HDC hdc, int x, int y) {
     return call.Return(DrawLines(hdc, points, 2, false, false));
 }
 
-BOOL Polyline(HDC hdc, const POINT* points, int count) {
-    ApiCall call("Polyline");
+// Polyline and Polygon: the pattern of a styled pen starts afresh, and the
+// current position is neither used nor moved.
+static BOOL DrawPoly(ApiCall& call, HDC hdc, const POINT* points, int count, bool closed) {
     call.Handle(hdc).Raw(PointList(points, count)).Arg(count);
     DCObject* dc = DCOf(hdc);
     if (!dc || !points || count < 2) return call.Return(FALSE);
-    // The pattern of a styled pen starts afresh, and the current position
-    // is neither used nor moved.
     int step = dc->state.styleStep;
     dc->state.styleStep = 0;
-    BOOL ok = DrawLines(hdc, points, count, false, false);
+    BOOL ok = DrawLines(hdc, points, count, closed, closed);
     dc->state.styleStep = step;
     return call.Return(ok);
 }
 
+BOOL Polyline(HDC hdc, const POINT* points, int count) {
+    ApiCall call("Polyline");
+    return DrawPoly(call, hdc, points, count, false);
+}
+
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
     ApiCall call("Polygon");
-    call.Handle(hdc).Raw(PointList(points, count)).Arg(count);
-    DCObject* dc = DCOf(hdc);
-    if (!dc || !points || count < 2) return call.Return(FALSE);
-    int step = dc->state.styleStep;
-    dc->state.styleStep = 0;
-    BOOL ok = DrawLines(hdc, points, count, true, true);
-    dc->state.styleStep = step;
-    return call.Return(ok);
+    return DrawPoly(call, hdc, points, count, true);
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {

@@ -694,7 +694,10 @@ void TraceReadResult(ApiCall& call, bool secret, const char* buffer, int count, 
         call.Text(buffer, list ? count + 1 : count);
 }
 
-int ProfileString(ApiCall& call, LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size, LPCSTR file) {
+// The reads and writes of both profile forms. The win.ini forms name no
+// file, so theirs is not traced (traceFile false).
+int ProfileString(ApiCall& call, LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size, LPCSTR file,
+                  bool traceFile = true) {
     bool secret = IsSecretKey(key);
     call.Text(section).Text(key);
     if (secret)
@@ -707,15 +710,13 @@ int ProfileString(ApiCall& call, LPCSTR section, LPCSTR key, LPCSTR defaultValue
     if (n == 0 && buffer && size > 0) buffer[0] = 0;
     TraceReadResult(call, secret, buffer, n, !section || !key);
     call.Arg(size);
-    if (file) call.Text(file);
+    if (file && traceFile) call.Text(file);
     return call.Return(n);
 }
 
-}  // namespace
-
-int GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
-    ApiCall call("GetPrivateProfileInt");
-    call.Text(section).Text(key).Arg(defaultValue).Text(file);
+int ProfileInt(ApiCall& call, LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file, bool traceFile = true) {
+    call.Text(section).Text(key).Arg(defaultValue);
+    if (traceFile) call.Text(file);
     const char* from = call.Fail() ? nullptr : file;
     int n = Guarded([&] { return ReadInt(section, key, defaultValue, from); },
                     static_cast<int16_t>(static_cast<uint16_t>(defaultValue)));
@@ -726,6 +727,24 @@ int GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR fi
     return call.Return(n);
 }
 
+BOOL ProfileWrite(ApiCall& call, LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file, bool traceFile = true) {
+    call.Text(section).Text(key);
+    if (IsSecretKey(key) && value)
+        call.Hidden();
+    else
+        call.Text(value);
+    if (traceFile) call.Text(file);
+    if (call.Fail()) return call.Return<BOOL>(FALSE);
+    return call.Return(Guarded([&] { return WriteString(section, key, value, file); }, FALSE));
+}
+
+}  // namespace
+
+int GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
+    ApiCall call("GetPrivateProfileInt");
+    return ProfileInt(call, section, key, defaultValue, file);
+}
+
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size, LPCSTR file) {
     ApiCall call("GetPrivateProfileString");
     return ProfileString(call, section, key, defaultValue, buffer, size, file);
@@ -733,55 +752,22 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     ApiCall call("WritePrivateProfileString");
-    call.Text(section).Text(key);
-    if (IsSecretKey(key) && value)
-        call.Hidden();
-    else
-        call.Text(value);
-    call.Text(file);
-    if (call.Fail()) return call.Return<BOOL>(FALSE);
-    return call.Return(Guarded([&] { return WriteString(section, key, value, file); }, FALSE));
+    return ProfileWrite(call, section, key, value, file);
 }
 
 int GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {
     ApiCall call("GetProfileInt");
-    call.Text(section).Text(key).Arg(defaultValue);
-    const char* from = call.Fail() ? nullptr : kWinIni;
-    int n = Guarded([&] { return ReadInt(section, key, defaultValue, from); },
-                    static_cast<int16_t>(static_cast<uint16_t>(defaultValue)));
-    if (IsSecretKey(key)) {
-        call.Finish(trace::Hidden());
-        return n;
-    }
-    return call.Return(n);
+    return ProfileInt(call, section, key, defaultValue, kWinIni, false);
 }
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size) {
     ApiCall call("GetProfileString");
-    // The file is implied: win.ini is not traced as an argument.
-    bool secret = IsSecretKey(key);
-    call.Text(section).Text(key);
-    if (secret)
-        call.Hidden();
-    else
-        call.Text(defaultValue);
-    const char* from = call.Fail() ? nullptr : kWinIni;
-    int n = Guarded([&] { return ReadString(section, key, defaultValue, buffer, size, from); }, 0);
-    if (n == 0 && buffer && size > 0) buffer[0] = 0;
-    TraceReadResult(call, secret, buffer, n, !section || !key);
-    call.Arg(size);
-    return call.Return(n);
+    return ProfileString(call, section, key, defaultValue, buffer, size, kWinIni, false);
 }
 
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
     ApiCall call("WriteProfileString");
-    call.Text(section).Text(key);
-    if (IsSecretKey(key) && value)
-        call.Hidden();
-    else
-        call.Text(value);
-    if (call.Fail()) return call.Return<BOOL>(FALSE);
-    return call.Return(Guarded([&] { return WriteString(section, key, value, kWinIni); }, FALSE));
+    return ProfileWrite(call, section, key, value, kWinIni, false);
 }
 
 UINT GetWindowsDirectory(LPSTR buffer, UINT size) {
