@@ -93,7 +93,7 @@ public:
 };
 
 // Every host switch of the command line, parsed by the runner
-// (host/common). A host reads the ones that concern it.
+// (platform/runner). A host reads the ones that concern it.
 struct HostOptions {
     bool headless = false;            // --headless
     bool window = false;              // --window (SDL: an ordinary window)

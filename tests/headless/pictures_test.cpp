@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "gdi/surface.h"
-#include "host/common/instance_lock.h"
-#include "host/common/png.h"
+#include "runner/instance_lock.h"
+#include "runner/png.h"
 #include "host/headless/desktop.h"
 #include "host/headless/headless_host.h"
 #include "subprocess.h"

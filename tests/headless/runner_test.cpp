@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "gdi/surface.h"
-#include "host/common/png.h"
+#include "runner/png.h"
 #include "subprocess.h"
 
 namespace headless_test {

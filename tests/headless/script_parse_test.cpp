@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "host/common/dump.h"
-#include "host/common/script.h"
+#include "runner/dump.h"
+#include "runner/script.h"
 
 namespace platform::runner {
 namespace {

@@ -2,7 +2,7 @@
 // and the command-line text the program's entry receives.
 #include <gtest/gtest.h>
 
-#include "host/common/options.h"
+#include "runner/options.h"
 
 namespace platform::runner {
 namespace {

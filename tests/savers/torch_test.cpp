@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/crand.h"
-#include "host/common/png.h"
+#include "runner/png.h"
 #include "savers/saver_run.h"
 
 namespace savers_test {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/png.h"
+#include "runner/png.h"
 #include "savers/saver_run.h"
 
 namespace savers_test {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "gdi/surface.h"
-#include "host/common/run_state.h"
+#include "runner/run_state.h"
 #include "host/host.h"
 #include "mmsystem/wave.h"
 #include "sdl/xvfb.h"

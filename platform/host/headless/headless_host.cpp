@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "gdi/surface.h"
-#include "host/common/options.h"
-#include "host/common/png.h"
-#include "host/common/run_state.h"
-#include "host/common/script.h"
+#include "runner/options.h"
+#include "runner/png.h"
+#include "runner/run_state.h"
+#include "runner/script.h"
 #include "host/headless/desktop.h"
 #include "kernel/api.h"
 

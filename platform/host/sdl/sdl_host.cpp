@@ -44,9 +44,9 @@
 #include <vector>
 
 #include "gdi/surface.h"
-#include "host/common/png.h"
-#include "host/common/run_state.h"
-#include "host/common/script.h"
+#include "runner/png.h"
+#include "runner/run_state.h"
+#include "runner/script.h"
 #include "host/headless/desktop.h"
 #include "host/host.h"
 #include "host/sdl/keymap.h"

@@ -1,5 +1,5 @@
 // instance_lock.cpp - the per-program lock file (see instance_lock.h).
-#include "host/common/instance_lock.h"
+#include "runner/instance_lock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // dump.cpp - finding and reading windows for scripts (see dump.h).
-#include "host/common/dump.h"
+#include "runner/dump.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // options.cpp - parsing and listing the host switches (see options.h).
-#include "host/common/options.h"
+#include "runner/options.h"
 
 #include <cstdint>
 #include <optional>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/script.h"
+#include "runner/script.h"
 
 namespace platform::runner {
 

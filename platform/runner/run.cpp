@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "gdi/surface.h"
-#include "host/common/instance_lock.h"
-#include "host/common/options.h"
-#include "host/common/png.h"
-#include "host/common/recording_host.h"
-#include "host/common/run_state.h"
-#include "host/common/script.h"
+#include "runner/instance_lock.h"
+#include "runner/options.h"
+#include "runner/png.h"
+#include "runner/recording_host.h"
+#include "runner/run_state.h"
+#include "runner/script.h"
 #include "host/host.h"
 #include "kernel/api.h"
 #include "kernel/kernel_internal.h"

@@ -1,9 +1,9 @@
 // run_state.cpp - the state one run shares between runner and hosts.
-#include "host/common/run_state.h"
+#include "runner/run_state.h"
 
 #include <cstdio>
 
-#include "host/common/script.h"
+#include "runner/script.h"
 
 namespace platform::runner {
 namespace {

@@ -1,5 +1,5 @@
 // script.cpp - parsing and running scripts (see script.h, docs/scripts.md).
-#include "host/common/script.h"
+#include "runner/script.h"
 
 #include <windows.h>
 
@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "gdi/surface.h"
-#include "host/common/dump.h"
-#include "host/common/png.h"
+#include "runner/dump.h"
+#include "runner/png.h"
 #include "host/host.h"
 #include "user/user_internal.h"
 

@@ -1,5 +1,5 @@
 // recording_host.cpp - the recording wrapper around a host.
-#include "host/common/recording_host.h"
+#include "runner/recording_host.h"
 
 #include "gdi/surface.h"
 
