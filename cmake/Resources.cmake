@@ -30,11 +30,13 @@ endfunction()
 # kelvo_add_saver(NAME SOURCES file... RC script.rc DEF module.def): a saver
 # program built on the framework. It links kelvofx by name, and exports its
 # own symbols so that GetProcAddress on the program finds its upper-case
-# procedures.
+# procedures. The saver's own folder and the framework's headers are on its
+# include path.
 function(kelvo_add_saver name)
   cmake_parse_arguments(ARG "" "RC;DEF" "SOURCES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE platform_main framework kelvofx platform)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   kelvo_add_resources(${name} RC ${ARG_RC} DEF ${ARG_DEF})
 endfunction()

@@ -141,8 +141,7 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam
 
 BOOL AskPasswordToClose(HWND saverWindow) {
     HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(saverWindow, GWW_HINSTANCE));
-    INT16 isProtected = static_cast<INT16>(
-        GetPrivateProfileInt(SaverSection, SharedStrings.pwProtectedKey, 0, SharedStrings.profileFile));
+    INT16 isProtected = ReadSettingValue(SharedStrings.pwProtectedKey, 0);
     if (isProtected == 0) return TRUE;
     FARPROC proc = MakeProcInstance(ProcCast<FARPROC>(DLGGETPASSWORD), instance);
     if (!proc) return FALSE;

@@ -14,10 +14,15 @@
  *   2000-2003, icon 100, and its module description "SCRNSAVE :<name>".
  *   Its script includes "scrnsave.rc" for strings 1000-1009 but 1007 and
  *   dialogs 2000-2002; kelvo_add_saver builds it.
+ *   Inside its file every saver names its own steps alike: StartSaver
+ *   (WM_CREATE), SaverTick (WM_TIMER), EndSaver (WM_DESTROY), and
+ *   Load<Kind>Settings for its keys.
  * The framework offers:
- *   DefaultSaverProc, LoadSharedStrings, WriteSettingValue, ReadIntegerField,
- *   the common settings-dialog steps below, SaverSection, SaverWindow,
- *   SaverInstance, SaverHelpMessage, SharedStrings, and the password store.
+ *   DefaultSaverProc, LoadSharedStrings, ReadSettingValue, WriteSettingValue,
+ *   ReadIntegerField, crt::rand/crt::srand (crand.h), the screen copy of
+ *   snapshot.h, the common settings-dialog steps below, SaverSection,
+ *   SaverWindow, SaverInstance, SaverHelpMessage, SharedStrings, and the
+ *   password store.
  *
  * The life of a run:
  *
@@ -107,6 +112,9 @@ extern SHAREDSTRINGS SharedStrings;
 
 LRESULT DefaultSaverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void LoadSharedStrings(void);
+/* One key of SaverSection in the profile file: GetPrivateProfileInt with
+   the default, its 16-bit result. The shared strings must be loaded. */
+INT16 ReadSettingValue(LPCSTR key, INT16 defaultValue);
 void WriteSettingValue(LPCSTR section, LPCSTR key, INT16 value);
 INT16 ReadIntegerField(HWND dialog, int id);
 
@@ -114,9 +122,10 @@ INT16 ReadIntegerField(HWND dialog, int id);
    A saver's SCREENSAVERCONFIGUREDIALOG calls these around its own steps:
      WM_INITDIALOG: ReadCommonSettings(); <its own keys and controls>;
                     InitCommonSettingsControls(dialog); return TRUE;
-     OK (1):        ReadCommonSettingsControls(dialog); then, in the order
-                    its settings want, WriteMouseMoveSetting(),
-                    WritePWProtectedSetting() and its own keys; EndDialog.
+     OK (1):        its own keys and SaveCommonSettings(dialog), in the
+                    order its settings want; EndDialog. A saver whose keys
+                    go between the two common keys calls the three steps
+                    of SaveCommonSettings itself.
      anything else: return CommonSettingsMessage(...), which handles
                     Cancel, 108, 109, the help command 110 and
                     SaverHelpMessage, and the About... button. */
@@ -138,6 +147,9 @@ void InitCommonSettingsControls(HWND dialog);
 void ReadCommonSettingsControls(HWND dialog);
 void WriteMouseMoveSetting(void);
 void WritePWProtectedSetting(void);
+/* The common part of OK: ReadCommonSettingsControls, then
+   WriteMouseMoveSetting and WritePWProtectedSetting. */
+void SaveCommonSettings(HWND dialog);
 /* The common reactions; aboutId is the saver's About... button. Returns
    the dialog procedure's result (FALSE for messages it does not handle). */
 BOOL CommonSettingsMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int aboutId);

@@ -80,6 +80,10 @@ void LoadSharedStrings(void) {
     LoadShared(1008, SharedStrings.helpFailText, kBuiltInStrings.helpFailText, sizeof SharedStrings.helpFailText);
 }
 
+INT16 ReadSettingValue(LPCSTR key, INT16 defaultValue) {
+    return static_cast<INT16>(GetPrivateProfileInt(SaverSection, key, defaultValue, SharedStrings.profileFile));
+}
+
 void WriteSettingValue(LPCSTR section, LPCSTR key, INT16 value) {
     char text[40];
     wsprintf(text, "%u", static_cast<UINT>(static_cast<WORD>(value)));
@@ -103,10 +107,8 @@ void ReadCommonSettings(void) {
     // A hand-edited value other than 0 or 1 reads as what it does: any
     // non-zero "PWProtected" asks for the password, and only 1 in
     // "mousemove" keeps mouse moves from ending the saver.
-    INT16 mouseMove =
-        static_cast<INT16>(GetPrivateProfileInt(SaverSection, kMouseMoveKey, 1, SharedStrings.profileFile));
-    INT16 isProtected = static_cast<INT16>(
-        GetPrivateProfileInt(SaverSection, SharedStrings.pwProtectedKey, 0, SharedStrings.profileFile));
+    INT16 mouseMove = ReadSettingValue(kMouseMoveKey, 1);
+    INT16 isProtected = ReadSettingValue(SharedStrings.pwProtectedKey, 0);
     MouseMoveSetting = mouseMove == 1 ? 1 : 0;
     PWProtectedSetting = isProtected != 0 ? 1 : 0;
 }
@@ -128,6 +130,12 @@ void WriteMouseMoveSetting(void) { WriteSettingValue(SaverSection, kMouseMoveKey
 
 void WritePWProtectedSetting(void) {
     WriteSettingValue(SaverSection, SharedStrings.pwProtectedKey, PWProtectedSetting);
+}
+
+void SaveCommonSettings(HWND dialog) {
+    ReadCommonSettingsControls(dialog);
+    WriteMouseMoveSetting();
+    WritePWProtectedSetting();
 }
 
 BOOL CommonSettingsMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/, int aboutId) {

@@ -10,7 +10,7 @@
 // procedure and the scroll step; everything else is the framework's.
 #include <windows.h>
 
-#include "common/snapshot.h"
+#include "snapshot.h"
 #include "kelvofx.h"
 #include "scrnsave.h"
 
@@ -58,11 +58,9 @@ struct ScrollerState {
 };
 ScrollerState Scroller;
 
-void ReadScrollSettings() {
-    Settings.scrollX =
-        static_cast<INT16>(GetPrivateProfileInt(SaverSection, kScrollXKey, 0, SharedStrings.profileFile));
-    Settings.scrollY =
-        static_cast<INT16>(GetPrivateProfileInt(SaverSection, kScrollYKey, 8, SharedStrings.profileFile));
+void LoadScrollSettings() {
+    Settings.scrollX = ReadSettingValue(kScrollXKey, 0);
+    Settings.scrollY = ReadSettingValue(kScrollYKey, 8);
 }
 
 // Only a hand-edited profile can hold a negative step or one not smaller
@@ -80,13 +78,13 @@ void MakeSnapshot(HWND hwnd) {
                                                      "Not enough memory to allocate screen bitmap", &Scroller.snapshot);
 }
 
-void StartScroller(HWND hwnd) {
+void StartSaver(HWND hwnd) {
     Scroller.windowDC = GetDC(hwnd);
     Scroller.width = static_cast<INT16>(GetDeviceCaps(Scroller.windowDC, HORZRES));
     Scroller.height = static_cast<INT16>(GetDeviceCaps(Scroller.windowDC, VERTRES));
 
     ReadCommonSettings();
-    ReadScrollSettings();
+    LoadScrollSettings();
     Scroller.stepX = UsableStep(Settings.scrollX, Scroller.width);
     Scroller.stepY = UsableStep(Settings.scrollY, Scroller.height);
 
@@ -102,7 +100,7 @@ void StartScroller(HWND hwnd) {
 
 // One tick: the horizontal part first, then the vertical part, which also
 // carries the strip the horizontal part has just refilled.
-void ScrollStep() {
+void SaverTick() {
     RECT scroll = {0, 0, Scroller.width, Scroller.height};
     const INT16 s = Scroller.stepX;
     if (s != 0) {
@@ -125,7 +123,7 @@ void ScrollStep() {
     }
 }
 
-void EndScroller(HWND hwnd) {
+void EndSaver(HWND hwnd) {
     if (Scroller.timerStarted) KillTimer(hwnd, kTimerId);
     Scroller.timerStarted = FALSE;
     if (Scroller.snapshotExists) {
@@ -157,9 +155,9 @@ void CheckStepField(HWND dialog, int field, int otherField, UINT16 limit, LPCSTR
 
 LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE: StartScroller(hwnd); break;
-        case WM_DESTROY: EndScroller(hwnd); break;
-        case WM_TIMER: ScrollStep(); break;
+        case WM_CREATE: StartSaver(hwnd); break;
+        case WM_DESTROY: EndSaver(hwnd); break;
+        case WM_TIMER: SaverTick(); break;
         case WM_ERASEBKGND:
             // Never erase: the captured picture stays on the screen.
             return 0;
@@ -175,7 +173,7 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
     switch (message) {
         case WM_INITDIALOG:
             ReadCommonSettings();
-            ReadScrollSettings();
+            LoadScrollSettings();
             // Each assignment runs the field check, so field 151 gets the
             // vertical step as the check of field 150 left it.
             SetDlgItemInt(dialog, IDC_HORIZONTAL, static_cast<UINT>(static_cast<int>(Settings.scrollX)), TRUE);
@@ -196,9 +194,7 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
                     }
                     return FALSE;
                 case IDOK:
-                    ReadCommonSettingsControls(dialog);
-                    WriteMouseMoveSetting();
-                    WritePWProtectedSetting();
+                    SaveCommonSettings(dialog);
                     Settings.scrollX = ReadIntegerField(dialog, IDC_HORIZONTAL);
                     WriteSettingValue(SaverSection, kScrollXKey, Settings.scrollX);
                     Settings.scrollY = ReadIntegerField(dialog, IDC_VERTICAL);

@@ -16,9 +16,9 @@
 
 #include <new>
 
-#include "common/crand.h"
+#include "crand.h"
 #include "kelvofx.h"
-#include "mirrors/rotation.h"
+#include "rotation.h"
 #include "scrnsave.h"
 
 char SaverTitle[40] = "Kelvo's.Kaleidoscope";
@@ -57,7 +57,7 @@ constexpr INT16 kSequences[kSequenceCount][kSequenceLength] = {
 // The pens and brushes of the seven colours and the walk through the current
 // colour sequence. The object lives in the program's local heap, so that a
 // failed allocation is a platform call that fails: the saver then runs on
-// without a colour set (see StartPattern).
+// without a colour set (see StartSaver).
 class ColourSet {
 public:
     // Deletes the pens and brushes, and frees the object's memory when bit 0
@@ -374,7 +374,7 @@ void AxisWalkStep(HDC hdc) {
     EndTest();
 }
 
-void StartPattern(HWND hwnd) {
+void StartSaver(HWND hwnd) {
     Pattern.ticks = 0;
     HDC hdc = GetDC(hwnd);
     Pattern.width = static_cast<INT16>(GetDeviceCaps(hdc, HORZRES));
@@ -407,7 +407,7 @@ void StartPattern(HWND hwnd) {
     ReleaseDC(hwnd, hdc);
 }
 
-void Tick(HWND hwnd) {
+void SaverTick(HWND hwnd) {
     if (!Colours) return;
     HDC hdc = GetDC(hwnd);
     ++Pattern.ticks;
@@ -419,7 +419,7 @@ void Tick(HWND hwnd) {
     ReleaseDC(hwnd, hdc);
 }
 
-void EndPattern(HWND hwnd) {
+void EndSaver(HWND hwnd) {
     if (Pattern.timerStarted) KillTimer(hwnd, kTimerId);
     Pattern.timerStarted = FALSE;
     if (Colours) Colours->Destroy(1);
@@ -430,9 +430,9 @@ void EndPattern(HWND hwnd) {
 
 LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE: StartPattern(hwnd); break;
-        case WM_DESTROY: EndPattern(hwnd); break;
-        case WM_TIMER: Tick(hwnd); break;
+        case WM_CREATE: StartSaver(hwnd); break;
+        case WM_DESTROY: EndSaver(hwnd); break;
+        case WM_TIMER: SaverTick(hwnd); break;
         case WM_ERASEBKGND: BLACKOUT(4, hwnd, Pattern.width, Pattern.height); break;
         case WM_KEYDOWN:
             // Shift starts a new pattern and does not end the saver.
@@ -461,9 +461,7 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
             return TRUE;
         case WM_COMMAND:
             if (wParam == IDOK) {
-                ReadCommonSettingsControls(dialog);
-                WriteMouseMoveSetting();
-                WritePWProtectedSetting();
+                SaveCommonSettings(dialog);
                 EndDialog(dialog, TRUE);
                 return TRUE;
             }

@@ -12,8 +12,8 @@
 // procedure and the light's movement; everything else is the framework's.
 #include <windows.h>
 
-#include "common/crand.h"
-#include "common/snapshot.h"
+#include "crand.h"
+#include "snapshot.h"
 #include "kelvofx.h"
 #include "scrnsave.h"
 
@@ -60,10 +60,7 @@ struct LightState {
 };
 LightState Light;
 
-void ReadLightSettings() {
-    Settings.size =
-        static_cast<INT16>(GetPrivateProfileInt(SaverSection, kSizeKey, kPenLight, SharedStrings.profileFile));
-}
+void LoadLightSettings() { Settings.size = ReadSettingValue(kSizeKey, kPenLight); }
 
 INT16 LightSizeFor(INT16 size) {
     switch (size) {
@@ -108,9 +105,9 @@ BOOL MakeBitmaps(HWND hwnd) {
     return TRUE;
 }
 
-void StartLight(HWND hwnd) {
+void StartSaver(HWND hwnd) {
     ReadCommonSettings();
-    ReadLightSettings();
+    LoadLightSettings();
 
     Light.windowDC = GetDC(hwnd);
     Light.width = static_cast<INT16>(GetDeviceCaps(Light.windowDC, HORZRES));
@@ -157,7 +154,7 @@ void StartLight(HWND hwnd) {
     Light.timerStarted = SetTimer(hwnd, kTimerId, kTimerInterval, nullptr) != 0;
 }
 
-void LightStep() {
+void SaverTick() {
     if (!Light.bitmapsExist) return;
     const INT16 s = Light.lightSize;
 
@@ -201,7 +198,7 @@ void LightStep() {
     Light.previous = Light.light;
 }
 
-void EndLight(HWND hwnd) {
+void EndSaver(HWND hwnd) {
     if (Light.timerStarted) KillTimer(hwnd, kTimerId);
     Light.timerStarted = FALSE;
     DeletePageBitmap();
@@ -215,15 +212,15 @@ void EndLight(HWND hwnd) {
 
 LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE: StartLight(hwnd); break;
-        case WM_DESTROY: EndLight(hwnd); break;
+        case WM_CREATE: StartSaver(hwnd); break;
+        case WM_DESTROY: EndSaver(hwnd); break;
         case WM_ERASEBKGND: {
             RECT client;
             GetClientRect(hwnd, &client);
             FillRect(static_cast<HDC>(wParam), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
             return 0;
         }
-        case WM_TIMER: LightStep(); break;
+        case WM_TIMER: SaverTick(); break;
         case WM_MOUSEMOVE:
             if (MouseMoveSetting == 1) return 0;
             break;
@@ -236,7 +233,7 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
     switch (message) {
         case WM_INITDIALOG: {
             ReadCommonSettings();
-            ReadLightSettings();
+            LoadLightSettings();
             const int mode = Settings.size == kPenLight    ? IDC_PENLIGHT
                              : Settings.size == kSpotLight ? IDC_SPOTLIGHT
                                                            : IDC_FLASHLIGHT;
@@ -254,9 +251,7 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
                     Settings.size = kFlashLight;
                 }
                 WriteSettingValue(SaverSection, kSizeKey, Settings.size);
-                ReadCommonSettingsControls(dialog);
-                WriteMouseMoveSetting();
-                WritePWProtectedSetting();
+                SaveCommonSettings(dialog);
                 EndDialog(dialog, TRUE);
                 return TRUE;
             }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/crand.h"
+#include "crand.h"
 #include "runner/png.h"
 #include "savers/saver_run.h"
 
