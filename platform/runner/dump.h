@@ -43,8 +43,8 @@ bool HasCheckState(HWND control);
 bool IsEditField(HWND control);
 // Whether an edit field hides its text (ES_PASSWORD).
 bool IsPasswordField(HWND control);
-// What a user reads in a message box: the texts of its static controls
-// other than the icon, joined with line feeds.
+// What a user reads in a message box: the non-empty texts of its static
+// controls other than the icon, joined with line feeds.
 std::string MessageBoxText(HWND box);
 
 // The whole window tree as JSON lines: each top-level window (topmost

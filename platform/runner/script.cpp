@@ -55,11 +55,17 @@ uint32_t Running::Deadline(uint32_t ms) {
     return progress.until;
 }
 
-Script::Step Running::Input() const {
-    Step step;
-    step.kind = Step::Kind::Input;
+namespace {
+
+Script::Step StepOf(Script::Step::Kind kind) {
+    Script::Step step;
+    step.kind = kind;
     return step;
 }
+
+}  // namespace
+
+Script::Step Running::Input() const { return StepOf(Step::Kind::Input); }
 
 Script::Step Running::InputThenAgain() {
     done_ = false;
@@ -68,21 +74,15 @@ Script::Step Running::InputThenAgain() {
 
 Script::Step Running::SleepUntil(uint32_t time) {
     done_ = false;
-    Step step;
-    step.kind = Step::Kind::Sleep;
+    Step step = StepOf(Step::Kind::Sleep);
     step.wakeAt = time;
     return step;
 }
 
-Script::Step Running::End() const {
-    Step step;
-    step.kind = Step::Kind::End;
-    return step;
-}
+Script::Step Running::End() const { return StepOf(Step::Kind::End); }
 
 Script::Step Running::Fail(const std::string& what) const {
-    Step step;
-    step.kind = Step::Kind::Error;
+    Step step = StepOf(Step::Kind::Error);
     step.message = scriptName_ + ":" + std::to_string(command_.line) + ": " + what;
     return step;
 }

@@ -22,16 +22,6 @@ HWND NamedControl(const ScriptCommand& c, const Running& run, ControlUse use, Sc
     return h;
 }
 
-bool ParseControlAndText(const Arguments& words, ScriptCommand* c, std::string*) {
-    if (!words.Between(2, 2) || !words.ControlId(0, &c->id) || !words[1].quoted) return false;
-    c->text = words[1].text;
-    return true;
-}
-
-bool ParseControlOnOff(const Arguments& words, ScriptCommand* c, std::string*) {
-    return words.Between(2, 2) && words.ControlId(0, &c->id) && words.Choice(1, "on", "off", &c->flag);
-}
-
 namespace {
 
 using Step = Script::Step;
@@ -40,6 +30,31 @@ void ClickCentre(HWND control) {
     RECT r{};
     GetWindowRect(control, &r);
     ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, 0);
+}
+
+// The control a command acts on, which must be of the kind `is` tells
+// (`kind` names it); 0 with *error when it cannot be used or is another.
+HWND ControlOfKind(const ScriptCommand& c, const Running& run, bool (*is)(HWND), const char* kind, Step* error) {
+    HWND h = NamedControl(c, run, ControlUse::Operate, error);
+    if (h && !is(h)) {
+        *error = run.Fail("control " + std::to_string(c.id) + " is no " + kind);
+        return 0;
+    }
+    return h;
+}
+
+bool IsList(HWND control) {
+    bool combo = false;
+    return IsListOrCombo(control, &combo);
+}
+
+// Clicks a control and keeps it, for the command's next step to look at
+// once the program has handled the click.
+Step ClickThenLookAgain(HWND control, Running& run) {
+    run.Progress().phase = 1;
+    run.Progress().control = control;
+    ClickCentre(control);
+    return run.InputThenAgain();
 }
 
 // press ID
@@ -59,15 +74,11 @@ Step RunCheck(const ScriptCommand& c, Running& run) {
     ScriptRunState::Progress& progress = run.Progress();
     if (progress.phase == 0) {
         Step error;
-        HWND h = NamedControl(c, run, ControlUse::Operate, &error);
+        HWND h = ControlOfKind(c, run, HasCheckState, "check box or radio button", &error);
         if (!h) return error;
-        if (!HasCheckState(h)) return run.Fail("control " + std::to_string(c.id) + " is no check box or radio button");
         bool checked = SendMessage(h, BM_GETCHECK, 0, 0) != 0;
         if (checked == c.flag) return run.Next();
-        progress.phase = 1;
-        progress.control = h;
-        ClickCentre(h);
-        return run.InputThenAgain();
+        return ClickThenLookAgain(h, run);
     }
     // The click has been handled: the box must show the state now.
     HWND h = progress.control;
@@ -81,13 +92,9 @@ Step RunSetText(const ScriptCommand& c, Running& run) {
     if (progress.phase == 0) {
         // A click gives the field the focus as a user's would.
         Step error;
-        HWND h = NamedControl(c, run, ControlUse::Operate, &error);
+        HWND h = ControlOfKind(c, run, IsEditField, "edit field", &error);
         if (!h) return error;
-        if (!IsEditField(h)) return run.Fail("control " + std::to_string(c.id) + " is no edit field");
-        progress.phase = 1;
-        progress.control = h;
-        ClickCentre(h);
-        return run.InputThenAgain();
+        return ClickThenLookAgain(h, run);
     }
     // Select everything, then type over it: each character changes the
     // text, so the field raises EN_CHANGE as for a user.
@@ -118,9 +125,9 @@ Step RunSelect(const ScriptCommand& c, Running& run) {
     bool combo = false;
     if (progress.phase == 0) {
         Step error;
-        HWND h = NamedControl(c, run, ControlUse::Operate, &error);
+        HWND h = ControlOfKind(c, run, IsList, "list or combo box", &error);
         if (!h) return error;
-        if (!IsListOrCombo(h, &combo)) return run.Fail("control " + std::to_string(c.id) + " is no list or combo box");
+        IsListOrCombo(h, &combo);
         int found = FindItem(h, combo, c.text);
         if (found < 0) return run.Fail("control " + std::to_string(c.id) + " has no item \"" + c.text + "\"");
         // Choosing an entry selects it and tells the owner, as a click on

@@ -55,12 +55,6 @@ Step RunExpectEnabled(const ScriptCommand& c, Running& run) {
 }
 
 // expect-messagebox "TEXT"
-bool ParseExpectMessageBox(const Arguments& words, ScriptCommand* c, std::string*) {
-    if (!words.Between(1, 1) || !words[0].quoted) return false;
-    c->text = words[0].text;
-    return true;
-}
-
 Step RunExpectMessageBox(const ScriptCommand& c, Running& run) {
     HWND box = TopMessageBox();
     if (!box) return run.Fail("no message box is showing");
@@ -73,8 +67,7 @@ constexpr CommandRow kRows[] = {
     {ScriptOp::ExpectText, "expect-text", "expect-text ID \"TEXT\"", ParseControlAndText, RunExpectText},
     {ScriptOp::ExpectChecked, "expect-checked", "expect-checked ID on|off", ParseControlOnOff, RunExpectChecked},
     {ScriptOp::ExpectEnabled, "expect-enabled", "expect-enabled ID yes|no", ParseExpectEnabled, RunExpectEnabled},
-    {ScriptOp::ExpectMessageBox, "expect-messagebox", "expect-messagebox \"TEXT\"", ParseExpectMessageBox,
-     RunExpectMessageBox},
+    {ScriptOp::ExpectMessageBox, "expect-messagebox", "expect-messagebox \"TEXT\"", ParseText, RunExpectMessageBox},
 };
 
 }  // namespace

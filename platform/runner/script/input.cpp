@@ -152,8 +152,8 @@ Step RunKey(const ScriptCommand& c, Running& run) {
     return run.Input();
 }
 
-// keydown NAME, keyup NAME. Alt held down makes the keys pressed until it
-// comes up again system keys.
+// keydown NAME, keyup NAME. From `keydown alt` to `keyup alt` every key
+// comes with alt held, so the program gets system keys as from a user.
 bool ParseOneKey(const Arguments& words, ScriptCommand* c, std::string* error) {
     if (!words.Between(1, 1) || words[0].quoted) return false;
     int vk = 0;
@@ -177,12 +177,6 @@ Step RunKeyUp(const ScriptCommand& c, Running& run) {
 }
 
 // type "TEXT"
-bool ParseType(const Arguments& words, ScriptCommand* c, std::string*) {
-    if (!words.Between(1, 1) || !words[0].quoted) return false;
-    c->text = words[0].text;
-    return true;
-}
-
 Step RunType(const ScriptCommand& c, Running& run) {
     PushCharacters(c.text);
     return c.text.empty() ? run.Next() : run.Input();
@@ -194,7 +188,7 @@ constexpr CommandRow kRows[] = {
     {ScriptOp::Key, "key", "key [MODIFIER+]NAME, such as key shift+tab", ParseKey, RunKey},
     {ScriptOp::KeyDown, "keydown", "keydown NAME", ParseOneKey, RunKeyDown},
     {ScriptOp::KeyUp, "keyup", "keyup NAME", ParseOneKey, RunKeyUp},
-    {ScriptOp::Type, "type", "type \"TEXT\"", ParseType, RunType},
+    {ScriptOp::Type, "type", "type \"TEXT\"", ParseText, RunType},
 };
 
 }  // namespace

@@ -130,8 +130,9 @@ void PushKey(InputEvent::Type type, int vk, bool alt);
 void PushCharacters(const std::string& text);
 void ClickAt(int x, int y, int button);
 
-// The forms of words that commands on controls share: `ID "TEXT"` and
-// `ID on|off`.
+// The forms of words that several commands share: `"TEXT"`, `ID "TEXT"`
+// and `ID on|off`.
+bool ParseText(const Arguments& words, ScriptCommand* command, std::string* error);
 bool ParseControlAndText(const Arguments& words, ScriptCommand* command, std::string* error);
 bool ParseControlOnOff(const Arguments& words, ScriptCommand* command, std::string* error);
 

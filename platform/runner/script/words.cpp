@@ -133,6 +133,22 @@ bool Arguments::Choice(size_t i, const char* yes, const char* no, bool* out) con
     return true;
 }
 
+bool ParseText(const Arguments& words, ScriptCommand* c, std::string*) {
+    if (!words.Between(1, 1) || !words[0].quoted) return false;
+    c->text = words[0].text;
+    return true;
+}
+
+bool ParseControlAndText(const Arguments& words, ScriptCommand* c, std::string*) {
+    if (!words.Between(2, 2) || !words.ControlId(0, &c->id) || !words[1].quoted) return false;
+    c->text = words[1].text;
+    return true;
+}
+
+bool ParseControlOnOff(const Arguments& words, ScriptCommand* c, std::string*) {
+    return words.Between(2, 2) && words.ControlId(0, &c->id) && words.Choice(1, "on", "off", &c->flag);
+}
+
 }  // namespace script
 
 std::optional<int> ControlIdFromText(const std::string& text) {
