@@ -21,7 +21,8 @@
 
 namespace platform::runner {
 
-// The commands of the language, one row each in runner/script/rows.h.
+// The commands of the language, one row each (runner/script/rows.h). End
+// stays last: the table's test counts the ops up to it.
 enum class ScriptOp {
     At,
     Wait,

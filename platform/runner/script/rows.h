@@ -27,8 +27,8 @@ struct Token {
     bool quoted = false;
 };
 
-// Splits a line into words and quoted texts; '#' outside quotes starts a
-// comment. Quoted texts take the escapes \" \\ \n \t and \xHH. False with
+// Splits a line into words and quoted texts; a '#' where a word would
+// begin starts a comment. Quoted texts take the escapes \" \\ \n \t and \xHH. False with
 // *error for a line that cannot be split.
 bool Tokenize(const std::string& line, std::vector<Token>* tokens, std::string* error);
 
@@ -36,7 +36,8 @@ bool Tokenize(const std::string& line, std::vector<Token>* tokens, std::string* 
 std::optional<long long> Number(const std::string& text, long long min, long long max);
 
 // The words after a command's name, as its row reads them. Each reader is
-// false when the word is missing or not of its form.
+// false when the word is missing or not of its form; operator[] wants a
+// word that is there.
 class Arguments {
 public:
     explicit Arguments(std::span<const Token> words) : words_(words) {}

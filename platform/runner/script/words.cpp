@@ -98,6 +98,7 @@ std::optional<long long> Number(const std::string& text, long long min, long lon
 }
 
 bool Arguments::Milliseconds(size_t i, uint32_t* out) const {
+    if (i >= Count()) return false;
     auto v = Number(words_[i].text, 0, UINT32_MAX);
     if (!v || words_[i].quoted) return false;
     *out = static_cast<uint32_t>(*v);
@@ -105,6 +106,7 @@ bool Arguments::Milliseconds(size_t i, uint32_t* out) const {
 }
 
 bool Arguments::Coordinate(size_t i, int* out) const {
+    if (i >= Count()) return false;
     auto v = Number(words_[i].text, -32768, 32767);
     if (!v || words_[i].quoted) return false;
     *out = static_cast<int>(*v);
@@ -117,12 +119,14 @@ bool Arguments::Timeout(size_t i, uint32_t* out) const {
 }
 
 bool Arguments::ControlId(size_t i, int* out) const {
+    if (i >= Count()) return false;
     auto v = words_[i].quoted ? std::nullopt : ControlIdFromText(words_[i].text);
     if (v) *out = *v;
     return v.has_value();
 }
 
 bool Arguments::Choice(size_t i, const char* yes, const char* no, bool* out) const {
+    if (i >= Count()) return false;
     std::string v = Lower(words_[i].text);
     if (v == yes)
         *out = true;
