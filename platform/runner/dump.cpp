@@ -9,12 +9,6 @@
 namespace platform::runner {
 namespace {
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 std::string WindowText(HWND hwnd) {
     int length = GetWindowTextLength(hwnd);
     if (length <= 0) return std::string();
@@ -46,12 +40,7 @@ bool Matches(HWND h, const WindowMatch& m) {
 int Selection(HWND h, bool combo, std::string* text) {
     int index = static_cast<int>(SendMessage(h, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0));
     if (index < 0) return -1;
-    int len = static_cast<int>(SendMessage(h, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(index), 0));
-    if (len < 0 || len > 65535) return index;
-    std::string item(static_cast<size_t>(len) + 1, '\0');
-    SendMessage(h, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(index),
-                reinterpret_cast<LPARAM>(item.data()));
-    *text = std::string(item.c_str());
+    ListItemText(h, combo, index, text);
     return index;
 }
 
@@ -65,7 +54,6 @@ void DumpOne(HWND h, int depth, std::string* out) {
     RECT r{};
     GetWindowRect(h, &r);
     std::string cls = user::ClassNameOf(h);
-    std::string lower = Lower(cls);
     DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
     std::string text = WindowText(h);
     bool password = IsPasswordField(h);
@@ -88,13 +76,13 @@ void DumpOne(HWND h, int depth, std::string* out) {
         if (user::IsMessageBox(h)) line += ",\"messagebox\":true";
     }
     if (HasCheckState(h)) line += ",\"check\":" + std::to_string(SendMessage(h, BM_GETCHECK, 0, 0));
-    if (lower == "edit") {
+    if (IsEditField(h)) {
         if (password) line += ",\"password\":true";
         DWORD sel = static_cast<DWORD>(SendMessage(h, EM_GETSEL, 0, 0));
         line += ",\"selection\":[" + std::to_string(LOWORD(sel)) + "," + std::to_string(HIWORD(sel)) + "]";
     }
-    if (lower == "listbox" || lower == "combobox") {
-        bool combo = lower == "combobox";
+    bool combo = false;
+    if (IsListOrCombo(h, &combo)) {
         std::string item;
         int count = static_cast<int>(SendMessage(h, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
         int index = Selection(h, combo, &item);
@@ -142,15 +130,32 @@ bool HasCheckState(HWND control) {
            kind == BS_AUTO3STATE || kind == BS_AUTORADIOBUTTON;
 }
 
-bool IsPasswordField(HWND control) {
-    return Lower(user::ClassNameOf(control)) == "edit" && (GetWindowLong(control, GWL_STYLE) & ES_PASSWORD);
+bool IsEditField(HWND control) { return Lower(user::ClassNameOf(control)) == "edit"; }
+
+bool IsPasswordField(HWND control) { return IsEditField(control) && (GetWindowLong(control, GWL_STYLE) & ES_PASSWORD); }
+
+bool IsListOrCombo(HWND control, bool* combo) {
+    std::string lower = Lower(user::ClassNameOf(control));
+    *combo = lower == "combobox";
+    return *combo || lower == "listbox";
+}
+
+bool ListItemText(HWND control, bool combo, int index, std::string* text) {
+    int len =
+        static_cast<int>(SendMessage(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(index), 0));
+    if (len < 0 || len > 65535) return false;
+    std::string item(static_cast<size_t>(len) + 1, '\0');
+    SendMessage(control, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(index),
+                reinterpret_cast<LPARAM>(item.data()));
+    *text = std::string(item.c_str());
+    return true;
 }
 
 std::string ControlText(HWND control) {
-    std::string lower = Lower(user::ClassNameOf(control));
-    if (lower == "listbox" || lower == "combobox") {
+    bool combo = false;
+    if (IsListOrCombo(control, &combo)) {
         std::string item;
-        Selection(control, lower == "combobox", &item);
+        Selection(control, combo, &item);
         return item;
     }
     return WindowText(control);
@@ -173,6 +178,12 @@ std::string DumpWindowTree() {
     std::string out;
     for (HWND top : user::TopLevelWindows()) DumpOne(top, 0, &out);
     return out;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
 }
 
 std::string JsonString(const std::string& text) {

@@ -11,9 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "runner/script.h"
-
 namespace platform::runner {
+
+// What a script's wait looks for among the visible top-level windows.
+struct WindowMatch {
+    enum class Kind { Class, Caption, DialogId, DialogCaption, MessageBox };
+    Kind kind = Kind::Class;
+    std::string text;  // Class, Caption, DialogCaption
+    int number = 0;    // DialogId
+};
 
 // Visible top-level windows that match, topmost first.
 std::vector<HWND> MatchingWindows(const WindowMatch& match);
@@ -26,17 +32,27 @@ HWND TopMessageBox();
 // A control's text as a script compares it: the window text, or for list
 // and combo boxes the selected item's text ("" when none).
 std::string ControlText(HWND control);
+// Whether a control is a list box or a combo box, and which.
+bool IsListOrCombo(HWND control, bool* combo);
+// The text of item `index` of a list or combo box; false when the box
+// gives no sensible length for it.
+bool ListItemText(HWND control, bool combo, int index, std::string* text);
 // Whether a control is a check box or radio button of any kind.
 bool HasCheckState(HWND control);
+// Whether a control is an edit field.
+bool IsEditField(HWND control);
 // Whether an edit field hides its text (ES_PASSWORD).
 bool IsPasswordField(HWND control);
-// What a user reads in a message box: the texts of its static controls
-// other than the icon, joined with line feeds.
+// What a user reads in a message box: the non-empty texts of its static
+// controls other than the icon, joined with line feeds.
 std::string MessageBoxText(HWND box);
 
 // The whole window tree as JSON lines: each top-level window (topmost
 // first) followed by its children, depth first.
 std::string DumpWindowTree();
+
+// ASCII letters in lower case, as scripts compare words and class names.
+std::string Lower(std::string s);
 
 // A JSON string literal of a Windows-1252 text.
 std::string JsonString(const std::string& text);

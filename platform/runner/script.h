@@ -17,8 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "runner/dump.h"
+
 namespace platform::runner {
 
+// The commands of the language, one row each (runner/script/rows.h). End
+// stays last: the table's test counts the ops up to it.
 enum class ScriptOp {
     At,
     Wait,
@@ -45,14 +49,9 @@ enum class ScriptOp {
     End,
 };
 
-// What a wait looks for among the visible top-level windows.
-struct WindowMatch {
-    enum class Kind { Class, Caption, DialogId, DialogCaption, MessageBox };
-    Kind kind = Kind::Class;
-    std::string text;  // Class, Caption, DialogCaption
-    int number = 0;    // DialogId
-};
-
+// A command as parsed: which one, on which line, and its arguments. The
+// arguments have one slot per kind of word, shared by the commands that
+// take that kind; each command's row says which slots it fills.
 struct ScriptCommand {
     ScriptOp op = ScriptOp::End;
     int line = 0;
@@ -71,6 +70,22 @@ struct ScriptCommand {
 int VirtualKeyFromName(const std::string& name);
 // The control id of a number or of a name such as IDOK, or nullopt.
 std::optional<int> ControlIdFromText(const std::string& text);
+
+// What running a script keeps from one step to the next, for the rows
+// that run its commands.
+struct ScriptRunState {
+    // The command being run, for commands that take more than one step;
+    // cleared when one is done.
+    struct Progress {
+        bool started = false;
+        uint32_t until = 0;  // wait, the window waits: when the wait runs out
+        int phase = 0;
+        int expected = 0;  // check and select: what must hold afterwards
+        uint16_t control = 0;
+    } progress;
+    bool altHeld = false;                // from `keydown alt` to `keyup alt`
+    std::vector<std::string> dumpFiles;  // files written so far, appended to afterwards
+};
 
 class Script {
 public:
@@ -101,26 +116,11 @@ public:
     Step Run(uint32_t now);
 
 private:
-    // The state of the command being run, for commands that take more
-    // than one step.
-    struct Progress {
-        bool started = false;
-        uint32_t until = 0;  // Wait, the waits' timeout
-        int phase = 0;
-        int expected = 0;  // Check and Select: what must hold afterwards
-        uint16_t control = 0;
-    };
-
-    Step Execute(const ScriptCommand& c, uint32_t now, bool* done);
-    Step Fail(const ScriptCommand& c, const std::string& what) const;
-
     std::string name_;
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;
     uint32_t start_ = 0;
-    Progress progress_;
-    bool altHeld_ = false;
-    std::vector<std::string> dumpFiles_;  // files written so far, appended to afterwards
+    ScriptRunState state_;
 };
 
 }  // namespace platform::runner

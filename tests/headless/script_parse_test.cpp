@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
 #include "runner/dump.h"
 #include "runner/script.h"
+#include "runner/script/rows.h"
 
 namespace platform::runner {
 namespace {
@@ -149,6 +156,45 @@ TEST(ScriptParse, AMissingFileIsAnError) {
     std::string error;
     EXPECT_FALSE(Script::Load("/nonexistent/dir/x.script", &error));
     EXPECT_NE(error.find("/nonexistent/dir/x.script"), std::string::npos);
+}
+
+// The commands docs/scripts.md names in the first column of its tables.
+std::set<std::string> DocumentedCommands() {
+    const char* source = std::getenv("KELVO_SOURCE");
+    std::string root = source ? source : std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/tests/"));
+    std::ifstream in(root + "/docs/scripts.md");
+    EXPECT_TRUE(in) << root + "/docs/scripts.md";
+    std::set<std::string> names;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("| `", 0) != 0) continue;
+        std::string cell = line.substr(0, line.find(" |", 1));
+        for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open + 1)) {
+            size_t close = cell.find('`', open + 1);
+            if (close == std::string::npos) break;
+            std::string form = cell.substr(open + 1, close - open - 1);
+            names.insert(form.substr(0, form.find(' ')));
+            open = close;
+        }
+    }
+    return names;
+}
+
+// The table and the reference agree: each command has one row and is
+// documented, each documented command has a row, and a row's usage shows
+// its own command.
+TEST(ScriptTable, EveryCommandHasOneRowAndIsDocumented) {
+    std::set<std::string> names;
+    std::map<ScriptOp, int> rowsPerOp;
+    for (const script::CommandRow& row : script::AllRows()) {
+        EXPECT_TRUE(names.insert(row.name).second) << row.name << " has two rows";
+        ++rowsPerOp[row.op];
+        std::string usage = row.usage;
+        EXPECT_TRUE(usage == row.name || usage.rfind(std::string(row.name) + " ", 0) == 0) << usage;
+    }
+    for (int op = 0; op <= static_cast<int>(ScriptOp::End); ++op)
+        EXPECT_EQ(rowsPerOp[static_cast<ScriptOp>(op)], 1) << "op " << op;
+    EXPECT_EQ(names, DocumentedCommands());
 }
 
 TEST(ScriptDump, JsonTextsAreEscapedAndWindows1252BecomesUnicode) {
