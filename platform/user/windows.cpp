@@ -590,6 +590,9 @@ void Startup() {
     d->created = true;
     s.cursorPos = POINT{screen.width / 2, screen.height / 2};
     s.started = true;
+    // GDI's FillRgn reads COLOR_x + 1 through this hook, installed from
+    // above so that GDI calls nothing in USER.
+    gdi::SetSystemColourLookup(&SysColour);
     // The dialog manager registers the system classes; a platform built
     // without it (USER's own tests) simply has none.
     if (&RegisterControlClasses) RegisterControlClasses();
