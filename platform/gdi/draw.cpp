@@ -1,5 +1,9 @@
 // draw.cpp - lines, shapes, pixels, rectangle fills and the region objects.
 //
+// FillRect and FrameRect are USER's calls (user/rects.cpp): they read a
+// system colour for COLOR_x + 1, and system colours belong to USER. GDI
+// gives them the painting below (FillRectPixels, FrameRectPixels).
+//
 // Shapes are built as regions (the brush's interior, the pen's outline) and
 // painted once each, so a raster operation such as R2_XORPEN touches every
 // pixel of a shape exactly once. Rectangle and Ellipse cover x l..r-1 and
@@ -12,7 +16,6 @@
 #include "gdi/gdi_internal.h"
 #include "gdi/gdi_objects.h"
 #include "gdi/painter.h"
-#include "user/user_internal.h"
 
 namespace platform::gdi {
 
@@ -55,18 +58,19 @@ std::optional<COLORREF> BrushColour(HBRUSH brush) {
     return b->log.lbColor;
 }
 
-// A brush argument of FillRect and its kin: a handle, or a system colour
-// index plus one, as the classic calls accept.
+// The system colours, as USER installs them (SetSystemColourLookup).
+SystemColourLookup g_systemColour = nullptr;
+
+// FillRgn's brush argument: a handle, or a system colour index plus one,
+// as FillRect takes it too.
 std::optional<COLORREF> BrushArgument(HBRUSH brush, bool* valid) {
-    *valid = true;
-    if (brush >= 1 && brush <= COLOR_BTNHIGHLIGHT + 1) return user::SysColour(brush - 1);
-    BrushObject* b = BrushOf(brush);
-    if (!b) {
-        *valid = false;
-        return std::nullopt;
+    if (brush >= 1 && brush <= COLOR_BTNHIGHLIGHT + 1 && g_systemColour) {
+        *valid = true;
+        return g_systemColour(brush - 1);
     }
-    if (b->log.lbStyle == BS_NULL) return std::nullopt;
-    return b->log.lbColor;
+    std::optional<COLORREF> colour;
+    *valid = BrushFillColour(brush, &colour);
+    return colour;
 }
 
 RECT Normalized(int l, int t, int r, int b) {
@@ -182,6 +186,42 @@ BOOL DrawLines(HDC hdc, const POINT* points, int count, bool closed, bool fill) 
 
 }  // namespace
 
+void SetSystemColourLookup(SystemColourLookup lookup) { g_systemColour = lookup; }
+
+bool BrushFillColour(HBRUSH brush, std::optional<COLORREF>* colour) {
+    BrushObject* b = BrushOf(brush);
+    if (!b) return false;
+    if (b->log.lbStyle == BS_NULL)
+        colour->reset();
+    else
+        *colour = b->log.lbColor;
+    return true;
+}
+
+bool FillRectPixels(HDC hdc, const RECT& rect, std::optional<COLORREF> colour) {
+    DCObject* dc = DCOf(hdc);
+    Surface* target = dc ? dc->Target() : nullptr;
+    if (!target) return false;
+    if (colour) {
+        Painter painter(*target, dc->EffectiveClip());
+        painter.FillRect(Moved(rect, dc->Offset()), painter.MakeInk(*colour));
+    }
+    return true;
+}
+
+bool FrameRectPixels(HDC hdc, const RECT& rect, std::optional<COLORREF> colour) {
+    DCObject* dc = DCOf(hdc);
+    Surface* target = dc ? dc->Target() : nullptr;
+    if (!target) return false;
+    RECT r = Moved(rect, dc->Offset());
+    if (colour && r.left < r.right && r.top < r.bottom) {
+        Painter painter(*target, dc->EffectiveClip());
+        Region frame = Region(r).Subtract(Region(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}));
+        painter.FillRegion(frame, painter.MakeInk(*colour));
+    }
+    return true;
+}
+
 Region* RegionOf(HRGN region) {
     auto* object = LookupAs<RegionObject>(region, Kind::Region);
     return object ? &object->region : nullptr;
@@ -275,40 +315,6 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     int sx = x + off.x, sy = y + off.y;
     if (!dc->EffectiveClip().Contains(sx, sy)) return call.ReturnColour(CLR_INVALID);
     return call.ReturnColour(ColourFromPixel(target->Row(sy)[sx]));
-}
-
-int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
-    ApiCall call("FillRect");
-    call.Handle(hdc).Rect(rect).Handle(brush);
-    DCObject* dc = DCOf(hdc);
-    Surface* target = dc ? dc->Target() : nullptr;
-    if (!target || !rect) return call.Return(0);
-    bool valid;
-    std::optional<COLORREF> colour = BrushArgument(brush, &valid);
-    if (!valid) return call.Return(0);
-    if (colour) {
-        Painter painter(*target, dc->EffectiveClip());
-        painter.FillRect(Moved(*rect, dc->Offset()), painter.MakeInk(*colour));
-    }
-    return call.Return(1);
-}
-
-int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
-    ApiCall call("FrameRect");
-    call.Handle(hdc).Rect(rect).Handle(brush);
-    DCObject* dc = DCOf(hdc);
-    Surface* target = dc ? dc->Target() : nullptr;
-    if (!target || !rect) return call.Return(0);
-    bool valid;
-    std::optional<COLORREF> colour = BrushArgument(brush, &valid);
-    if (!valid) return call.Return(0);
-    RECT r = Moved(*rect, dc->Offset());
-    if (colour && r.left < r.right && r.top < r.bottom) {
-        Painter painter(*target, dc->EffectiveClip());
-        Region frame = Region(r).Subtract(Region(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}));
-        painter.FillRegion(frame, painter.MakeInk(*colour));
-    }
-    return call.Return(1);
 }
 
 void InvertRect(HDC hdc, const RECT* rect) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "kernel/api.h"
 #include "gdi/region.h"
@@ -39,6 +40,26 @@ BOOL ScrollDCPixels(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* cli
 // Fills a rectangle given in screen coordinates directly on the screen
 // surface (USER's non-client painting and desktop repaint use it).
 void FillScreenRect(const RECT& rect, COLORREF colour);
+
+// ---- Rectangle fills and brushes (for USER's FillRect and FrameRect) ---------
+
+// FillRect's and FrameRect's pixels: the rectangle (logical coordinates of
+// the DC), or its one-pixel frame, painted in `colour` inside the DC's clip;
+// nothing is painted without a colour (a hollow brush). False for a DC
+// without a surface.
+bool FillRectPixels(HDC hdc, const RECT& rect, std::optional<COLORREF> colour);
+bool FrameRectPixels(HDC hdc, const RECT& rect, std::optional<COLORREF> colour);
+
+// The colour a brush fills with: false for a handle that names no brush;
+// `colour` is left empty for a hollow brush.
+bool BrushFillColour(HBRUSH brush, std::optional<COLORREF>* colour);
+
+// System colours belong to USER, which stands above GDI, yet FillRgn takes
+// COLOR_x + 1 for a brush as FillRect does. Rather than call up, GDI keeps a
+// hook: USER installs its lookup when it starts. Until then such a value is
+// no brush.
+using SystemColourLookup = COLORREF (*)(int index);
+void SetSystemColourLookup(SystemColourLookup lookup);
 
 // ---- Regions as objects ---------------------------------------------------
 

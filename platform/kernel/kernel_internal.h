@@ -63,6 +63,9 @@ void ResetModulesForTests();
 // numbers (MAKEINTRESOURCE) or names compared without regard to case ("#12"
 // stands for 12). Instance 0 means the platform's own module "USER".
 bool FindResourceData(HINSTANCE instance, LPCSTR name, LPCSTR type, const void** data, size_t* size);
+// The table entry behind the same look-up, or nullptr: USER's loaders keep
+// the objects they make from an entry (shared icons) by it.
+const RESOURCEENTRY* FindResourceEntry(HINSTANCE instance, LPCSTR name, LPCSTR type);
 
 // The system cursor a handle stands for (32512 for IDC_ARROW ...), or 0 for
 // a cursor of a program's own or a bad handle.

@@ -1,14 +1,16 @@
 // resources.cpp - a module's resources: FindResource and its load, lock
-// and free calls, LoadString, LoadBitmap, LoadIcon and LoadCursor.
+// and free calls, LoadString and LoadCursor.
 //
 // The resource table is the one a module registered (module.h); entries are
 // named and typed by number or by name, names compared without regard to
 // case, "#12" standing for 12 as on the classic platform. FindResource's
 // handle names a table entry (one per entry, not the program's to free);
 // LoadResource gives a counted block holding a copy of the bytes, which the
-// program may write to and must give back with FreeResource. Icons and
-// cursors are shared: loading the same one twice gives the same handle, and
-// destroying one leaves it in place.
+// program may write to and must give back with FreeResource. Cursors are
+// shared: loading the same one twice gives the same handle, and destroying
+// one leaves it in place. LoadBitmap and LoadIcon make GDI objects, which
+// KERNEL, below GDI, does not: they are USER's (user/resources.cpp) and find
+// their bytes through FindResourceEntry.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -16,7 +18,6 @@
 #include <new>
 #include <string_view>
 
-#include "gdi/gdi_internal.h"
 #include "kernel/api.h"
 #include "kernel/kernel_internal.h"
 #include "kernel/modules.h"
@@ -111,7 +112,6 @@ struct CursorObject : Object {
 struct SharedHandles {
     unsigned generation = ~0u;
     std::map<const RESOURCEENTRY*, HRSRC> found;
-    std::map<const RESOURCEENTRY*, HICON> icons;
     std::map<const RESOURCEENTRY*, HCURSOR> cursors;
     std::map<int, HCURSOR> systemCursors;
 };
@@ -121,7 +121,6 @@ SharedHandles& Shared() {
     if (shared->generation != HandleGeneration()) {
         shared->generation = HandleGeneration();
         shared->found.clear();
-        shared->icons.clear();
         shared->cursors.clear();
         shared->systemCursors.clear();
     }
@@ -178,8 +177,12 @@ DWORD LoadedResourceSize(HGLOBAL resource) {
     return r ? r->size : 0;
 }
 
+const RESOURCEENTRY* FindResourceEntry(HINSTANCE instance, LPCSTR name, LPCSTR type) {
+    return FindEntry(ResourceModule(instance), name, type);
+}
+
 bool FindResourceData(HINSTANCE instance, LPCSTR name, LPCSTR type, const void** data, size_t* size) {
-    const RESOURCEENTRY* e = FindEntry(ResourceModule(instance), name, type);
+    const RESOURCEENTRY* e = FindResourceEntry(instance, name, type);
     if (!e) return false;
     if (data) *data = e->data;
     if (size) *size = e->size;
@@ -279,30 +282,6 @@ int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
     return call.Return(n);
 }
 
-HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
-    ApiCall call("LoadBitmap");
-    call.Handle(instance).Resource(name);
-    if (call.Fail()) return call.ReturnHandle(0);
-    // The platform has no predefined bitmaps (instance 0).
-    const RESOURCEENTRY* e = instance ? FindEntry(ModuleOf(instance), name, RT_BITMAP) : nullptr;
-    if (!e) return call.ReturnHandle(0);
-    return call.ReturnHandle(gdi::BitmapFromDib(e->data, e->size));
-}
-
-HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
-    ApiCall call("LoadIcon");
-    call.Handle(instance).Resource(name);
-    if (call.Fail()) return call.ReturnHandle(0);
-    const RESOURCEENTRY* e = FindEntry(ResourceModule(instance), name, RT_ICON);
-    if (!e) return call.ReturnHandle(0);
-    SharedHandles& shared = Shared();
-    auto it = shared.icons.find(e);
-    if (it != shared.icons.end() && KindOf(it->second) == Kind::Icon) return call.ReturnHandle(it->second);
-    HICON icon = gdi::IconFromData(e->data, e->size);
-    if (icon) shared.icons[e] = icon;
-    return call.ReturnHandle(icon);
-}
-
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     ApiCall call("LoadCursor");
     call.Handle(instance).Resource(name);
@@ -321,13 +300,6 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     HCURSOR& h = shared.cursors[e];
     if (KindOf(h) != Kind::Cursor) h = NewCursor(0, e->data, e->size);
     return call.ReturnHandle(h);
-}
-
-BOOL DestroyIcon(HICON icon) {
-    ApiCall call("DestroyIcon");
-    call.Handle(icon);
-    // Every icon the platform hands out is shared: it stays.
-    return call.Return<BOOL>(KindOf(icon) == Kind::Icon);
 }
 
 BOOL DestroyCursor(HCURSOR cursor) {

@@ -1,5 +1,5 @@
-// defwindow.cpp - DefWindowProc with the classic defaults, the system menu
-// and the rectangle helpers.
+// defwindow.cpp - DefWindowProc with the classic defaults and the system
+// menu.
 //
 // The defaults are the ones programs of the classic platform count on:
 // WM_CLOSE destroys the window, WM_ERASEBKGND fills with the class brush,
@@ -251,95 +251,4 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
     SystemMenu::Item* i = FindItem(*m, item, flags);
     if (!i) return call.Return(static_cast<UINT>(-1));
     return call.Return(i->state);
-}
-
-// ---- Rectangles -------------------------------------------------------------------
-
-void SetRect(RECT* rect, int left, int top, int right, int bottom) {
-    ApiCall call("SetRect");
-    call.Arg(left).Arg(top).Arg(right).Arg(bottom);
-    if (rect) *rect = RECT{left, top, right, bottom};
-    call.ReturnVoid();
-}
-
-void SetRectEmpty(RECT* rect) {
-    ApiCall call("SetRectEmpty");
-    if (rect) *rect = RECT{0, 0, 0, 0};
-    call.ReturnVoid();
-}
-
-void CopyRect(RECT* dest, const RECT* src) {
-    ApiCall call("CopyRect");
-    call.Rect(src);
-    if (dest && src) *dest = *src;
-    call.ReturnVoid();
-}
-
-BOOL IsRectEmpty(const RECT* rect) {
-    ApiCall call("IsRectEmpty");
-    call.Rect(rect);
-    return call.Return(!rect || RectEmpty(*rect) ? TRUE : FALSE);
-}
-
-BOOL EqualRect(const RECT* a, const RECT* b) {
-    ApiCall call("EqualRect");
-    call.Rect(a).Rect(b);
-    if (!a || !b) return call.Return(FALSE);
-    return call.Return(
-        a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom ? TRUE : FALSE);
-}
-
-BOOL UnionRect(RECT* dest, const RECT* a, const RECT* b) {
-    ApiCall call("UnionRect");
-    call.Rect(a).Rect(b);
-    if (!dest || !a || !b) return call.Return(FALSE);
-    bool ea = RectEmpty(*a), eb = RectEmpty(*b);
-    RECT r{0, 0, 0, 0};
-    if (ea && !eb)
-        r = *b;
-    else if (!ea && eb)
-        r = *a;
-    else if (!ea && !eb)
-        r = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
-                 std::max(a->bottom, b->bottom)};
-    *dest = r;
-    return call.Return(RectEmpty(r) ? FALSE : TRUE);
-}
-
-BOOL IntersectRect(RECT* dest, const RECT* a, const RECT* b) {
-    ApiCall call("IntersectRect");
-    call.Rect(a).Rect(b);
-    if (!dest || !a || !b) return call.Return(FALSE);
-    *dest = Intersect(*a, *b);
-    return call.Return(RectEmpty(*dest) ? FALSE : TRUE);
-}
-
-void OffsetRect(RECT* rect, int dx, int dy) {
-    ApiCall call("OffsetRect");
-    call.Rect(rect).Arg(dx).Arg(dy);
-    if (rect) {
-        rect->left += dx;
-        rect->right += dx;
-        rect->top += dy;
-        rect->bottom += dy;
-    }
-    call.ReturnVoid();
-}
-
-void InflateRect(RECT* rect, int dx, int dy) {
-    ApiCall call("InflateRect");
-    call.Rect(rect).Arg(dx).Arg(dy);
-    if (rect) {
-        rect->left -= dx;
-        rect->right += dx;
-        rect->top -= dy;
-        rect->bottom += dy;
-    }
-    call.ReturnVoid();
-}
-
-BOOL PtInRect(const RECT* rect, POINT point) {
-    ApiCall call("PtInRect");
-    call.Rect(rect).Point(point);
-    return call.Return(rect && Inside(*rect, point) ? TRUE : FALSE);
 }

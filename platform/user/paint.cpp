@@ -296,6 +296,14 @@ void SyncPaint(HWND hwnd) {
     for (HWND c : children) SyncPaint(c);
 }
 
+void SyncPaintAll() {
+    std::vector<HWND> all;
+    ForEachWindow([&](Window& w) {
+        if (w.ncPaintPending || w.erasePending) all.push_back(w.self);
+    });
+    for (HWND h : all) SyncPaint(h);
+}
+
 void ForgetDCsOf(HWND hwnd) {
     State& s = S();
     Window* w = WindowOf(hwnd);

@@ -194,28 +194,63 @@ HWND TopLevelOf(HWND hwnd);
 // Visible itself and every ancestor below the desktop.
 bool IsReallyVisible(const Window& w);
 bool IsEnabledTree(HWND hwnd);  // the window and its ancestors are enabled
-int FrameSize(DWORD style, DWORD exStyle);
-bool HasCaption(DWORD style);
-RECT ClientFromWindow(const RECT& window, DWORD style, DWORD exStyle);
 // The pre-order list of a window's visible tree, top-level windows first in
 // z-order (used by WM_PAINT retrieval and exposure).
 void ForEachWindow(const std::function<void(Window&)>& visit);
 // Sends a message to a window procedure, traced, in a callback scope.
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// Activation and focus, as the platform's own steps (not traced).
-bool Activate(HWND hwnd, int how);
-void ActivateNext(HWND leaving);
-HWND ChangeFocus(HWND hwnd);
+
+// ---- Classes and atoms (window_classes.cpp) ---------------------------------
+
+// The class a window of `instance` gets for a name or atom: the instance's
+// own, else a global one; null when there is none.
+WindowClass* FindClass(LPCSTR name, HINSTANCE instance);
+// The atom table that class names and registered messages share.
+std::string AtomName(UINT atom);
+UINT RegisterAtom(const char* name);
+
+// ---- Position, z-order and showing (position.cpp) ---------------------------
+
+// The siblings a window is kept among (its parent's children, top first),
+// or null for the desktop.
+std::vector<HWND>* SiblingsOf(const Window& w);
+void Unlink(Window& w);  // takes a window out of its siblings
+bool Topmost(HWND hwnd);
+// Puts a top-level window at the top of its band (topmost windows above
+// the others), or a child at the top of its siblings.
+void LinkAtTop(Window& w);
+// Moves a window and all its descendants by dx, dy (screen coordinates).
+void OffsetTree(Window& w, int dx, int dy);
+// Raises a window (and a top-level window's owned windows) and repaints
+// what that uncovered.
+void BringToTopInternal(Window& w);
+// ShowWindow's work, untraced.
+void ShowInternal(Window& w, int command);
+int FrameSize(DWORD style, DWORD exStyle);
+bool HasCaption(DWORD style);
+RECT ClientFromWindow(const RECT& window, DWORD style, DWORD exStyle);
 int HitTest(const Window& w, POINT screen);
+
+// ---- The tree (tree.cpp) ------------------------------------------------------
+
+// What the classic calls give as a window's parent: a child's parent (0 for
+// the desktop), a top-level window's owner.
+HWND ParentWord(const Window& w);
 // The window under a screen point for input: visible and enabled windows
 // only, children before parents; the disabled top-level window itself when
 // its whole tree is disabled.
 HWND InputWindowAt(POINT screen);
-void DestroyTimersOf(HWND hwnd);
-// The atom table that class names and registered messages share.
-std::string AtomName(UINT atom);
-UINT RegisterAtom(const char* name);
-void PurgeMessagesOf(HWND hwnd);
+
+// ---- Activation and focus (focus.cpp) ----------------------------------------
+
+// Activation and focus, as the platform's own steps (not traced).
+bool Activate(HWND hwnd, int how);
+void ActivateNext(HWND leaving);
+HWND ChangeFocus(HWND hwnd);
+// A window that goes away, hides or is disabled gives up the capture and
+// the focus held by it or a descendant.
+void ReleaseCaptureIn(HWND hwnd);
+bool FocusWithin(HWND hwnd);
 
 // ---- Painting (paint.cpp) --------------------------------------------------
 
@@ -229,8 +264,10 @@ void Expose(const gdi::Region& region);
 // Adds to a window's update area (client coordinates) and its children's.
 void InvalidateClient(Window& w, const gdi::Region& clientRegion, bool erase);
 void InvalidateWhole(Window& w);
-// Sends the pending WM_NCPAINT and WM_ERASEBKGND of a window tree now.
+// Sends the pending WM_NCPAINT and WM_ERASEBKGND of a window tree now, or
+// of every window that has some.
 void SyncPaint(HWND hwnd);
+void SyncPaintAll();
 void ForgetDCsOf(HWND hwnd);
 void SaveBitsUnder(Window& w);
 bool RestoreBitsUnder(Window& w, const gdi::Region& region);
@@ -246,6 +283,9 @@ std::string MessageName(UINT message);
 std::string ParamText(UINT message, LPARAM lParam);
 void TraceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void ApplyCursor();
+// What a window leaves in the queue when it goes: its timers and messages.
+void DestroyTimersOf(HWND hwnd);
+void PurgeMessagesOf(HWND hwnd);
 
 // ---- DefWindowProc (defwindow.cpp) --------------------------------------------
 

@@ -1,7 +1,8 @@
 // paint_test.cpp - what windows show on a tiny screen: the first erase with
 // the class brush, the desktop coming back, a window DC clipped by a
 // topmost window above it, BeginPaint clipped to the update area, saved
-// screen bits and the classic frame and caption.
+// screen bits, the classic frame and caption, and the fills that take a
+// system colour for a brush.
 #include "user_fixture.h"
 
 #include "gdi/surface.h"
@@ -133,6 +134,50 @@ TEST_F(PaintTest, CaptionedWindowsGetTheClassicFrame) {
 }  // namespace
 
 namespace {
+
+// FillRect, FrameRect and FillRgn take COLOR_x + 1 for the system colour x;
+// a value that is neither that nor a brush is refused and paints nothing.
+TEST_F(PaintTest, FillsTakeCOLOR_xPlusOneForASystemColour) {
+    constexpr HBRUSH kFrameColour = COLOR_WINDOWFRAME + 1;  // black
+    constexpr HBRUSH kNeither = COLOR_BTNHIGHLIGHT + 2;
+    const struct {
+        const char* name;
+        int (*fill)(HDC, HBRUSH);
+        const char* rows[3];  // rows 1 to 3 after the fill
+    } cases[] = {
+        {"FillRect",
+         [](HDC dc, HBRUSH brush) {
+             RECT r{1, 1, 4, 4};
+             return FillRect(dc, &r, brush);
+         },
+         {"WKKKWWWWWWWWWWWW", "WKKKWWWWWWWWWWWW", "WKKKWWWWWWWWWWWW"}},
+        {"FrameRect",
+         [](HDC dc, HBRUSH brush) {
+             RECT r{1, 1, 4, 4};
+             return FrameRect(dc, &r, brush);
+         },
+         {"WKKKWWWWWWWWWWWW", "WKWKWWWWWWWWWWWW", "WKKKWWWWWWWWWWWW"}},
+        {"FillRgn",
+         [](HDC dc, HBRUSH brush) {
+             HRGN region = CreateRectRgn(1, 1, 4, 3);
+             int painted = FillRgn(dc, region, brush);
+             DeleteObject(region);
+             return painted;
+         },
+         {"WKKKWWWWWWWWWWWW", "WKKKWWWWWWWWWWWW", "WWWWWWWWWWWWWWWW"}},
+    };
+    HDC dc = GetDC(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatBlt(dc, 0, 0, 16, 12, WHITENESS);
+        EXPECT_EQ(c.fill(dc, kNeither), 0);
+        EXPECT_EQ(Row(2), "WWWWWWWWWWWWWWWW");
+        EXPECT_NE(c.fill(dc, kFrameColour), 0);
+        for (int y = 1; y <= 3; ++y) EXPECT_EQ(Row(y), c.rows[y - 1]) << "row " << y;
+    }
+    ReleaseDC(0, dc);
+    EXPECT_EQ(platform::LiveCount(), 0);
+}
 
 TEST_F(PaintTest, SystemColoursFollowTheScreenDepth) {
     struct Case {
