@@ -145,10 +145,33 @@ def spotlight():
     return picture
 
 
+def polygons():
+    """Bright polygon outlines crossing on a black screen."""
+    picture = Picture()
+    picture.rect(1, 1, 31, 25, SILVER)
+    picture.frame(1, 1, 31, 25, BLACK)
+    picture.rect(3, 3, 29, 23, BLACK)
+    shapes = (
+        (RED, [(5, 6), (20, 4)]),
+        (YELLOW, [(8, 20), (14, 9), (22, 18)]),
+        (FUCHSIA, [(4, 14), (12, 5), (18, 12), (9, 21)]),
+        (AQUA, [(16, 7), (27, 5), (26, 15), (21, 21), (15, 15)]),
+    )
+    for colour, corners in shapes:
+        for i, (x0, y0) in enumerate(corners):
+            x1, y1 = corners[(i + 1) % len(corners)]
+            picture.line(x0, y0, x1, y1, colour)
+    # The monitor's stand.
+    picture.rect(12, 25, 20, 28, GREY)
+    picture.rect(7, 28, 25, 31, GREY)
+    return picture
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     savers = os.path.dirname(here)
-    for name, draw in (("bouncer", scroller), ("mirrors", kaleidoscope), ("torch", spotlight)):
+    for name, draw in (("bouncer", scroller), ("mirrors", kaleidoscope), ("torch", spotlight),
+                        ("poly", polygons)):
         path = os.path.join(savers, name, name + ".ico")
         with open(path, "wb") as out:
             out.write(draw().encode())

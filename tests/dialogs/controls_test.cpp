@@ -245,6 +245,48 @@ TEST_F(Controls, ComboBoxSelectsDropsAndCloses) {
     EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 0);
 }
 
+// With WS_VSCROLL and more entries than its six rows, the dropped list has
+// a scroll bar: its arrows move the list a line and keep it open.
+TEST_F(Controls, DroppedListScrollsWithItsScrollBar) {
+    HWND combo = Item(601);
+    for (int i = 0; i < 12; ++i) {
+        char entry[8];
+        std::snprintf(entry, sizeof entry, "%02d", i);
+        SendMessage(combo, CB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry));
+    }
+    ClickControl(combo);
+    Pump(dialog_);
+    ASSERT_EQ(Count(601, CBN_DROPDOWN), 1);
+    RECT field;
+    GetWindowRect(combo, &field);
+    const int itemHeight = 13, rows = 6;
+    const int listTop = field.bottom, listBottom = field.bottom + rows * itemHeight + 2;
+    // The scroll bar runs down the right edge, inside the list's border.
+    const int barX = field.right - 1 - 8;
+    Click(barX, listBottom - 1 - 5);
+    Click(barX, listBottom - 1 - 5);
+    Pump(dialog_);
+    EXPECT_EQ(Count(601, CBN_CLOSEUP), 0);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+    // The up arrow takes one line back; the first row then shows entry 1.
+    Click(barX, listTop + 1 + 5);
+    Pump(dialog_);
+    Click(field.left + 6, listTop + 1 + itemHeight / 2);
+    Pump(dialog_);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(Count(601, CBN_CLOSEUP), 1);
+    // Without overflow there is no bar: a click at its place chooses a row.
+    SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    for (const char* s : {"a", "b"})
+        SendMessage(combo, CB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(s));
+    ClickControl(combo);
+    Pump(dialog_);
+    Click(barX, listTop + 1 + itemHeight + itemHeight / 2);
+    Pump(dialog_);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(Count(601, CBN_CLOSEUP), 2);
+}
+
 TEST_F(Controls, CheckBoxPixels) {
     // A checked box: the black frame and the cross, white elsewhere inside.
     CheckDlgButton(dialog_, 301, 1);

@@ -86,13 +86,19 @@ TEST_P(SettingsDialogTemplate, ShowsTheTemplateExactly) {
     std::vector<std::string> children;
     for (size_t i = dialog + 1; i < lines.size() && Field(lines[i], "depth") == "1"; ++i) children.push_back(lines[i]);
     ASSERT_EQ(children.size(), p.controls.size());
-    // The dialog's base units, from the size of its first control; every
-    // position and size is then the template's, converted with them.
-    const std::vector<int> first = Rect(children[0]);
-    const int unitX = ((first[2] - first[0]) * 4 * 2 + p.controls[0].cx) / (2 * p.controls[0].cx);
-    const int unitY = ((first[3] - first[1]) * 8 * 2 + p.controls[0].cy) / (2 * p.controls[0].cy);
-    const int originX = first[0] - p.controls[0].x * unitX / 4;
-    const int originY = first[1] - p.controls[0].y * unitY / 8;
+    // A drop-down combo box is only as tall as its field: the template's
+    // height is the field and its dropped list.
+    auto dropDown = [](const Control& c) { return std::string(c.className) == "combobox"; };
+    // The dialog's base units, from the size of its first control that is
+    // not a drop-down; every position and size is then the template's,
+    // converted with them.
+    size_t ref = 0;
+    while (ref + 1 < p.controls.size() && dropDown(p.controls[ref])) ++ref;
+    const std::vector<int> first = Rect(children[ref]);
+    const int unitX = ((first[2] - first[0]) * 4 * 2 + p.controls[ref].cx) / (2 * p.controls[ref].cx);
+    const int unitY = ((first[3] - first[1]) * 8 * 2 + p.controls[ref].cy) / (2 * p.controls[ref].cy);
+    const int originX = first[0] - p.controls[ref].x * unitX / 4;
+    const int originY = first[1] - p.controls[ref].y * unitY / 8;
     for (size_t i = 0; i < children.size(); ++i) {
         const Control& c = p.controls[i];
         // -1 may read back as its 16-bit form.
@@ -103,14 +109,19 @@ TEST_P(SettingsDialogTemplate, ShowsTheTemplateExactly) {
         EXPECT_EQ(bits, c.style) << "control " << i << " (" << c.id << ")";
         const std::vector<int> rect = Rect(children[i]);
         const int left = originX + c.x * unitX / 4, top = originY + c.y * unitY / 8;
-        EXPECT_EQ(rect, (std::vector<int>{left, top, left + c.cx * unitX / 4, top + c.cy * unitY / 8}))
+        const int bottom = dropDown(c) ? rect[3] : top + c.cy * unitY / 8;
+        EXPECT_EQ(rect, (std::vector<int>{left, top, left + c.cx * unitX / 4, bottom}))
             << "control " << i << " (" << c.id << ")";
+        if (dropDown(c)) {
+            EXPECT_LT(rect[3] - rect[1], c.cy * unitY / 8) << "control " << i << " (" << c.id << ")";
+        }
     }
 }
 
 constexpr unsigned long kAutoCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr unsigned long kPush = BS_PUSHBUTTON | WS_TABSTOP;
 constexpr unsigned long kDefault = BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP;
+constexpr unsigned long kDropDownList = CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP;
 
 INSTANTIATE_TEST_SUITE_P(
     Savers, SettingsDialogTemplate,
@@ -155,7 +166,23 @@ INSTANTIATE_TEST_SUITE_P(
                       {1, "button", "O&K", kDefault, 117, 6, 67, 16},
                       {2, "button", "&Cancel", kPush, 117, 25, 67, 16},
                       {-1, "button", "Password Options", BS_GROUPBOX, 5, 78, 179, 30},
-                      {2008, "button", "&About...", kPush, 117, 44, 67, 16}}}),
+                      {2008, "button", "&About...", kPush, 117, 44, 67, 16}}},
+        TemplateCase{"Poly",
+                     "poly",
+                     "Kelvo's Wild Polys",
+                     true,
+                     {{2008, "combobox", "", kDropDownList, 24, 21, 27, 69},
+                      {2010, "combobox", "", kDropDownList, 65, 21, 27, 69},
+                      {2012, "combobox", "", kDropDownList, 24, 39, 27, 69},
+                      {2009, "combobox", "", kDropDownList, 65, 39, 27, 69},
+                      {2004, "button", "Moving mouse will not disable screen saver.", kAutoCheck, 5, 66, 161, 10},
+                      {108, "button", "&Password Protected", kAutoCheck, 9, 96, 78, 10},
+                      {109, "button", "&Set Password...", kPush, 115, 92, 66, 16},
+                      {1, "button", "OK", kDefault, 117, 6, 67, 16},
+                      {2, "button", "Cancel", kPush, 117, 25, 67, 16},
+                      {-1, "button", "Password Options", BS_GROUPBOX, 5, 83, 179, 30},
+                      {2005, "button", "&About...", kPush, 117, 44, 67, 16},
+                      {2007, "button", "Number of Points Per Polygon", BS_GROUPBOX, 6, 4, 105, 55}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

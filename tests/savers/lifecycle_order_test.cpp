@@ -130,7 +130,22 @@ INSTANTIATE_TEST_SUITE_P(
                         kStrings,
                         {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"", "SetTimer",
                          "ReleaseDC"}}),
-                  Join({{"KillTimer"}, Repeat({"DeleteObject"}, 14), {"LocalUnlock", "LocalFree"}})}),
+                  Join({{"KillTimer"}, Repeat({"DeleteObject"}, 14), {"LocalUnlock", "LocalFree"}})},
+        OrderCase{"Poly", "poly",
+                  Join({{"GetDC"},
+                        kScreenSize,
+                        kStrings,
+                        {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"",
+                         "GetPrivateProfileInt \"polysides0\"", "GetPrivateProfileInt \"polysides1\"",
+                         "GetPrivateProfileInt \"polysides2\"", "GetPrivateProfileInt \"polysides3\""},
+                        Repeat({"CreatePen"}, 6),
+                        Repeat({"LocalAlloc", "LocalLock"}, 4),
+                        Repeat({"SelectObject"}, 8),
+                        {"SetTimer"}}),
+                  Join({{"KillTimer", "SelectObject"},
+                        Repeat({"DeleteObject"}, 6),
+                        Repeat({"LocalUnlock", "LocalFree"}, 4),
+                        {"ReleaseDC"}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,7 +5,8 @@
 // its items overflow. A drop-down combo box shows its selection in a field
 // with an arrow button; its list is a popup window of the "ComboLBox"
 // class that the combo box opens and closes, keeping the mouse captured
-// while it is open so that a click anywhere closes it.
+// while it is open so that a click anywhere closes it, except a click on the
+// list's own scroll bar (WS_VSCROLL, when the entries overflow).
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -443,6 +444,25 @@ void OpenList(HWND combo, ComboState& state) {
     InvalidateRect(combo, nullptr, FALSE);
 }
 
+// The dropped list of a combo box with WS_VSCROLL shows a scroll bar when
+// its entries do not all fit, as a list box does.
+bool ListHasScrollBar(HWND combo, const ComboState& state) {
+    return (StyleOf(combo) & WS_VSCROLL) && static_cast<int>(state.list.items.size()) > state.rows;
+}
+
+// A click at y (client pixels of the dropped list, height `height`) on its
+// scroll bar: the arrow boxes move a line, the track a page.
+void ScrollList(ComboState& state, int y, int height) {
+    const int maxTop = std::max(0, static_cast<int>(state.list.items.size()) - state.rows);
+    if (y < kScrollWidth)
+        state.list.top -= 1;
+    else if (y >= height - kScrollWidth)
+        state.list.top += 1;
+    else
+        state.list.top += y < height / 2 ? -state.rows : state.rows;
+    state.list.top = std::clamp(state.list.top, 0, maxTop);
+}
+
 void ComboSelect(HWND combo, ComboState& state, int index) {
     const int count = static_cast<int>(state.list.items.size());
     if (count == 0) return;
@@ -577,6 +597,18 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 ClientToScreen(hwnd, &at);
                 RECT listRect{};
                 if (state.popup != 0) GetWindowRect(state.popup, &listRect);
+                if (state.popup != 0 && PtInRect(&listRect, at) && ListHasScrollBar(hwnd, state)) {
+                    // Inside the border: the scroll bar keeps the list open.
+                    RECT listClient;
+                    GetClientRect(state.popup, &listClient);
+                    POINT inList = at;
+                    ScreenToClient(state.popup, &inList);
+                    if (inList.x >= listClient.right - kScrollWidth) {
+                        ScrollList(state, inList.y, listClient.bottom);
+                        InvalidateRect(state.popup, nullptr, FALSE);
+                        return 0;
+                    }
+                }
                 if (state.popup != 0 && PtInRect(&listRect, at)) {
                     const int index = state.list.top + (at.y - listRect.top - 1) / std::max(1, ItemHeight(hwnd));
                     if (index >= 0 && index < static_cast<int>(state.list.items.size()))
@@ -649,7 +681,15 @@ LRESULT ComboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 GetClientRect(hwnd, &client);
                 HBRUSH brush = ControlColours(combo, hdc, CTLCOLOR_LISTBOX);
                 FillRect(hdc, &client, brush);
-                DrawItems(hdc, combo, it->second.list, client, false, true);
+                RECT area = client;
+                const ComboState& state = it->second;
+                if (ListHasScrollBar(combo, state)) {
+                    area.right -= kScrollWidth - 1;
+                    DrawScrollBar(
+                        hdc, RECT{client.right - kScrollWidth, client.top - 1, client.right + 1, client.bottom + 1},
+                        state.list.top, static_cast<int>(state.list.items.size()) - state.rows, state.rows);
+                }
+                DrawItems(hdc, combo, state.list, area, false, true);
             }
             EndPaint(hwnd, &paint);
             return 0;
