@@ -492,6 +492,9 @@ TEST(Poly, EveryListHoldsZeroAndTwoToTwentyInOrder) {
         EXPECT_EQ(inserts[i].Int(1), kBoxes[i / 20]) << i;
         EXPECT_EQ(inserts[i].args.at(3), "65535") << i;
         EXPECT_EQ(inserts[i].result, std::to_string(i % 20)) << i;
+        // The text itself is traced, not its address.
+        const size_t n = i % 20;
+        EXPECT_EQ(inserts[i].args.at(4), "\"" + std::to_string(n == 0 ? 0 : n + 1) + "\"") << i;
     }
     // The stored counts are looked for from the start of each list.
     ASSERT_EQ(selects.size(), 4u);

@@ -31,6 +31,10 @@ LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 inline constexpr const char* kDialogClass = "#32770";
 inline constexpr const char* kComboListClass = "ComboLBox";
 
+// Whether `msg` sent to a list box or combo box carries a text in lParam
+// (add, insert, find, select): traces then show the text, not its address.
+bool ListMessageCarriesText(HWND control, UINT msg);
+
 // ---- Shared behaviour ------------------------------------------------------
 // Sends WM_COMMAND(id, MAKELPARAM(control, code)) to the control's parent.
 void Notify(HWND control, WORD code);

@@ -238,8 +238,13 @@ void CheckRadioButton(HWND dialog, int first, int last, int check) {
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
     ApiCall call("SendDlgItemMessage");
-    call.Handle(dialog).Arg(id).Arg(msg).Arg(wParam).Arg(lParam);
     HWND control = IsWindow(dialog) ? dialogs::Item(dialog, id) : 0;
+    call.Handle(dialog).Arg(id).Arg(msg).Arg(wParam);
+    // A text's address differs from run to run; the text itself does not.
+    if (control != 0 && lParam != 0 && dialogs::ListMessageCarriesText(control, msg))
+        call.Raw(platform::trace::Text(reinterpret_cast<const char*>(lParam)));
+    else
+        call.Arg(lParam);
     if (control == 0) return call.Return(static_cast<LRESULT>(0));
     return call.Return(SendMessage(control, msg, wParam, lParam));
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "user/dialogs/controls.h"
+#include "user/user_internal.h"
 
 namespace platform::dialogs {
 
@@ -233,6 +234,23 @@ ListOp OpOf(UINT msg, bool combo) {
         default: return ListOp::None;
     }
 }
+
+}  // namespace
+
+bool ListMessageCarriesText(HWND control, UINT msg) {
+    const std::string cls = user::ClassNameOf(control);
+    const bool combo = cls == "COMBOBOX";
+    if (!combo && cls != "LISTBOX") return false;
+    switch (OpOf(msg, combo)) {
+        case ListOp::Add:
+        case ListOp::Insert:
+        case ListOp::Find:
+        case ListOp::Select: return true;
+        default: return false;
+    }
+}
+
+namespace {
 
 // LB_ERR and CB_ERR are the same value, so one error serves both classes.
 LRESULT ListMessage(ItemList& list, bool sorted, UINT msg, WPARAM wParam, LPARAM lParam, bool combo, bool* changed) {
