@@ -32,7 +32,8 @@ TEST(LsSavers, ListsSaversByDescriptionAndSkipsBadFiles) {
     ASSERT_NE(binEnv, nullptr);
     ASSERT_NE(testBinEnv, nullptr);
     fs::path bin = binEnv, testBin = testBinEnv;
-    if (!fs::exists(testBin / "fixture") || !fs::exists(testBin / "fixture2")) GTEST_SKIP() << "fixture savers not built";
+    if (!fs::exists(testBin / "fixture") || !fs::exists(testBin / "fixture2"))
+        GTEST_SKIP() << "fixture savers not built";
     fs::path dir = fs::temp_directory_path() / ("kelvo-lssavers-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "savers");
