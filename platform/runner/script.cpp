@@ -9,7 +9,7 @@
 
 #include "gdi/surface.h"
 #include "runner/dump.h"
-#include "runner/png.h"
+#include "host/desktop/png.h"
 #include "host/host.h"
 #include "user/user_internal.h"
 
