@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "runner/options.h"
 #include "runner/run_state.h"
 #include "runner/script.h"
 

@@ -28,6 +28,9 @@ namespace platform::runner {
 
 class Script;
 
+// The time limit of a run on a virtual clock without --for, in milliseconds.
+constexpr uint32_t kDefaultRunLimit = 60000;
+
 class RunLoop : public HostWrapper {
 public:
     // Takes the run's script (TakeRunScript) and starts it at the inner

@@ -8,7 +8,6 @@
 #include "host/desktop/desktop.h"
 #include "host/desktop/png.h"
 #include "kernel/api.h"
-#include "runner/options.h"
 
 namespace platform::headless {
 namespace {
@@ -19,7 +18,7 @@ public:
         : width_(options.width),
           height_(options.height),
           depth_(options.depth),
-          now_(options.clock.value_or(runner::kDefaultHeadlessClock)) {}
+          now_(options.clock.value_or(kDefaultClock)) {}
 
     bool LoadDesktop(const std::string& path, std::string* error) {
         hasPicture_ = ReadPng(path, &picture_, error);

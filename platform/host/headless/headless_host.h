@@ -19,6 +19,9 @@
 
 namespace platform::headless {
 
+// What the clock starts from without --clock, in milliseconds.
+constexpr uint32_t kDefaultClock = 10000;
+
 // Makes the host for these switches; null with *error when the desktop
 // picture cannot be read.
 std::unique_ptr<Host> MakeHeadlessHost(const HostOptions& options, std::string* error);
