@@ -27,8 +27,8 @@
 // Exit statuses. A program's process ends with the program's own exit code
 // (WinMain's result) when the program ended by itself, or when the run was
 // ended by a script's `end`, a signal (SIGTERM, SIGINT) or the host's screen
-// going away. The runner's own statuses are the constants below; each comes
-// with one line on the standard error saying why.
+// going away, unless one of the runner's own statuses (the constants below)
+// applies; each of those comes with a line on the standard error saying why.
 //
 // A screen that is not the host's own. A host may be given its screen: a
 // window of another program (a desktop's preview pane or saver window,
