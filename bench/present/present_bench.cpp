@@ -9,7 +9,7 @@
 // A tick is what a saver's 50 ms timer gives: one change, one present, and
 // the wait until the next tick, so the figures are CPU per frame, not
 // frames per second. The counters are milliseconds per tick: "ours", "x"
-// (the server) and "total". Run: bin/present_bench (needs Xvfb).
+// (the server) and "total". Run: bench-bin/present_bench (needs Xvfb).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "gdi/gdi_internal.h"
-#include "runner/png.h"
+#include "host/desktop/png.h"
 #include "host/host.h"
 
 namespace {

@@ -1,9 +1,9 @@
-// host.cpp - the current host, the host registry and the test host.
+// host.cpp - the current host, the plain wait of a host outside a run, the
+// host table's look-up and the test host.
 #include "host/host.h"
 
 #include <algorithm>
-#include <map>
-#include <string>
+#include <cstring>
 
 #include "gdi/surface.h"
 
@@ -13,11 +13,6 @@ namespace {
 std::unique_ptr<Host>& HostSlot() {
     static std::unique_ptr<Host> host;
     return host;
-}
-
-std::map<std::string, HostFactory>& Factories() {
-    static std::map<std::string, HostFactory> factories;
-    return factories;
 }
 
 }  // namespace
@@ -34,33 +29,48 @@ void SetHost(std::unique_ptr<Host> host) {
     gdi::Screen().ClearDirty();
 }
 
-void RegisterHostFactory(const char* name, HostFactory factory) { Factories()[name] = factory; }
+bool Host::Wait(std::optional<uint32_t> deadline) {
+    for (;;) {
+        switch (Sleep(deadline)) {
+            case Woke::Input: return true;
+            case Woke::Closed: return false;
+            case Woke::Time:
+                if (deadline && !ClockLater(*deadline, Now())) return true;
+                break;
+        }
+    }
+}
 
 HostFactory FindHostFactory(const char* name) {
-    auto it = Factories().find(name);
-    return it == Factories().end() ? nullptr : it->second;
+    for (const HostRow& row : HostTable())
+        if (std::strcmp(row.name, name) == 0) return row.make;
+    return nullptr;
 }
 
 TestHost::TestHost(HostConfig config, uint32_t limit)
     : config_(config), start_(config.clockStart.value_or(0)), limit_(limit), now_(start_) {}
 
-bool TestHost::Wait(std::optional<uint32_t> deadline) {
-    // Deliver the earliest queued input if it is due no later than the
-    // deadline; otherwise jump to the deadline.
+Host::Woke TestHost::Sleep(std::optional<uint32_t> until) {
+    // Deliver the earliest queued input if it is due no later than `until`;
+    // otherwise jump to `until`, or past the limit when nothing is due.
     auto next = std::min_element(pending_.begin(), pending_.end(),
                                  [](const Pending& a, const Pending& b) { return a.at < b.at; });
-    // Clock values wrap at 2^32, so they are compared by their difference.
-    auto later = [](uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; };
-    if (next != pending_.end() && (!deadline || !later(next->at, *deadline))) {
-        if (later(next->at, now_)) now_ = next->at;
+    if (next != pending_.end() && (!until || !ClockLater(next->at, *until))) {
+        if (ClockLater(next->at, now_)) now_ = next->at;
         InputEvent event = next->event;
         pending_.erase(next);
         PushInput(event);
-    } else if (deadline) {
-        if (later(*deadline, now_)) now_ = *deadline;
-    } else {
-        now_ = start_ + limit_ + 1;
+        return Woke::Input;
     }
+    if (!until)
+        now_ = start_ + limit_ + 1;
+    else if (ClockLater(*until, now_))
+        now_ = *until;
+    return Woke::Time;
+}
+
+bool TestHost::Wait(std::optional<uint32_t> deadline) {
+    Sleep(deadline);
     return now_ - start_ <= limit_;
 }
 

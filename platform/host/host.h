@@ -6,6 +6,51 @@
 // user's input, and plays sound. Every operation below states its contract;
 // the defaults are the safe do-nothing a host without that ability gives.
 // The test host at the end is the least a host must do.
+//
+// A host does only what is its own. What every run needs the same way is
+// the runner's (platform/runner), which wraps whichever host it opened:
+//
+//   RunProgram (runner/run.cpp)
+//     the first row of HostTable() that wants the switches makes the host
+//     RunLoop (runner/run_loop.h) wraps it: USER's Wait comes here
+//       steps the script, ends the run at its `end` or error
+//       keeps the time limit (--for; by default 60 s on a virtual clock)
+//       ends the run on SIGTERM and SIGINT, and when the host's screen goes away
+//       asks the host to Sleep until the next thing due: input, a timer, the
+//       script's next step or the limit
+//     RecordingHost (runner/recording_host.h) records what is presented and
+//       played (--record, --audio-out)
+//
+// So a host implements the screen, Now, Sleep and what it can show or play,
+// and never steps scripts, counts time limits or catches signals.
+//
+// Exit statuses. A program's process ends with the program's own exit code
+// (WinMain's result) when the program ended by itself, or when the run was
+// ended by a script's `end`, a signal (SIGTERM, SIGINT) or the host's screen
+// going away, unless one of the runner's own statuses (the constants below)
+// applies; each of those comes with a line on the standard error saying why.
+//
+// A screen that is not the host's own. A host may be given its screen: a
+// window of another program (a desktop's preview pane or saver window,
+// named by a switch or the environment) that it neither made nor owns, and
+// that can be resized or go away while the program runs. The platform
+// expects there:
+//   - The screen's size and depth are those of the window when the host
+//     opens, and fixed for the whole run: ScreenWidth, ScreenHeight and
+//     ScreenDepth never change after SetHost.
+//   - A resize is the host's to handle: it shows the platform's screen in
+//     the new size (scaled or cropped, the rest filled), or ends the run as
+//     below so that the window's owner can start the program again at the
+//     new size. It never changes the platform's screen.
+//   - When the window goes away (destroyed, or the connection to its
+//     display lost), Sleep returns Woke::Closed: the run ends as on a
+//     signal (the platform posts WM_QUIT, the program's clean-up runs, the
+//     status is the program's own). From then on the host never touches
+//     the window: presents are dropped, and neither Finish nor its
+//     destructor draws into it.
+//   - The host draws only into the window: it does not move, raise or
+//     resize it, holds no input (the window's owner has the keyboard) and
+//     warps no pointer outside it.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +58,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +67,16 @@ namespace platform {
 namespace gdi {
 struct Surface;
 }
+
+// The runner's own exit statuses (see above).
+constexpr int kStatusBadSwitch = 2;    // a bad switch, or a file a switch names could not be read or written
+constexpr int kStatusTimeLimit = 3;    // the time limit (--for) ran out
+constexpr int kStatusNoDisplay = 4;    // no host could open a display (and --headless was not given)
+constexpr int kStatusScriptError = 5;  // a script could not be read, or one of its commands failed
+
+// Clock times wrap at 2^32, so they are compared by their difference: true
+// when clock time `a` is later than `b`.
+inline bool ClockLater(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
 
 // One piece of user input, in platform terms. Positions are screen pixels
 // of the platform's screen (a host that scales divides first).
@@ -37,7 +93,7 @@ struct InputEvent {
 struct HostConfig {
     int width = 640;
     int height = 480;
-    int depth = 24;  // 1, 4, 8 or 24 bits per pixel
+    int depth = 24;                      // 1, 4, 8 or 24 bits per pixel
     std::optional<uint32_t> clockStart;  // what the clock starts from
 };
 
@@ -56,13 +112,38 @@ public:
     // Milliseconds on the host's clock; wraps at 2^32 like GetTickCount.
     virtual uint32_t Now() = 0;
 
-    // Blocks until input is available or the clock reaches `deadline`
-    // (no deadline: until input). Input arrives through PushInput calls the
-    // host makes before returning. Never spins: a real host sleeps in the
-    // operating system; the headless host moves its virtual clock straight
-    // to the deadline. Returns false when the run must end (the host gave
-    // up: time limit, script end, signal); the platform then posts WM_QUIT.
-    virtual bool Wait(std::optional<uint32_t> deadline) = 0;
+    // Whether the clock is virtual: it moves only when the host is asked to
+    // sleep, straight to the time asked for, so nothing outside the
+    // program ever ends a run. The run loop then gives every run a time
+    // limit (60 s unless --for says otherwise) and charges each poll a
+    // millisecond, so that a polling program reaches it too.
+    virtual bool VirtualClock() const { return false; }
+
+    // What ended a Sleep.
+    enum class Woke {
+        Input,   // input arrived: the host pushed it (PushInput) before returning
+        Time,    // the clock reached `until`, or the host woke early for its own work
+        Closed,  // the host's screen went away or its user closed it: the run ends
+    };
+
+    // Sleeps until input arrives or the clock reaches `until` (no value:
+    // until input). Never spins: a real host sleeps in the operating
+    // system; a virtual clock moves straight to `until` (never back). A host
+    // may return Time before `until` (to present what waited for the
+    // display's refresh, or to look at its events now and then); the caller
+    // then asks again. Called by the run loop, which has already stepped the
+    // script and chosen `until`.
+    virtual Woke Sleep(std::optional<uint32_t> until) = 0;
+
+    // What the platform calls when the program is idle (GetMessage,
+    // WaitMessage, a PeekMessage that finds nothing): blocks until input is
+    // available or the clock reaches `deadline` (no deadline: until input).
+    // Returns false when the run must end; the platform then posts WM_QUIT.
+    // In a run, the runner's RunLoop answers it (script, time limit,
+    // signals) and a host does not override it. Outside a run (a test or a
+    // benchmark that opens a host by itself) this plain version sleeps until
+    // input or the deadline, and says false only when the screen went away.
+    virtual bool Wait(std::optional<uint32_t> deadline);
 
     // Something was drawn on the screen surface since the last present; the
     // surface carries the changed rectangles. A host shows them (at most
@@ -71,7 +152,7 @@ public:
 
     // Fills the screen surface with what the screen shows before the
     // program draws: the captured desktop, a picture file, or the built-in
-    // desktop picture. Called once at start.
+    // desktop picture (host/desktop has all three). Called once at start.
     virtual void PaintDesktop(gdi::Surface& screen) = 0;
 
     // The pointer: a host that owns a real pointer moves or hides it.
@@ -88,39 +169,56 @@ public:
     virtual void StopWave() {}
 
     // Called by the platform when it has finished with the screen
-    // (program end): recording hosts flush their files.
+    // (program end): a host sends what it still holds back.
     virtual void Finish(int /*exitCode*/) {}
 };
 
 // Every host switch of the command line, parsed by the runner
 // (platform/runner). A host reads the ones that concern it.
 struct HostOptions {
-    bool headless = false;            // --headless
-    bool window = false;              // --window (SDL: an ordinary window)
-    int width = 640, height = 480;    // --screen=WxH
+    bool headless = false;          // --headless
+    bool window = false;            // --window (SDL: an ordinary window)
+    int width = 640, height = 480;  // --screen=WxH
     bool screenGiven = false;
-    int depth = 24;                   // --depth=1|4|8|24
-    std::optional<uint32_t> clock;    // --clock=MS
-    std::string iniDir;               // --ini-dir=DIR
-    std::string desktop;              // --desktop=FILE.png
-    std::string script;               // --script=FILE
-    std::string trace;                // --trace=FILE
-    bool traceMessages = false;       // --trace-messages
-    std::string fail;                 // --fail=NAME[@N],...
-    std::optional<uint32_t> runFor;   // --for=MS
-    int scale = 0;                    // --scale=N, 0 = auto
-    int display = 0;                  // --display=N
-    std::string record;               // --record=FILE.gif
-    std::string snapshot;             // --snapshot=FILE.png
-    std::string audioOut;             // --audio-out=FILE.wav
-    std::string commandLine;          // the words after the switches, joined
+    int depth = 24;                  // --depth=1|4|8|24
+    std::optional<uint32_t> clock;   // --clock=MS
+    std::string iniDir;              // --ini-dir=DIR
+    std::string desktop;             // --desktop=FILE.png
+    std::string script;              // --script=FILE
+    std::string trace;               // --trace=FILE
+    bool traceMessages = false;      // --trace-messages
+    std::string fail;                // --fail=NAME[@N],...
+    std::optional<uint32_t> runFor;  // --for=MS
+    int scale = 0;                   // --scale=N, 0 = auto
+    int display = 0;                 // --display=N
+    std::string record;              // --record=FILE.gif
+    std::string snapshot;            // --snapshot=FILE.png
+    std::string audioOut;            // --audio-out=FILE.wav
+    std::string commandLine;         // the words after the switches, joined
 };
 
-// Hosts register a factory under their name; the runner picks "headless"
-// for --headless and otherwise the display host, falling back to a clear
-// error when none can open a display.
+// Makes a host for these switches, or null with *error saying why not.
 using HostFactory = std::unique_ptr<Host> (*)(const HostOptions& options, std::string* error);
-void RegisterHostFactory(const char* name, HostFactory factory);
+
+// One host of this build. A new host is a folder of its own and one row of
+// the table (host/hosts.cpp).
+struct HostRow {
+    const char* name;
+    // Whether this run is this host's to show, from the switches (and the
+    // environment).
+    bool (*wants)(const HostOptions& options);
+    HostFactory make;
+    // A display host: when it cannot be made, no display could be opened
+    // (status 4, with the hint to run headless). Otherwise its failure is
+    // about what a switch names (status 2).
+    bool display;
+};
+
+// The hosts of this build in the order the runner asks them: the first
+// whose `wants` holds makes the run's host, and its failure is the run's.
+// The headless host comes first, for --headless; then the display hosts.
+std::span<const HostRow> HostTable();
+// The factory of the host of that name, or null when this build has none.
 HostFactory FindHostFactory(const char* name);
 
 // The host of this run. Null before the runner sets one up.
@@ -132,13 +230,24 @@ void SetHost(std::unique_ptr<Host> host);
 // The platform's whole run of a program, called by the main() that every
 // program links (platform/main): parses the host switches, sets up the
 // host, the instance lock, trace and faults, calls the program's entry and
-// returns its exit code (or the runner's own status: 2 for a bad switch,
-// 3 when --for ran out, 4 when no display could be opened).
+// returns its exit code or one of the runner's statuses above.
 using WinMainProc = int (*)(HINSTANCE, HINSTANCE, LPSTR, int);
 int RunProgram(int argc, char** argv, WinMainProc winMain);
 
-// Delivers input to USER's input queue (implemented by USER).
+// What the platform offers hosts (implemented by USER).
+
+// Delivers input to USER's input queue.
 void PushInput(const InputEvent& event);
+
+// A top-level window of the program, as a host sees it.
+struct ProgramWindow {
+    bool shown = false;  // visible and not minimized
+    RECT rect{};         // where it is on the platform's screen (shown windows)
+};
+// The program's top-level windows in z-order, topmost first: what a host
+// needs to size its own window to them or to hold the input while one is
+// up.
+std::vector<ProgramWindow> ProgramWindows();
 
 // The least a host does: a virtual clock that jumps to each deadline, no
 // input, no display. Wait returns false once the clock passes `limit`, so a
@@ -151,6 +260,8 @@ public:
     int ScreenHeight() const override { return config_.height; }
     int ScreenDepth() const override { return config_.depth; }
     uint32_t Now() override { return now_; }
+    bool VirtualClock() const override { return true; }
+    Woke Sleep(std::optional<uint32_t> until) override;
     bool Wait(std::optional<uint32_t> deadline) override;
     void Present(gdi::Surface& screen) override;
     void PaintDesktop(gdi::Surface& screen) override;

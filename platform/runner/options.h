@@ -27,9 +27,4 @@ ParsedSwitches ParseHostSwitches(const std::vector<std::string>& words);
 // The --help text: one line per switch.
 std::string HostSwitchHelp(const std::string& program);
 
-// The default virtual clock start of a headless run and the default time
-// limit of one, in milliseconds.
-constexpr uint32_t kDefaultHeadlessClock = 10000;
-constexpr uint32_t kDefaultRunLimit = 60000;
-
 }  // namespace platform::runner

@@ -7,12 +7,12 @@ namespace platform::runner {
 
 bool RecordingHost::OpenRecorders(const HostOptions& options, std::string* error) {
     if (!options.record.empty()) {
-        screen_ = ScreenRecorder::OpenGif(options.record, gdi::Screen(), inner_->Now(), error);
+        screen_ = ScreenRecorder::OpenGif(options.record, gdi::Screen(), Inner().Now(), error);
         if (!screen_) return false;
     }
     if (!options.audioOut.empty()) {
         // Started at the same clock time as the GIF, so the two line up.
-        audio_ = AudioRecorder::OpenWav(options.audioOut, inner_->Now(), error);
+        audio_ = AudioRecorder::OpenWav(options.audioOut, Inner().Now(), error);
         if (!audio_) return false;
     }
     return true;
@@ -20,7 +20,7 @@ bool RecordingHost::OpenRecorders(const HostOptions& options, std::string* error
 
 bool RecordingHost::CloseRecorders(std::string* error) {
     bool ok = true;
-    uint32_t now = inner_->Now();
+    uint32_t now = Inner().Now();
     if (screen_ && !screen_->Close(now)) {
         ok = false;
         if (error) *error = "--record: the GIF could not be written completely";
@@ -38,19 +38,19 @@ void RecordingHost::Present(gdi::Surface& screen) {
     if (screen_ && !screen.dirty.empty()) {
         RECT changed = screen.DirtyBounds();
         if (changed.right > changed.left && changed.bottom > changed.top)
-            screen_->Frame(screen, changed, inner_->Now());
+            screen_->Frame(screen, changed, Inner().Now());
     }
-    inner_->Present(screen);
+    Inner().Present(screen);
 }
 
 bool RecordingHost::PlayWave(const uint8_t* data, size_t size, bool async) {
-    if (audio_) audio_->Play(data, size, inner_->Now());
-    return inner_->PlayWave(data, size, async);
+    if (audio_) audio_->Play(data, size, Inner().Now());
+    return Inner().PlayWave(data, size, async);
 }
 
 void RecordingHost::StopWave() {
-    if (audio_) audio_->Stop(inner_->Now());
-    inner_->StopWave();
+    if (audio_) audio_->Stop(Inner().Now());
+    Inner().StopWave();
 }
 
 }  // namespace platform::runner

@@ -1,28 +1,34 @@
 // run.cpp - the platform's whole run of a program (platform::RunProgram).
 //
 // The main() every program links hands its command line here. The runner
-// takes the host switches off the front, sets up the profile directory,
-// the trace, the faults, the script and the host, starts the platform's
-// modules, finds out whether another instance of the program runs, calls
-// the program's entry with the rest of the command line, and tears it all
-// down again in reverse order. Its own exit statuses (2 bad switch, 3 time
-// limit, 4 no display, 5 script error) are listed in host.h.
+// takes the host switches off the front and runs one session: it sets up
+// the profile directory, the faults, the script, the host (from the host
+// table, inside the run loop and the recorders), the trace, the platform's
+// modules and the instance lock, calls the program's entry with the rest of
+// the command line, and tears it all down again. Each set-up step leaves
+// its undoing on the session's stack, so whichever step a run ends at, what
+// was set up is undone in reverse order and nothing else. Its own exit
+// statuses (2 bad switch, 3 time limit, 4 no display, 5 script error) are
+// listed in host.h.
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gdi/surface.h"
-#include "runner/instance_lock.h"
-#include "runner/options.h"
-#include "runner/png.h"
-#include "runner/recording_host.h"
-#include "runner/run_state.h"
-#include "runner/script.h"
+#include "host/desktop/png.h"
 #include "host/host.h"
 #include "kernel/api.h"
 #include "kernel/kernel_internal.h"
+#include "runner/instance_lock.h"
+#include "runner/options.h"
+#include "runner/recording_host.h"
+#include "runner/run_loop.h"
+#include "runner/run_state.h"
+#include "runner/script.h"
 #include "user/user_internal.h"
 
 namespace platform {
@@ -40,31 +46,198 @@ void Complain(const std::string& program, const std::string& message) {
     std::fflush(stderr);
 }
 
-// Opens the host the switches ask for, or says why none could be opened
-// and which status that is.
-std::unique_ptr<Host> OpenHost(const HostOptions& o, const std::string& program, int* status) {
-    std::string error;
-    if (o.headless) {
-        HostFactory factory = FindHostFactory("headless");
-        std::unique_ptr<Host> host = factory ? factory(o, &error) : nullptr;
-        // The headless host only fails for what a switch names (the
-        // desktop picture), so that is a bad switch.
-        if (!host) {
-            Complain(program, factory ? error : "this build has no headless host");
-            *status = factory ? runner::kStatusBadSwitch : runner::kStatusNoDisplay;
+class RunSession {
+public:
+    RunSession(std::string program, const HostOptions& options) : program_(std::move(program)), o_(options) {}
+    ~RunSession() { Unwind(); }
+    RunSession(const RunSession&) = delete;
+    RunSession& operator=(const RunSession&) = delete;
+
+    // The whole run: the program's exit code or one of the runner's
+    // statuses.
+    int Run(WinMainProc winMain) {
+        if (!SetUp()) {
+            Unwind();
+            return status_;
         }
-        return host;
+        int exitCode = CallProgram(winMain);
+        TearDown(exitCode);
+        switch (runner::EndReason()) {
+            case runner::RunEnd::TimeLimit: return kStatusTimeLimit;
+            case runner::RunEnd::ScriptError: return kStatusScriptError;
+            default: break;
+        }
+        // A file the switches asked for that could not be written is not a
+        // success, whatever the program said.
+        if (!filesOk_) return kStatusBadSwitch;
+        return exitCode;
     }
-    HostFactory factory = FindHostFactory("sdl");
-    std::unique_ptr<Host> host = factory ? factory(o, &error) : nullptr;
-    if (!host) {
-        std::string why =
-            factory ? (error.empty() ? std::string("no display") : error) : "this build has no display host";
-        Complain(program, "cannot open a display (" + why + "); to run without one, use --headless --record=clip.gif");
-        *status = runner::kStatusNoDisplay;
+
+private:
+    // Notes how to undo the step just taken.
+    void Then(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
+
+    // Undoes the steps taken, last first, down to `keep` of them.
+    void Unwind(size_t keep = 0) {
+        while (undo_.size() > keep) {
+            std::function<void()> undo = std::move(undo_.back());
+            undo_.pop_back();
+            undo();
+        }
     }
-    return host;
-}
+
+    // False with status_ when a step failed; the steps before it stay to be
+    // undone.
+    bool Fail(int status, const std::string& message) {
+        Complain(program_, message);
+        status_ = status;
+        return false;
+    }
+
+    bool SetUp() {
+        runner::ResetRunState();
+        runner::SetOptions(o_);
+        ResetHandles();
+        ResetFaults();
+
+        if (!o_.iniDir.empty()) {
+            struct stat st {};
+            if (stat(o_.iniDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                return Fail(kStatusBadSwitch, "--ini-dir=" + o_.iniDir + ": no such directory");
+            kernel::SetProfileDirectory(o_.iniDir);
+        }
+        Then([] { ResetFaults(); });
+        if (!o_.fail.empty()) {
+            std::string error;
+            if (!ArmFaults(o_.fail, &error)) return Fail(kStatusBadSwitch, "--fail=" + o_.fail + ": " + error);
+        }
+        if (!o_.script.empty()) {
+            std::string error;
+            std::unique_ptr<runner::Script> script = runner::Script::Load(o_.script, &error);
+            if (!script) return Fail(kStatusScriptError, error);
+            runner::SetRunScript(std::move(script));
+            // Dropped here when no run loop took it.
+            Then([] { runner::TakeRunScript(); });
+        }
+
+        std::unique_ptr<Host> host = OpenHost();
+        if (!host) return false;
+        // What the platform does for the program around its entry (starting
+        // modules and USER, tearing them down) is not the program's doing:
+        // it runs inside this scope, so it is neither traced nor made to
+        // fail. The scope opens before the trace, so it never writes a line
+        // itself.
+        platformScope_.emplace("RunProgram");
+        Then([this] { platformScope_.reset(); });
+        if (!o_.trace.empty()) {
+            if (!trace::Open(o_.trace, o_.traceMessages))
+                return Fail(kStatusBadSwitch, "--trace=" + o_.trace + ": cannot write the file");
+            Then([] { trace::Close(); });
+        }
+
+        auto recording = std::make_unique<runner::RecordingHost>(std::move(host));
+        runner::RecordingHost* recorder = recording.get();
+        SetHost(std::make_unique<runner::RunLoop>(std::move(recording), o_));
+        Then([] { SetHost(nullptr); });
+        withHost_ = undo_.size();
+        {
+            std::string error;
+            if (!recorder->OpenRecorders(o_, &error)) {
+                recorder->CloseRecorders(nullptr);
+                return Fail(kStatusBadSwitch, error);
+            }
+        }
+        Then([this, recorder] {
+            std::string error;
+            if (!recorder->CloseRecorders(&error)) {
+                Complain(program_, error);
+                filesOk_ = false;
+            }
+        });
+
+        kernel::StartModules();
+        user::Startup();
+        Then([] {
+            user::Shutdown();
+            kernel::StopModules();
+        });
+
+        // One instance per program and user, in either mode: held to the end.
+        std::string moduleName = kernel::ProgramModuleName();
+        std::string lockError;
+        another_ = lock_.Acquire(moduleName.empty() ? program_ : moduleName, std::string(), &lockError);
+        if (!lockError.empty()) Complain(program_, "cannot tell whether another instance runs: " + lockError);
+        Then([this] { lock_.Release(); });
+        return true;
+    }
+
+    // Opens the host of the first row of the host table that wants these
+    // switches, or says why none could be opened and which status that is.
+    std::unique_ptr<Host> OpenHost() {
+        std::string why = "this build has no display host";
+        for (const HostRow& row : HostTable()) {
+            if (!row.wants(o_)) continue;
+            std::string error;
+            if (std::unique_ptr<Host> host = row.make(o_, &error)) return host;
+            // A host without a display only fails for what a switch names
+            // (the desktop picture), so that is a bad switch.
+            if (!row.display) {
+                Fail(kStatusBadSwitch, error);
+                return nullptr;
+            }
+            why = error.empty() ? std::string("no display") : error;
+            break;
+        }
+        Fail(kStatusNoDisplay,
+             "cannot open a display (" + why + "); to run without one, use --headless --record=clip.gif");
+        return nullptr;
+    }
+
+    int CallProgram(WinMainProc winMain) {
+        HINSTANCE instance = kernel::ProgramInstance();
+        HINSTANCE previous = another_ ? (instance ? instance : static_cast<HINSTANCE>(1)) : static_cast<HINSTANCE>(0);
+        std::vector<char> commandLine(o_.commandLine.begin(), o_.commandLine.end());
+        commandLine.push_back('\0');
+        CallbackScope scope;
+        return winMain(instance, previous, commandLine.data(), SW_SHOWNORMAL);
+    }
+
+    // After the program's entry returned: the snapshot, the undoing of the
+    // steps after the host's installing, the live objects, then the rest.
+    void TearDown(int exitCode) {
+        // The snapshot shows the screen as the program left it, before the
+        // platform's tear-down takes the remaining windows away.
+        if (!o_.snapshot.empty()) {
+            std::string error;
+            if (!WritePng(o_.snapshot, gdi::Screen(), &error)) {
+                Complain(program_, "--snapshot: " + error);
+                filesOk_ = false;
+            }
+        }
+        // What the program left behind is counted before the platform's
+        // tear-down frees it, when the program ended by itself. A run the
+        // host cut short (time limit, signal) is counted after the
+        // tear-down, which destroys the remaining windows and so runs the
+        // program's own clean-up.
+        std::string leftByProgram = LiveReport();
+        bool endedByItself = runner::EndReason() == runner::RunEnd::None;
+        Unwind(withHost_);
+        std::string live = endedByItself ? leftByProgram : LiveReport();
+        trace::WriteLine("# live objects: " + (live.empty() ? std::string("none") : live));
+        if (CurrentHost()) CurrentHost()->Finish(exitCode);
+        Unwind();
+    }
+
+    const std::string program_;
+    const HostOptions o_;
+    std::vector<std::function<void()>> undo_;
+    std::optional<ApiCall> platformScope_;
+    runner::InstanceLock lock_;
+    size_t withHost_ = 0;  // the steps up to the host's installing
+    bool another_ = false;
+    bool filesOk_ = true;
+    int status_ = 0;
+};
 
 }  // namespace
 
@@ -81,137 +254,10 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
     }
     if (parsed.status == runner::ParsedSwitches::Status::Error) {
         Complain(program, parsed.error + " (see --help)");
-        return runner::kStatusBadSwitch;
+        return kStatusBadSwitch;
     }
-    const HostOptions& o = parsed.options;
-
-    runner::ResetRunState();
-    runner::SetOptions(o);
-    ResetHandles();
-    ResetFaults();
-
-    if (!o.iniDir.empty()) {
-        struct stat st {};
-        if (stat(o.iniDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            Complain(program, "--ini-dir=" + o.iniDir + ": no such directory");
-            return runner::kStatusBadSwitch;
-        }
-        kernel::SetProfileDirectory(o.iniDir);
-    }
-    if (!o.fail.empty()) {
-        std::string error;
-        if (!ArmFaults(o.fail, &error)) {
-            Complain(program, "--fail=" + o.fail + ": " + error);
-            return runner::kStatusBadSwitch;
-        }
-    }
-    if (!o.script.empty()) {
-        std::string error;
-        std::unique_ptr<runner::Script> script = runner::Script::Load(o.script, &error);
-        if (!script) {
-            Complain(program, error);
-            return runner::kStatusScriptError;
-        }
-        runner::SetRunScript(std::move(script));
-    }
-
-    int status = 0;
-    std::unique_ptr<Host> host = OpenHost(o, program, &status);
-    if (!host) {
-        runner::ResetRunState();
-        ResetFaults();
-        return status;
-    }
-    // What the platform does for the program around its entry (starting
-    // modules and USER, tearing them down) is not the program's doing: it
-    // runs inside this scope, so it is neither traced nor made to fail.
-    // The scope opens before the trace, so it never writes a line itself.
-    ApiCall platformScope("RunProgram");
-    if (!o.trace.empty() && !trace::Open(o.trace, o.traceMessages)) {
-        Complain(program, "--trace=" + o.trace + ": cannot write the file");
-        ResetFaults();
-        return runner::kStatusBadSwitch;
-    }
-
-    auto wrapper = std::make_unique<runner::RecordingHost>(std::move(host));
-    runner::RecordingHost* recording = wrapper.get();
-    SetHost(std::move(wrapper));
-    {
-        std::string error;
-        if (!recording->OpenRecorders(o, &error)) {
-            Complain(program, error);
-            recording->CloseRecorders(nullptr);
-            SetHost(nullptr);
-            trace::Close();
-            ResetFaults();
-            return runner::kStatusBadSwitch;
-        }
-    }
-
-    kernel::StartModules();
-    user::Startup();
-
-    // One instance per program and user, in either mode: held to the end.
-    runner::InstanceLock lock;
-    std::string moduleName = kernel::ProgramModuleName();
-    std::string lockError;
-    bool another = lock.Acquire(moduleName.empty() ? program : moduleName, std::string(), &lockError);
-    if (!lockError.empty()) Complain(program, "cannot tell whether another instance runs: " + lockError);
-    HINSTANCE instance = kernel::ProgramInstance();
-    HINSTANCE previous = another ? (instance ? instance : static_cast<HINSTANCE>(1)) : static_cast<HINSTANCE>(0);
-
-    std::vector<char> commandLine(o.commandLine.begin(), o.commandLine.end());
-    commandLine.push_back('\0');
-    int exitCode = 0;
-    {
-        CallbackScope scope;
-        exitCode = winMain(instance, previous, commandLine.data(), SW_SHOWNORMAL);
-    }
-
-    // The snapshot shows the screen as the program left it, before the
-    // platform's tear-down takes the remaining windows away.
-    bool filesOk = true;
-    if (!o.snapshot.empty()) {
-        std::string error;
-        if (!WritePng(o.snapshot, gdi::Screen(), &error)) {
-            Complain(program, "--snapshot: " + error);
-            filesOk = false;
-        }
-    }
-
-    // What the program left behind is counted before the platform's
-    // tear-down frees it, when the program ended by itself. A run the host
-    // cut short (time limit, signal) is counted after the tear-down, which
-    // destroys the remaining windows and so runs the program's own clean-up.
-    std::string leftByProgram = LiveReport();
-    bool endedByItself = runner::EndReason() == runner::RunEnd::None;
-    user::Shutdown();
-    kernel::StopModules();
-    {
-        std::string error;
-        if (!recording->CloseRecorders(&error)) {
-            Complain(program, error);
-            filesOk = false;
-        }
-    }
-    lock.Release();
-
-    std::string live = endedByItself ? leftByProgram : LiveReport();
-    trace::WriteLine("# live objects: " + (live.empty() ? std::string("none") : live));
-    if (CurrentHost()) CurrentHost()->Finish(exitCode);
-    SetHost(nullptr);
-    trace::Close();
-    ResetFaults();
-
-    switch (runner::EndReason()) {
-        case runner::RunEnd::TimeLimit: return runner::kStatusTimeLimit;
-        case runner::RunEnd::ScriptError: return runner::kStatusScriptError;
-        default: break;
-    }
-    // A file the switches asked for that could not be written is not a
-    // success, whatever the program said.
-    if (!filesOk) return runner::kStatusBadSwitch;
-    return exitCode;
+    RunSession session(program, parsed.options);
+    return session.Run(winMain);
 }
 
 }  // namespace platform

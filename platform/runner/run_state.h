@@ -1,10 +1,10 @@
-// run_state.h - what the runner and the hosts share about one run: the
-// switches it was started with, the script it follows, the recorders it
-// feeds, and why it ended.
+// run_state.h - what the runner's parts share about one run: the switches
+// it was started with, the script it follows, and why it ended.
 //
-// A host ends a run by making Host::Wait return false; before it does, it
-// records the reason here, so that the runner can turn it into the exit
-// status (3 for the time limit, 5 for a script error) and the message.
+// The run loop (run_loop.h) ends a run by making Wait return false; before
+// it does, it records the reason here, so that the runner can turn it into
+// the exit status (host.h: 3 for the time limit, 5 for a script error) and
+// the message.
 #pragma once
 
 #include <memory>
@@ -19,9 +19,9 @@ class Script;
 enum class RunEnd {
     None,         // still running, or the program ended by itself
     ScriptEnd,    // the script's `end`
-    TimeLimit,    // --for (or the headless default) ran out
+    TimeLimit,    // --for (or the default of a virtual clock) ran out
     ScriptError,  // a script command failed
-    Signal,       // SIGTERM or SIGINT
+    Signal,       // SIGTERM or SIGINT, or the host's screen went away
 };
 
 // The switches of this run (defaults when no runner set them).
@@ -37,14 +37,8 @@ const std::string& EndMessage();
 void ResetRunState();
 
 // The script this run follows, loaded by the runner before the host opens;
-// a host that runs scripts takes it (once).
+// the run loop takes it (once).
 void SetRunScript(std::unique_ptr<Script> script);
 std::unique_ptr<Script> TakeRunScript();
-
-// The exit status of the runner's own: see host.h.
-constexpr int kStatusBadSwitch = 2;
-constexpr int kStatusTimeLimit = 3;
-constexpr int kStatusNoDisplay = 4;
-constexpr int kStatusScriptError = 5;
 
 }  // namespace platform::runner

@@ -28,16 +28,19 @@ void WriteExecutable(const fs::path& path, const std::string& bytes) {
 
 TEST(LsSavers, ListsSaversByDescriptionAndSkipsBadFiles) {
     const char* binEnv = std::getenv("KELVO_BIN");
+    const char* testBinEnv = std::getenv("KELVO_TEST_BIN");
     ASSERT_NE(binEnv, nullptr);
-    fs::path bin = binEnv;
-    if (!fs::exists(bin / "fixture") || !fs::exists(bin / "fixture2")) GTEST_SKIP() << "fixture savers not built";
+    ASSERT_NE(testBinEnv, nullptr);
+    fs::path bin = binEnv, testBin = testBinEnv;
+    if (!fs::exists(testBin / "fixture") || !fs::exists(testBin / "fixture2"))
+        GTEST_SKIP() << "fixture savers not built";
     fs::path dir = fs::temp_directory_path() / ("kelvo-lssavers-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "savers");
-    fs::copy_file(bin / "fixture", dir / "savers" / "fixture");
-    fs::copy_file(bin / "fixture2", dir / "savers" / "fixture2");
+    fs::copy_file(testBin / "fixture", dir / "savers" / "fixture");
+    fs::copy_file(testBin / "fixture2", dir / "savers" / "fixture2");
     fs::copy_file(bin / "lssavers", dir / "savers" / "plain");  // ELF without a description
-    std::string saver = ReadAll(bin / "fixture");
+    std::string saver = ReadAll(testBin / "fixture");
     WriteExecutable(dir / "savers" / "cut", saver.substr(0, 200));
     WriteExecutable(dir / "savers" / "script", "#!/bin/sh\necho hello\n");
     std::ofstream(dir / "savers" / "notes.txt") << "not executable, not looked at\n";
@@ -58,14 +61,36 @@ TEST(LsSavers, ListsSaversByDescriptionAndSkipsBadFiles) {
     fs::remove_all(dir);
 }
 
+// The family's folder lists the family and nothing else: the fixture
+// savers and the benchmarks, which carry descriptions too, are built
+// elsewhere.
+TEST(LsSavers, TheFamilysFolderListsOnlyTheFamily) {
+    const char* binEnv = std::getenv("KELVO_BIN");
+    const char* sourceEnv = std::getenv("KELVO_SOURCE");
+    ASSERT_NE(binEnv, nullptr);
+    ASSERT_NE(sourceEnv, nullptr);
+    fs::path bin = binEnv;
+    fs::path out = fs::temp_directory_path() / ("kelvo-family-" + std::to_string(::getpid()));
+    std::string command = (bin / "lssavers").string() + " " + bin.string() + " >" + out.string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::istringstream lines(ReadAll(out));
+    fs::remove(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::string program = line.substr(line.find('\t') + 1);
+        EXPECT_TRUE(fs::is_directory(fs::path(sourceEnv) / "savers" / program)) << line;
+    }
+}
+
 // The upper-case procedures are found by name in the built files: the
 // programs' for GetProcAddress on the program, kelvofx's for the savers
 // that bind it. The library's start-up entry and exit procedure reach the
 // platform through its module definition only.
 TEST(Exports, VisibleByNameInTheDynamicSymbolTable) {
     const char* binEnv = std::getenv("KELVO_BIN");
+    const char* testBinEnv = std::getenv("KELVO_TEST_BIN");
     ASSERT_NE(binEnv, nullptr);
-    fs::path bin = binEnv;
+    ASSERT_NE(testBinEnv, nullptr);
+    fs::path bin = binEnv, testBin = testBinEnv;
     if (std::system("nm --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "nm is not installed";
     fs::path out = fs::temp_directory_path() / ("kelvo-exports-" + std::to_string(::getpid()));
     auto symbols = [&](const fs::path& file) {
@@ -76,7 +101,7 @@ TEST(Exports, VisibleByNameInTheDynamicSymbolTable) {
     auto has = [](const std::string& table, const std::string& name) {
         return table.find(" T " + name + "\n") != std::string::npos;
     };
-    std::string program = symbols(bin / "fixture");
+    std::string program = symbols(testBin / "fixture");
     for (const char* name : {"SCREENSAVERPROC", "SCREENSAVERCONFIGUREDIALOG", "DLGCHANGEPASSWORD", "DLGGETPASSWORD",
                              "DLGINVALIDPASSWORD", "HELPMESSAGEFILTERHOOKFUNCTION"})
         EXPECT_TRUE(has(program, name)) << name;

@@ -100,7 +100,7 @@ void SaverRun::HoldInstanceLock(const std::string& module) {
 
 RunResult SaverRun::Run(const std::string& program, const std::string& script, const std::vector<std::string>& words,
                         const std::vector<std::string>& switches) {
-    const char* bin = std::getenv("KELVO_BIN");
+    const char* bin = std::getenv("KELVO_TEST_BIN");
     std::string path = std::string(bin ? bin : ".") + "/" + program;
     fs::path scriptPath = dir_ / "script.txt", tracePath = dir_ / "trace.txt", errorPath = dir_ / "stderr.txt";
     std::ofstream(scriptPath, std::ios::binary) << script;

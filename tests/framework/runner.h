@@ -35,7 +35,7 @@ public:
     void WriteIni(const std::string& text);
     std::string Ini() const;
 
-    // Runs KELVO_BIN/program with the headless host, the script, a trace,
+    // Runs KELVO_TEST_BIN/program with the headless host, the script, a trace,
     // the extra host switches and the command-line words.
     RunResult Run(const std::string& program, const std::string& script, const std::vector<std::string>& words,
                   const std::vector<std::string>& switches = {});

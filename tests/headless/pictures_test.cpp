@@ -4,8 +4,8 @@
 
 #include "gdi/surface.h"
 #include "runner/instance_lock.h"
-#include "runner/png.h"
-#include "host/headless/desktop.h"
+#include "host/desktop/png.h"
+#include "host/desktop/desktop.h"
 #include "host/headless/headless_host.h"
 #include "subprocess.h"
 
@@ -66,7 +66,7 @@ TEST(Desktop, APictureIsCentredAndCroppedOnTheDesktopColour) {
     Surface picture;
     picture.Resize(6, 1, 24);
     picture.pixels = {1, 2, 3, 4, 5, 6};
-    platform::headless::PaintDesktopPicture(screen, picture);
+    platform::desktop::PaintDesktopPicture(screen, picture);
     // The middle row shows the picture's four middle pixels; the rows
     // above and below are the desktop colour.
     const uint32_t d = 0x808000;
@@ -77,7 +77,7 @@ TEST(Desktop, TheBuiltInPictureUsesOnlyTheColoursOfTheDepth) {
     for (int depth : {1, 4, 8}) {
         Surface screen;
         screen.Resize(320, 200, depth);
-        platform::headless::PaintBuiltInDesktop(screen);
+        platform::desktop::PaintBuiltInDesktop(screen);
         const auto& palette = platform::gdi::PaletteForDepth(depth);
         for (uint32_t p : screen.pixels) {
             bool found = false;

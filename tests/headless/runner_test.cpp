@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "gdi/surface.h"
-#include "runner/png.h"
+#include "host/desktop/png.h"
 #include "subprocess.h"
 
 namespace headless_test {

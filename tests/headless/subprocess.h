@@ -20,9 +20,10 @@ extern char** environ;
 
 namespace headless_test {
 
-// Where the programs are: $KELVO_BIN (set by CTest), else beside the test.
+// Where the tests' programs are: $KELVO_TEST_BIN (set by CTest), else
+// beside the test.
 inline std::string BinDir() {
-    const char* bin = std::getenv("KELVO_BIN");
+    const char* bin = std::getenv("KELVO_TEST_BIN");
     if (bin && *bin) return bin;
     char self[4096] = {};
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -84,7 +85,7 @@ inline std::vector<std::string> ChildEnvironment(const std::string& runtimeDir,
     return env;
 }
 
-// Starts a program of KELVO_BIN with arguments. stdin, stdout and stderr
+// Starts a program of KELVO_TEST_BIN with arguments. stdin, stdout and stderr
 // go to the given descriptors (-1: /dev/null for stdin, files otherwise).
 inline pid_t Start(const std::string& program, const std::vector<std::string>& args, const std::string& runtimeDir,
                    int in, int out, int err, const std::map<std::string, std::string>& extra = {}) {

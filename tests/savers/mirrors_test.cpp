@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/png.h"
+#include "host/desktop/png.h"
 #include "mirrors/rotation.h"
 #include "savers/saver_run.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/png.h"
+#include "host/desktop/png.h"
 #include "savers/saver_run.h"
 
 namespace savers_test {

@@ -1,5 +1,6 @@
-// layout_test.cpp - choosing the screen size and scale, and turning SDL's
-// keys and text into the platform's input; no display needed.
+// layout_test.cpp - choosing the screen size and scale, mapping between
+// screen and window pixels, and turning SDL's keys and text into the
+// platform's input; no display needed.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -42,6 +43,42 @@ TEST(SdlLayout, ChoosesTheScreenAndScale) {
                   (std::vector<int>{c.want.screenWidth, c.want.screenHeight, c.want.scale, c.want.windowWidth,
                                     c.want.windowHeight, c.want.offsetX, c.want.offsetY}))
             << c.what;
+    }
+}
+
+TEST(SdlLayout, MapsBetweenScreenAndWindowPixels) {
+    // Full screen at scale 2 with a (320,60) border, and a window fitted to
+    // the part (100,50)-(300,200) of the screen, at scale 2 from its top left.
+    const View full{{640, 480, 2, 1920, 1080, 320, 60}, RECT{0, 0, 640, 480}};
+    const View fitted{{640, 480, 2, 400, 300, 0, 0}, RECT{100, 50, 300, 200}};
+    struct Case {
+        const char* what;
+        const View& view;
+        POINT screen, window;
+    };
+    // A screen pixel's centre in the window, and back.
+    const Case there[] = {
+        {"full, top left", full, {0, 0}, {321, 61}},
+        {"full, bottom right", full, {639, 479}, {1599, 1019}},
+        {"fitted, the part's top left", fitted, {100, 50}, {1, 1}},
+        {"fitted, the part's bottom right", fitted, {299, 199}, {399, 299}},
+    };
+    for (const Case& c : there) {
+        POINT w = WindowPoint(c.view, c.screen.x, c.screen.y);
+        EXPECT_EQ((std::pair{w.x, w.y}), (std::pair{c.window.x, c.window.y})) << c.what;
+        POINT p = ScreenPoint(c.view, c.window.x, c.window.y);
+        EXPECT_EQ((std::pair{p.x, p.y}), (std::pair{c.screen.x, c.screen.y})) << c.what;
+    }
+    // A position off the picture (the border, or left of a fitted window's
+    // part) is kept on the screen.
+    const Case off[] = {
+        {"full, in the top left border", full, {0, 0}, {10, 10}},
+        {"full, beyond the bottom right", full, {639, 479}, {1919, 1079}},
+        {"fitted, left of and above the window", fitted, {99, 49}, {-1, -1}},
+    };
+    for (const Case& c : off) {
+        POINT p = ScreenPoint(c.view, c.window.x, c.window.y);
+        EXPECT_EQ((std::pair{p.x, p.y}), (std::pair{c.screen.x, c.screen.y})) << c.what;
     }
 }
 

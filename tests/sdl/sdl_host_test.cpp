@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "gdi/surface.h"
-#include "runner/run_state.h"
 #include "host/host.h"
 #include "mmsystem/wave.h"
+#include "runner/run_loop.h"
+#include "runner/run_state.h"
 #include "sdl/xvfb.h"
 #include "user/user_internal.h"
 
@@ -73,7 +74,8 @@ protected:
     }
     void TearDown() override { platform::SetHost(nullptr); }
 
-    // Opens the host with the switches and installs it.
+    // Opens the host with the switches and installs it inside the run
+    // loop, as the runner does.
     bool Open(const platform::HostOptions& options = {}) {
         platform::HostFactory factory = platform::FindHostFactory("sdl");
         EXPECT_NE(factory, nullptr);
@@ -82,7 +84,7 @@ protected:
         auto host = factory(options, &error);
         EXPECT_TRUE(host) << error;
         if (!host) return false;
-        platform::SetHost(std::move(host));
+        platform::SetHost(std::make_unique<platform::runner::RunLoop>(std::move(host), options));
         return true;
     }
 

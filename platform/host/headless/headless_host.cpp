@@ -1,33 +1,16 @@
 // headless_host.cpp - the headless host (see headless_host.h).
 #include "host/headless/headless_host.h"
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <algorithm>
 #include <cstring>
 
 #include "gdi/surface.h"
-#include "runner/options.h"
-#include "runner/png.h"
-#include "runner/run_state.h"
-#include "runner/script.h"
-#include "host/headless/desktop.h"
+#include "host/desktop/desktop.h"
+#include "host/desktop/png.h"
 #include "kernel/api.h"
 
 namespace platform::headless {
 namespace {
-
-volatile std::sig_atomic_t g_signalled = 0;
-
-void OnSignal(int) { g_signalled = 1; }
-
-// How many more times Wait may be asked after it said the run is over
-// before the host decides the program is not going to stop.
-constexpr int kWaitsAfterEnd = 100000;
-
-// True when clock time a is later than b (the clock wraps).
-bool Later(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
 
 class HeadlessHost : public Host {
 public:
@@ -35,21 +18,7 @@ public:
         : width_(options.width),
           height_(options.height),
           depth_(options.depth),
-          start_(options.clock.value_or(runner::kDefaultHeadlessClock)),
-          now_(start_),
-          limit_(options.runFor.value_or(runner::kDefaultRunLimit)),
-          script_(runner::TakeRunScript()) {
-        if (script_) script_->Begin(start_);
-        struct sigaction action {};
-        action.sa_handler = OnSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGTERM, &action, &oldTerm_);
-        sigaction(SIGINT, &action, &oldInt_);
-    }
-    ~HeadlessHost() override {
-        sigaction(SIGTERM, &oldTerm_, nullptr);
-        sigaction(SIGINT, &oldInt_, nullptr);
-    }
+          now_(options.clock.value_or(kDefaultClock)) {}
 
     bool LoadDesktop(const std::string& path, std::string* error) {
         hasPicture_ = ReadPng(path, &picture_, error);
@@ -61,50 +30,13 @@ public:
     int ScreenHeight() const override { return height_; }
     int ScreenDepth() const override { return depth_; }
     uint32_t Now() override { return now_; }
+    bool VirtualClock() const override { return true; }
 
-    bool Wait(std::optional<uint32_t> deadline) override {
-        if (g_signalled) runner::EndRun(runner::RunEnd::Signal);
-        if (runner::EndReason() != runner::RunEnd::None) {
-            if (++waitsAfterEnd_ > kWaitsAfterEnd) {
-                std::fprintf(stderr, "the program did not end after the run was over; stopping it\n");
-                std::fflush(nullptr);
-                std::_Exit(runner::EndReason() == runner::RunEnd::ScriptError ? runner::kStatusScriptError
-                                                                              : runner::kStatusTimeLimit);
-            }
-            return false;
-        }
-        for (;;) {
-            std::optional<uint32_t> wake;
-            if (script_) {
-                runner::Script::Step step = script_->Run(now_);
-                using Kind = runner::Script::Step::Kind;
-                switch (step.kind) {
-                    case Kind::Input: return true;
-                    case Kind::End: runner::EndRun(runner::RunEnd::ScriptEnd); return false;
-                    case Kind::Error: runner::EndRun(runner::RunEnd::ScriptError, step.message); return false;
-                    case Kind::Sleep: wake = step.wakeAt; break;
-                    case Kind::Finished: script_.reset(); break;
-                }
-            }
-            // The earlier of the program's deadline and the script's.
-            bool scriptFirst = wake && (!deadline || Later(*deadline, *wake));
-            std::optional<uint32_t> target = scriptFirst ? wake : deadline;
-            uint32_t when = target ? (Later(*target, now_) ? *target : now_) : 0;
-            // A program that polls (PeekMessage with nothing waiting) asks
-            // for the present moment: each poll costs it a millisecond, so
-            // that a polling loop still reaches the time limit.
-            if (target && !scriptFirst && when == now_) ++when;
-            if (!target || (when - start_) > limit_) {
-                // Nothing more happens within the time limit.
-                now_ = start_ + limit_;
-                runner::EndRun(runner::RunEnd::TimeLimit, "the run gave up after " + std::to_string(limit_) +
-                                                              " ms of clock time (--for=" + std::to_string(limit_) +
-                                                              ")");
-                return false;
-            }
-            now_ = when;
-            if (!scriptFirst) return true;
-        }
+    // No input ever comes but the script's, which the run loop pushes: the
+    // clock moves straight to the time asked for.
+    Woke Sleep(std::optional<uint32_t> until) override {
+        if (until && ClockLater(*until, now_)) now_ = *until;
+        return Woke::Time;
     }
 
     // Nothing is shown: the recorder (around every host) has taken what
@@ -113,9 +45,9 @@ public:
 
     void PaintDesktop(gdi::Surface& screen) override {
         if (hasPicture_)
-            PaintDesktopPicture(screen, picture_);
+            desktop::PaintDesktopPicture(screen, picture_);
         else
-            PaintBuiltInDesktop(screen);
+            desktop::PaintBuiltInDesktop(screen);
     }
 
     void Beep(UINT type) override {
@@ -138,22 +70,10 @@ public:
 
 private:
     int width_, height_, depth_;
-    uint32_t start_;
     uint32_t now_;
-    uint32_t limit_;
-    std::unique_ptr<runner::Script> script_;
     gdi::Surface picture_;
     bool hasPicture_ = false;
-    int waitsAfterEnd_ = 0;
-    struct sigaction oldTerm_ {
-    }, oldInt_{};
 };
-
-std::unique_ptr<Host> Factory(const HostOptions& options, std::string* error) {
-    return MakeHeadlessHost(options, error);
-}
-
-const bool kRegistered = (RegisterHostFactory("headless", Factory), true);
 
 uint32_t Read32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -163,7 +83,6 @@ uint32_t Read32(const uint8_t* p) {
 }  // namespace
 
 std::unique_ptr<Host> MakeHeadlessHost(const HostOptions& options, std::string* error) {
-    (void)kRegistered;
     auto host = std::make_unique<HeadlessHost>(options);
     if (!options.desktop.empty() && !host->LoadDesktop(options.desktop, error)) {
         if (error) *error = "--desktop: " + *error;

@@ -2,13 +2,14 @@
 //
 // The headless host keeps a virtual clock that starts at --clock (a fixed
 // value by default, so that programs which seed from the clock repeat) and
-// jumps straight to the next due timer or script event, so a minute of
-// animation runs in a moment. It gives up after --for of clock time (60
-// seconds by default), so no headless run is ever unbounded. It has no
-// real input: what the program receives comes from the script. Sounds and
-// beeps are noted in the trace. Its limits: there is no real time at all,
-// so a program that waits for something outside the platform (a file, a
-// pipe) blocks the whole run; and nothing is shown, only recorded.
+// jumps straight to whatever the run loop sleeps until (the next due timer,
+// script step or the time limit), so a minute of animation runs in a
+// moment; being virtual, it gives every run a time limit (--for, 60 seconds
+// by default). It has no real input: what the program receives comes from
+// the script. Sounds and beeps are noted in the trace. Its limits: there is
+// no real time at all, so a program that waits for something outside the
+// platform (a file, a pipe) blocks the whole run; and nothing is shown,
+// only recorded.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,9 @@
 #include "host/host.h"
 
 namespace platform::headless {
+
+// What the clock starts from without --clock, in milliseconds.
+constexpr uint32_t kDefaultClock = 10000;
 
 // Makes the host for these switches; null with *error when the desktop
 // picture cannot be read.

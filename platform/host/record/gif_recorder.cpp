@@ -156,7 +156,11 @@ private:
         pending_ = std::move(frame);
     }
 
-    void MapToPalette(const gdi::Surface& screen, const RECT& rect, PendingFrame* frame) {
+    // Fills frame->indices with the index `lookup` gives each pixel of the
+    // rectangle, asked once for each run of equal pixels. False as soon as
+    // it has none.
+    template <class Lookup>
+    static bool IndexPixels(const gdi::Surface& screen, const RECT& rect, PendingFrame* frame, Lookup lookup) {
         size_t n = 0;
         uint32_t last = 0xFFFFFFFFu;
         GifByteType lastIndex = 0;
@@ -165,13 +169,22 @@ private:
             for (int x = rect.left; x < rect.right; ++x) {
                 uint32_t pixel = row[x] & 0xFFFFFFu;
                 if (pixel != last) {
+                    std::optional<GifByteType> index = lookup(pixel);
+                    if (!index) return false;
                     last = pixel;
-                    auto it = paletteIndex_.find(pixel);
-                    lastIndex = it != paletteIndex_.end() ? it->second : Nearest(pixel);
+                    lastIndex = *index;
                 }
                 frame->indices[n++] = lastIndex;
             }
         }
+        return true;
+    }
+
+    void MapToPalette(const gdi::Surface& screen, const RECT& rect, PendingFrame* frame) {
+        IndexPixels(screen, rect, frame, [this](uint32_t pixel) -> std::optional<GifByteType> {
+            auto it = paletteIndex_.find(pixel);
+            return it != paletteIndex_.end() ? it->second : Nearest(pixel);
+        });
     }
 
     // A pixel that is not in the depth's palette (a surface written behind
@@ -194,25 +207,15 @@ private:
     bool MapExactly(const gdi::Surface& screen, const RECT& rect, PendingFrame* frame) {
         std::unordered_map<uint32_t, GifByteType> seen;
         std::vector<GifColorType> table;
-        size_t n = 0;
-        uint32_t last = 0xFFFFFFFFu;
-        GifByteType lastIndex = 0;
-        for (int y = rect.top; y < rect.bottom; ++y) {
-            const uint32_t* row = screen.Row(y);
-            for (int x = rect.left; x < rect.right; ++x) {
-                uint32_t pixel = row[x] & 0xFFFFFFu;
-                if (pixel != last) {
-                    auto [it, added] = seen.emplace(pixel, static_cast<GifByteType>(table.size()));
-                    if (added) {
-                        if (table.size() == 256) return false;
-                        table.push_back(ColourOf(pixel));
-                    }
-                    last = pixel;
-                    lastIndex = it->second;
-                }
-                frame->indices[n++] = lastIndex;
+        bool fits = IndexPixels(screen, rect, frame, [&](uint32_t pixel) -> std::optional<GifByteType> {
+            auto [it, added] = seen.emplace(pixel, static_cast<GifByteType>(table.size()));
+            if (added) {
+                if (table.size() == 256) return std::nullopt;
+                table.push_back(ColourOf(pixel));
             }
-        }
+            return it->second;
+        });
+        if (!fits) return false;
         frame->local = std::move(table);
         return true;
     }

@@ -38,4 +38,17 @@ Layout ChooseLayout(int displayWidth, int displayHeight, const HostOptions& opti
     return l;
 }
 
+POINT WindowPoint(const View& view, int x, int y) {
+    const Layout& l = view.layout;
+    int s = l.scale;
+    return POINT{l.offsetX + (x - view.part.left) * s + s / 2, l.offsetY + (y - view.part.top) * s + s / 2};
+}
+
+POINT ScreenPoint(const View& view, int windowX, int windowY) {
+    const Layout& l = view.layout;
+    auto down = [s = l.scale](int v) { return v >= 0 ? v / s : -((-v + s - 1) / s); };
+    int x = down(windowX - l.offsetX) + view.part.left, y = down(windowY - l.offsetY) + view.part.top;
+    return POINT{std::clamp(x, 0, l.screenWidth - 1), std::clamp(y, 0, l.screenHeight - 1)};
+}
+
 }  // namespace platform::sdlhost

@@ -1,5 +1,6 @@
 // layout.h - how the platform's screen sits on the display: its size, the
-// whole-number scale and where the scaled picture starts.
+// whole-number scale, where the scaled picture starts, and which part of
+// the screen the window shows.
 //
 // Kept apart from the host so that the choice can be tested without a
 // display.
@@ -27,5 +28,19 @@ constexpr int kMinAutoWidth = 640, kMinAutoHeight = 480;
 // Window: the screen is --screen (640x480 by default), times --scale (1 by
 // default).
 Layout ChooseLayout(int displayWidth, int displayHeight, const HostOptions& options);
+
+// What the window shows now: the layout, and the part of the platform's
+// screen in it (all of it, or the program's windows' box in a window
+// fitted to them, whose picture then starts at the window's top left).
+struct View {
+    Layout layout;
+    RECT part{0, 0, 640, 480};
+};
+
+// The window pixel at the centre of a platform pixel (SetCursorPos).
+POINT WindowPoint(const View& view, int x, int y);
+// The platform pixel under a window position: divided by the scale, from
+// the part's top left, kept on the screen.
+POINT ScreenPoint(const View& view, int windowX, int windowY);
 
 }  // namespace platform::sdlhost

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "gdi/surface.h"
-#include "runner/png.h"
+#include "host/desktop/png.h"
 
 namespace platform::runner::script {
 namespace {

@@ -2,11 +2,11 @@
 // writes so that it needs nothing of GDI beyond the surface and its colour
 // mapping. The windows on it are our own drawing in the classic style and
 // stand for no real program: texts are suggested by bars, not written.
-#include "host/headless/desktop.h"
+#include "host/desktop/desktop.h"
 
 #include <algorithm>
 
-namespace platform::headless {
+namespace platform::desktop {
 namespace {
 
 class Painter {
@@ -166,4 +166,4 @@ void PaintDesktopPicture(gdi::Surface& screen, const gdi::Surface& picture) {
     }
 }
 
-}  // namespace platform::headless
+}  // namespace platform::desktop

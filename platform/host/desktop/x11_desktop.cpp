@@ -1,21 +1,18 @@
 // x11_desktop.cpp - reading the X root window for the desktop picture.
 //
-// The capture is made before the host's own window is mapped, so it shows
+// A host makes the capture before its own window is mapped, so it shows
 // the desktop and the windows on it as the user left them: what a saver
 // that shows the desktop must show. A compositing window manager may keep
 // window contents off the root window; the picture is then what the X
 // server has there.
-#include "host/sdl/x11_desktop.h"
+#include "host/desktop/x11_desktop.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 
-namespace platform::sdlhost {
+namespace platform::desktop {
 namespace {
 
 bool g_xError = false;
@@ -98,18 +95,4 @@ bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offse
     return ok;
 }
 
-bool DisplayConnectionAlive(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    int fd = ConnectionNumber(info.info.x11.display);
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 0) < 0) return true;
-    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
-    // Readable with nothing to read: the server closed the connection.
-    char byte;
-    if ((p.revents & POLLIN) && recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) return false;
-    return true;
-}
-
-}  // namespace platform::sdlhost
+}  // namespace platform::desktop

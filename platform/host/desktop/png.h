@@ -1,5 +1,5 @@
 // png.h - reading and writing PNG pictures of surfaces (libpng), for
-// desktop pictures, snapshots and the demo.
+// desktop pictures, the runner's and scripts' snapshots and the demo.
 #pragma once
 
 #include <string>

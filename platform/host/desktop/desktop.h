@@ -1,11 +1,12 @@
-// desktop.h - the built-in desktop picture: what the screen shows before a
-// program draws when no real desktop can be captured and no picture file
+// desktop.h - what the screen shows before a program draws, for every
+// host: a picture file centred on the desktop colour, or the built-in
+// desktop picture when no real desktop can be captured and no picture file
 // is given.
 #pragma once
 
 #include "gdi/surface.h"
 
-namespace platform::headless {
+namespace platform::desktop {
 
 // Paints a classic desktop on `screen`: the desktop colour with a few
 // windows on it (frames, caption bars, menu bars, icons), laid out in
@@ -19,4 +20,4 @@ void PaintDesktopPicture(gdi::Surface& screen, const gdi::Surface& picture);
 // The desktop colour of a display depth.
 COLORREF DesktopColour(int depth);
 
-}  // namespace platform::headless
+}  // namespace platform::desktop

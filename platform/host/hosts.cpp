@@ -1,0 +1,25 @@
+// hosts.cpp - the hosts of this build, in the order the runner asks them
+// (HostTable in host.h). A new host is a folder of its own and one row
+// here; a host that needs a library the build may lack is built, and its
+// row compiled, only where the library is there.
+#include "host/headless/headless_host.h"
+#include "host/host.h"
+#if KELVO_HOST_SDL
+#include "host/sdl/sdl_host.h"
+#endif
+
+namespace platform {
+namespace {
+
+const HostRow kHosts[] = {
+    {"headless", [](const HostOptions& o) { return o.headless; }, &headless::MakeHeadlessHost, false},
+#if KELVO_HOST_SDL
+    {"sdl", [](const HostOptions& o) { return !o.headless; }, &sdlhost::MakeSdlHost, true},
+#endif
+};
+
+}  // namespace
+
+std::span<const HostRow> HostTable() { return kHosts; }
+
+}  // namespace platform

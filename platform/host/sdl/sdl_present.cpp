@@ -1,0 +1,98 @@
+// sdl_present.cpp - the SDL host's presents (see sdl_present.h).
+#include "host/sdl/sdl_present.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::sdlhost {
+
+void Presenter::Present(gdi::Surface& screen, const SdlWindow& window) {
+    if (lastPresent_ && SDL_GetTicks() - *lastPresent_ < refreshMs_) {
+        // Too soon after the last one: sent when the refresh is due.
+        pending_ = true;
+        return;
+    }
+    Send(screen, window);
+}
+
+void Presenter::SendWhenDue(gdi::Surface& screen, const SdlWindow& window) {
+    if (pending_ && lastPresent_ && SDL_GetTicks() - *lastPresent_ >= refreshMs_) Send(screen, window);
+}
+
+std::optional<int> Presenter::UntilDue() const {
+    if (!pending_ || !lastPresent_) return std::nullopt;
+    return std::max<int32_t>(0, static_cast<int32_t>(*lastPresent_ + refreshMs_ - SDL_GetTicks()));
+}
+
+// Converts and sends the screen's changed rectangles (all of it after an
+// expose), then forgets them.
+void Presenter::Send(gdi::Surface& screen, const SdlWindow& window) {
+    SDL_Surface* target = window.Get() ? SDL_GetWindowSurface(window.Get()) : nullptr;
+    if (target) {
+        std::vector<RECT> rects;
+        if (fullRedraw_) {
+            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+            rects.push_back(RECT{0, 0, screen.width, screen.height});
+        } else {
+            rects = screen.dirty;
+        }
+        std::vector<SDL_Rect> sent;
+        bool locked = !SDL_MUSTLOCK(target) || SDL_LockSurface(target) == 0;
+        if (locked) {
+            for (const RECT& r : rects) Blit(screen, r, window.CurrentView(), target, &sent);
+            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        }
+        if (fullRedraw_) sent.assign(1, SDL_Rect{0, 0, target->w, target->h});
+        if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window.Get(), sent.data(), static_cast<int>(sent.size()));
+        fullRedraw_ = false;
+    }
+    screen.ClearDirty();
+    pending_ = false;
+    lastPresent_ = SDL_GetTicks();
+}
+
+// One rectangle of the platform's screen, the part of it in the view,
+// scaled, into the window.
+void Presenter::Blit(const gdi::Surface& screen, RECT r, const View& view, SDL_Surface* target,
+                     std::vector<SDL_Rect>* sent) {
+    const RECT& part = view.part;
+    int s = view.layout.scale, ox = view.layout.offsetX, oy = view.layout.offsetY, vx = part.left, vy = part.top;
+    r.left = std::max<int>({r.left, 0, vx}), r.top = std::max<int>({r.top, 0, vy});
+    r.right = std::min<int>({r.right, screen.width, part.right, vx + (target->w - ox + s - 1) / s});
+    r.bottom = std::min<int>({r.bottom, screen.height, part.bottom, vy + (target->h - oy + s - 1) / s});
+    if (r.left >= r.right || r.top >= r.bottom) return;
+    int dx = ox + (r.left - vx) * s, dy = oy + (r.top - vy) * s;
+    int w = std::min((r.right - r.left) * s, target->w - dx), h = std::min((r.bottom - r.top) * s, target->h - dy);
+    if (w <= 0 || h <= 0) return;
+    auto* pixels = static_cast<uint8_t*>(target->pixels);
+    int bpp = target->format->BytesPerPixel;
+    bool same = target->format->format == SDL_PIXELFORMAT_RGB888 || target->format->format == SDL_PIXELFORMAT_ARGB8888;
+    row_.resize(static_cast<size_t>(w));
+    for (int y = r.top; y < r.bottom; ++y) {
+        const uint32_t* from = screen.Row(y) + r.left;
+        const uint32_t* source = from;
+        int firstLine = dy + (y - r.top) * s;
+        uint8_t* line = pixels + static_cast<size_t>(firstLine) * target->pitch + static_cast<size_t>(dx) * bpp;
+        if (s > 1) {
+            // Each pixel s times, straight into the window when the
+            // formats agree; the last may be cut at the window's edge.
+            uint32_t* out = same ? reinterpret_cast<uint32_t*>(line) : row_.data();
+            int x = 0;
+            for (const uint32_t* p = from; x + s <= w; ++p)
+                for (int k = 0; k < s; ++k) out[x++] = *p;
+            if (x < w)
+                for (const uint32_t p = from[x / s]; x < w; ++x) out[x] = p;
+            source = out;
+        }
+        if (same) {
+            if (s == 1) std::memcpy(line, source, static_cast<size_t>(w) * 4);
+        } else {
+            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGB888, source, w * 4, target->format->format, line, target->pitch);
+        }
+        for (int k = 1; k < s && firstLine + k < dy + h; ++k)
+            std::memcpy(line + static_cast<size_t>(k) * target->pitch, line, static_cast<size_t>(w) * bpp);
+    }
+    sent->push_back(SDL_Rect{dx, dy, w, h});
+}
+
+}  // namespace platform::sdlhost
