@@ -9,6 +9,7 @@
 // by LoadResource is accepted by GlobalLock, GlobalUnlock and GlobalSize,
 // because on the classic platform a loaded resource is a global block.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -81,6 +82,27 @@ HANDLE ReAlloc(Kind kind, HANDLE mem, DWORD bytes, UINT flags, DWORD limit) {
 }
 
 }  // namespace
+
+size_t BlockBytesFrom(const void* address) {
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    size_t bytes = SIZE_MAX;
+    ForEachHandle([&](HANDLE handle, Kind kind) {
+        uintptr_t begin = 0;
+        size_t size = 0;
+        if (kind == Kind::Global || kind == Kind::Local) {
+            if (Block* block = LookupAs<Block>(handle, kind)) {
+                begin = reinterpret_cast<uintptr_t>(block->bytes.get());
+                size = block->size;
+            }
+        } else if (kind == Kind::Resource) {
+            begin = reinterpret_cast<uintptr_t>(LoadedResourceData(handle));
+            size = LoadedResourceSize(handle);
+        }
+        if (begin && at >= begin && at - begin < size) bytes = size - (at - begin);
+    });
+    return bytes;
+}
+
 }  // namespace platform::kernel
 
 using namespace platform;

@@ -15,5 +15,7 @@ void* LockLoadedResource(HGLOBAL resource);
 bool UnlockLoadedResource(HGLOBAL resource);
 // The size of a loaded resource, 0 when `resource` is not one.
 DWORD LoadedResourceSize(HGLOBAL resource);
+// The data of a loaded resource without counting a lock, or nullptr.
+const void* LoadedResourceData(HGLOBAL resource);
 
 }  // namespace platform::kernel

@@ -178,6 +178,11 @@ DWORD LoadedResourceSize(HGLOBAL resource) {
     return r ? r->size : 0;
 }
 
+const void* LoadedResourceData(HGLOBAL resource) {
+    LoadedResource* r = LoadedOf(resource);
+    return r ? r->bytes.get() : nullptr;
+}
+
 bool FindResourceData(HINSTANCE instance, LPCSTR name, LPCSTR type, const void** data, size_t* size) {
     const RESOURCEENTRY* e = FindEntry(ResourceModule(instance), name, type);
     if (!e) return false;
