@@ -130,7 +130,22 @@ INSTANTIATE_TEST_SUITE_P(
                         kStrings,
                         {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"", "SetTimer",
                          "ReleaseDC"}}),
-                  Join({{"KillTimer"}, Repeat({"DeleteObject"}, 14), {"LocalUnlock", "LocalFree"}})}),
+                  Join({{"KillTimer"}, Repeat({"DeleteObject"}, 14), {"LocalUnlock", "LocalFree"}})},
+        OrderCase{"Popcorn", "popcorn",
+                  Join({{"GetDC"},
+                        kScreenSize,
+                        kStrings,
+                        {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"",
+                         "GetPrivateProfileInt \"Sound\""},
+                        Repeat({"LocalAlloc", "LocalLock", "CreateCompatibleDC", "SelectObject"}, 4),
+                        Repeat({"LocalAlloc", "LocalLock"}, 7),
+                        {"CreateCompatibleDC", "SetBkColor", "CreateCompatibleBitmap", "SelectObject", "ExtTextOut"},
+                        Repeat({"BitBlt"}, 20),
+                        {"SetTimer", "ReleaseDC"}}),
+                  Join({{"KillTimer"},
+                        Repeat({"DeleteDC", "DeleteObject", "LocalUnlock", "LocalFree"}, 4),
+                        Repeat({"LocalUnlock", "LocalFree"}, 6),
+                        {"DeleteDC", "DeleteObject", "LocalUnlock", "LocalFree"}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

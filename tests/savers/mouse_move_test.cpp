@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"TorchZero", "torch", "ScreenSaver.Kelvo's SpotLight", "0", false},
                       MoveCase{"TorchTwo", "torch", "ScreenSaver.Kelvo's SpotLight", "2", false},
                       MoveCase{"MirrorsDefault", "mirrors", "ScreenSaver.Kelvo's Kaleidoscope", "", true},
-                      MoveCase{"MirrorsZero", "mirrors", "ScreenSaver.Kelvo's Kaleidoscope", "0", false}),
+                      MoveCase{"MirrorsZero", "mirrors", "ScreenSaver.Kelvo's Kaleidoscope", "0", false},
+                      MoveCase{"PopcornDefault", "popcorn", "ScreenSaver.Kelvo's Popcorn", "", true},
+                      MoveCase{"PopcornZero", "popcorn", "ScreenSaver.Kelvo's Popcorn", "0", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
