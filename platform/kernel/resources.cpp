@@ -99,6 +99,7 @@ struct LoadedResource : Object {
     std::unique_ptr<uint8_t[]> bytes;
     DWORD size = 0;
     int locks = 0;
+    KnownBytes known;  // bytes and size, for BlockBytesFrom
 };
 
 struct CursorObject : Object {
@@ -178,11 +179,6 @@ DWORD LoadedResourceSize(HGLOBAL resource) {
     return r ? r->size : 0;
 }
 
-const void* LoadedResourceData(HGLOBAL resource) {
-    LoadedResource* r = LoadedOf(resource);
-    return r ? r->bytes.get() : nullptr;
-}
-
 bool FindResourceData(HINSTANCE instance, LPCSTR name, LPCSTR type, const void** data, size_t* size) {
     const RESOURCEENTRY* e = FindEntry(ResourceModule(instance), name, type);
     if (!e) return false;
@@ -229,6 +225,7 @@ HGLOBAL LoadResource(HINSTANCE instance, HRSRC resource) {
     if (!loaded->bytes) return call.ReturnHandle(0);
     if (size) std::memcpy(loaded->bytes.get(), found->entry->data, size);
     loaded->size = size;
+    loaded->known.Set(loaded->bytes.get(), size);
     return call.ReturnHandle(NewHandle(Kind::Resource, std::move(loaded), Counted::Yes));
 }
 
