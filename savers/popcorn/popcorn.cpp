@@ -7,7 +7,7 @@
 // with a bitwise OR (the pictures have black backgrounds), and then copies
 // to the screen only the union of each sprite's old and new rectangle. So
 // the screen never shows a sprite erased and not yet redrawn, and a tick
-// costs the same on any screen size.
+// does the same work on any screen size.
 //
 // The start layout comes from the C run time's generator before anything
 // seeds it, and every bounce after that from the sequence of seed 23, so
