@@ -56,6 +56,15 @@ const MODULEDEFINITION* ModuleDefinitionOf(HINSTANCE instance);
 // StartModules again. Registered definitions stay.
 void ResetModulesForTests();
 
+// ---- Memory ------------------------------------------------------------------
+
+// The bytes from `address` to the end of the global or local block, or the
+// loaded resource, that holds it; SIZE_MAX when it lies in none of them
+// (memory of the program's own, whose size the platform cannot know). Calls
+// that take a bare pointer to data with a size written inside it (a WAVE
+// image) use it so they never read past the block the data came from.
+size_t BlockBytesFrom(const void* address);
+
 // ---- Resources ---------------------------------------------------------------
 
 // Looks a resource up without making handles: the bytes and their size, or

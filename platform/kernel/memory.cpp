@@ -9,7 +9,10 @@
 // by LoadResource is accepted by GlobalLock, GlobalUnlock and GlobalSize,
 // because on the classic platform a loaded resource is a global block.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <new>
 
@@ -30,7 +33,14 @@ struct Block : Object {
     DWORD size = 0;
     UINT flags = 0;
     int locks = 0;
+    KnownBytes known;  // bytes and size, for BlockBytesFrom
 };
+
+// Every block's and loaded resource's bytes by their start address.
+std::map<uintptr_t, size_t>& KnownRanges() {
+    static auto* ranges = new std::map<uintptr_t, size_t>;
+    return *ranges;
+}
 
 // Makes a block of `bytes` bytes (zeroed when asked), or returns false when
 // the heap cannot give it.
@@ -50,6 +60,7 @@ HANDLE Alloc(Kind kind, UINT flags, DWORD bytes, DWORD limit) {
     auto block = std::make_unique<Block>();
     block->flags = flags;
     if (!Fill(*block, bytes, (flags & GMEM_ZEROINIT) != 0)) return 0;
+    block->known.Set(block->bytes.get(), block->size);
     return NewHandle(kind, std::move(block), Counted::Yes);
 }
 
@@ -67,6 +78,7 @@ HANDLE ReAlloc(Kind kind, HANDLE mem, DWORD bytes, UINT flags, DWORD limit) {
         // Shrinking keeps the block where it is; bytes past the new end
         // are gone, so a later growth must not bring them back.
         block->size = bytes;
+        block->known.Set(block->bytes.get(), block->size);
         return mem;
     }
     if (block->locks > 0) return 0;
@@ -77,10 +89,29 @@ HANDLE ReAlloc(Kind kind, HANDLE mem, DWORD bytes, UINT flags, DWORD limit) {
     std::memcpy(grown.bytes.get(), block->bytes.get(), block->size);
     block->bytes = std::move(grown.bytes);
     block->size = bytes;
+    block->known.Set(block->bytes.get(), block->size);
     return mem;
 }
 
 }  // namespace
+
+void KnownBytes::Set(const void* begin, size_t size) {
+    std::map<uintptr_t, size_t>& ranges = KnownRanges();
+    if (begin_) ranges.erase(reinterpret_cast<uintptr_t>(begin_));
+    begin_ = begin && size > 0 ? begin : nullptr;
+    if (begin_) ranges[reinterpret_cast<uintptr_t>(begin_)] = size;
+}
+
+size_t BlockBytesFrom(const void* address) {
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    const std::map<uintptr_t, size_t>& ranges = KnownRanges();
+    // The last range starting at or before the address.
+    auto after = ranges.upper_bound(at);
+    if (after == ranges.begin()) return SIZE_MAX;
+    const auto& [begin, size] = *std::prev(after);
+    return at - begin < size ? size - (at - begin) : SIZE_MAX;
+}
+
 }  // namespace platform::kernel
 
 using namespace platform;

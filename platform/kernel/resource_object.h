@@ -6,7 +6,24 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 namespace platform::kernel {
+
+// Makes the bytes of a heap block or a loaded resource known to
+// BlockBytesFrom for as long as the owner holds it; Set replaces what was
+// known before, and nothing is known after destruction.
+class KnownBytes {
+public:
+    KnownBytes() = default;
+    ~KnownBytes() { Set(nullptr, 0); }
+    KnownBytes(const KnownBytes&) = delete;
+    KnownBytes& operator=(const KnownBytes&) = delete;
+    void Set(const void* begin, size_t size);
+
+private:
+    const void* begin_ = nullptr;
+};
 
 // The data of a loaded resource, or nullptr when `resource` is not one;
 // counts one lock.

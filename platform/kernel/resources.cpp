@@ -100,6 +100,7 @@ struct LoadedResource : Object {
     std::unique_ptr<uint8_t[]> bytes;
     DWORD size = 0;
     int locks = 0;
+    KnownBytes known;  // bytes and size, for BlockBytesFrom
 };
 
 struct CursorObject : Object {
@@ -227,6 +228,7 @@ HGLOBAL LoadResource(HINSTANCE instance, HRSRC resource) {
     if (!loaded->bytes) return call.ReturnHandle(0);
     if (size) std::memcpy(loaded->bytes.get(), found->entry->data, size);
     loaded->size = size;
+    loaded->known.Set(loaded->bytes.get(), size);
     return call.ReturnHandle(NewHandle(Kind::Resource, std::move(loaded), Counted::Yes));
 }
 

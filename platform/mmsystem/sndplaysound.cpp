@@ -3,8 +3,10 @@
 // The image is checked here, once, so that hosts only ever see a complete
 // PCM image whose every chunk lies inside it; the host then plays it (a
 // new sound cuts off the one playing). A memory image's size is what its
-// RIFF header claims, the only size the classic call has; a named sound is
-// a .wav file read whole. SND_LOOP and SND_NOSTOP are accepted and play
+// RIFF header claims, the only size the classic call has, but no more than
+// the block it lies in when it lies in one the platform handed out (a
+// locked resource or heap block): a truncated resource is refused, never
+// read past its end. A named sound is a .wav file read whole. SND_LOOP and SND_NOSTOP are accepted and play
 // the sound once, cutting off any other: no saver of this system uses them.
 #include <mmsystem.h>
 
@@ -14,6 +16,7 @@
 
 #include "host/host.h"
 #include "kernel/api.h"
+#include "kernel/kernel_internal.h"
 #include "mmsystem/wave.h"
 
 namespace {
@@ -40,9 +43,13 @@ BOOL sndPlaySound(LPCSTR sound, UINT flags) {
     using namespace platform;
     ApiCall call("sndPlaySound");
     bool memory = (flags & SND_MEMORY) != 0;
+    // What the image may claim: the rest of its block, when it is in one.
+    size_t available = memory && sound ? kernel::BlockBytesFrom(sound) : 0;
+    size_t claimed = 0;
     if (memory && sound) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(sound);
-        call.Raw("wave[" + std::to_string(mmsystem::ClaimedSize(bytes)) + "]");
+        // The claimed size is read only where its 8 bytes are there.
+        if (available >= 8) claimed = mmsystem::ClaimedSize(reinterpret_cast<const uint8_t*>(sound));
+        call.Raw("wave[" + std::to_string(claimed) + "]");
     } else {
         call.Text(sound);
     }
@@ -60,7 +67,9 @@ BOOL sndPlaySound(LPCSTR sound, UINT flags) {
     size_t size = 0;
     if (memory) {
         data = reinterpret_cast<const uint8_t*>(sound);
-        size = mmsystem::ClaimedSize(data);
+        // A claim past the block's end stays a claim past the size given,
+        // which the check refuses as truncated.
+        size = claimed <= available ? claimed : available;
     } else if (ReadWaveFile(sound, &file)) {
         data = file.data();
         size = file.size();

@@ -167,11 +167,38 @@ def polygons():
     return picture
 
 
+def popcorn():
+    """A black screen with small bright figures flying, two of them meeting
+    in a burst."""
+    picture = Picture()
+    picture.rect(1, 1, 31, 25, SILVER)
+    picture.frame(1, 1, 31, 25, BLACK)
+    picture.rect(3, 3, 29, 23, BLACK)
+    # Each figure with a short trail behind it, the way it came.
+    for cx, cy, colour, trail in ((9, 8, YELLOW, -1), (23, 8, RED, 1), (10, 18, LIME, -1), (21, 18, AQUA, 1)):
+        for dy in range(-2, 2):
+            for dx in range(-2, 2):
+                if abs(dx + 0.5) + abs(dy + 0.5) <= 2.5:
+                    picture.set(cx + dx, cy + dy, colour)
+        picture.set(cx - 1, cy - 1, WHITE)
+        picture.line(cx + 4 * trail, cy - 4, cx + 3 * trail, cy - 3, GREY)
+    # The burst where the green and the blue figures meet.
+    for dx, dy in ((0, -1), (0, 1), (-1, 0), (1, 0)):
+        picture.set(15 + 2 * dx, 17 + 2 * dy, WHITE)
+        picture.set(15 + 3 * dx, 17 + 3 * dy, WHITE)
+    for dx, dy in ((-2, -2), (2, 2), (-2, 2), (2, -2)):
+        picture.set(15 + dx, 17 + dy, YELLOW)
+    picture.set(15, 17, WHITE)
+    picture.rect(13, 26, 19, 29, GREY)
+    picture.rect(8, 29, 24, 31, GREY)
+    return picture
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     savers = os.path.dirname(here)
     for name, draw in (("bouncer", scroller), ("mirrors", kaleidoscope), ("torch", spotlight),
-                        ("poly", polygons)):
+                       ("poly", polygons), ("popcorn", popcorn)):
         path = os.path.join(savers, name, name + ".ico")
         with open(path, "wb") as out:
             out.write(draw().encode())

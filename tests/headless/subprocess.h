@@ -85,11 +85,17 @@ inline std::vector<std::string> ChildEnvironment(const std::string& runtimeDir,
     return env;
 }
 
-// Starts a program of KELVO_TEST_BIN with arguments. stdin, stdout and stderr
+// The family's own programs (the savers, the tools): $KELVO_BIN.
+inline std::string FamilyBinDir() {
+    const char* bin = std::getenv("KELVO_BIN");
+    return bin && *bin ? bin : BinDir() + "/../bin";
+}
+
+// Starts a program of KELVO_TEST_BIN (or one named by its path) with arguments. stdin, stdout and stderr
 // go to the given descriptors (-1: /dev/null for stdin, files otherwise).
 inline pid_t Start(const std::string& program, const std::vector<std::string>& args, const std::string& runtimeDir,
                    int in, int out, int err, const std::map<std::string, std::string>& extra = {}) {
-    std::string path = BinDir() + "/" + program;
+    std::string path = program.find('/') != std::string::npos ? program : BinDir() + "/" + program;
     std::vector<std::string> argvText{path};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -81,6 +81,28 @@ TEST_F(MemoryTest, SizesAndLimits) {
     EXPECT_EQ(LocalFree(local), local);
 }
 
+// Where a pointer lies: how far its block goes on from it, and no limit
+// for memory the heaps did not hand out.
+TEST_F(MemoryTest, BytesFromAnAddressToTheEndOfItsBlock) {
+    HGLOBAL global = GlobalAlloc(GMEM_MOVEABLE, 100);
+    HLOCAL local = LocalAlloc(LMEM_FIXED, 20);
+    auto* g = static_cast<char*>(GlobalLock(global));
+    auto* l = static_cast<char*>(LocalLock(local));
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(l, nullptr);
+    using platform::kernel::BlockBytesFrom;
+    EXPECT_EQ(BlockBytesFrom(g), 100u);
+    EXPECT_EQ(BlockBytesFrom(g + 99), 1u);
+    EXPECT_EQ(BlockBytesFrom(l + 5), 15u);
+    char own[16];
+    EXPECT_EQ(BlockBytesFrom(own), SIZE_MAX);
+    GlobalUnlock(global);
+    GlobalFree(global);
+    LocalUnlock(local);
+    LocalFree(local);
+    EXPECT_EQ(BlockBytesFrom(l + 5), SIZE_MAX);  // freed: no longer a block
+}
+
 TEST_F(MemoryTest, FaultInjection) {
     ASSERT_TRUE(platform::ArmFaults("GlobalAlloc@2,LocalAlloc", nullptr));
     HGLOBAL first = GlobalAlloc(GMEM_MOVEABLE, 8);

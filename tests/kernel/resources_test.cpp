@@ -4,6 +4,8 @@
 //
 // The table belongs to the test program's own module, registered from a
 // static constructor exactly as the resource compiler's code does it.
+#include <mmsystem.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -278,6 +280,21 @@ TEST_F(ResourcesTest, FaultInjection) {
         ASSERT_TRUE(platform::ArmFaults(c.name, nullptr));
         EXPECT_TRUE(c.failed(instance));
     }
+    EXPECT_EQ(platform::LiveCount(), 0);
+}
+
+// The test's WAVE resource is 16 bytes whose RIFF header claims about
+// 770 MB: played from memory it is refused as cut short, and nothing past
+// the loaded block is read.
+TEST_F(ResourcesTest, AWaveResourceCutShortIsRefusedWhenPlayed) {
+    HGLOBAL loaded = LoadResource(instance, FindResource(instance, "Popcorn", "WAVE"));
+    auto* bytes = static_cast<const char*>(LockResource(loaded));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(platform::kernel::BlockBytesFrom(bytes), sizeof kWave - 1);
+    EXPECT_EQ(platform::kernel::BlockBytesFrom(bytes + 4), sizeof kWave - 5);
+    EXPECT_FALSE(sndPlaySound(bytes, SND_ASYNC | SND_NODEFAULT | SND_MEMORY));
+    GlobalUnlock(loaded);
+    FreeResource(loaded);
     EXPECT_EQ(platform::LiveCount(), 0);
 }
 

@@ -182,7 +182,19 @@ INSTANTIATE_TEST_SUITE_P(
                       {2, "button", "Cancel", kPush, 117, 25, 67, 16},
                       {-1, "button", "Password Options", BS_GROUPBOX, 5, 83, 179, 30},
                       {2005, "button", "&About...", kPush, 117, 44, 67, 16},
-                      {2007, "button", "Number of Points Per Polygon", BS_GROUPBOX, 6, 4, 105, 55}}}),
+                      {2007, "button", "Number of Points Per Polygon", BS_GROUPBOX, 6, 4, 105, 55}}},
+        TemplateCase{"Popcorn",
+                     "popcorn",
+                     "Kelvo's Popcorn",
+                     true,
+                     {{106, "button", "Sound", kAutoCheck, 5, 6, 40, 10},
+                      {2004, "button", "Moving mouse will not disable screen saver.", kAutoCheck, 5, 18, 161, 10},
+                      {108, "button", "&Password Protected", kAutoCheck, 9, 43, 78, 10},
+                      {109, "button", "&Set Password...", kPush, 115, 39, 66, 16},
+                      {1, "button", "OK", kDefault, 204, 6, 67, 16},
+                      {2, "button", "Cancel", kPush, 204, 25, 67, 16},
+                      {-1, "button", "Password Options", BS_GROUPBOX, 5, 30, 179, 30},
+                      {2005, "button", "&About...", kPush, 204, 44, 67, 16}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

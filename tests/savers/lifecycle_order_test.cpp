@@ -145,7 +145,22 @@ INSTANTIATE_TEST_SUITE_P(
                   Join({{"KillTimer", "SelectObject"},
                         Repeat({"DeleteObject"}, 6),
                         Repeat({"LocalUnlock", "LocalFree"}, 4),
-                        {"ReleaseDC"}})}),
+                        {"ReleaseDC"}})},
+        OrderCase{"Popcorn", "popcorn",
+                  Join({{"GetDC"},
+                        kScreenSize,
+                        kStrings,
+                        {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"",
+                         "GetPrivateProfileInt \"Sound\""},
+                        Repeat({"LocalAlloc", "LocalLock", "CreateCompatibleDC", "SelectObject"}, 4),
+                        Repeat({"LocalAlloc", "LocalLock"}, 7),
+                        {"CreateCompatibleDC", "SetBkColor", "CreateCompatibleBitmap", "SelectObject", "ExtTextOut"},
+                        Repeat({"BitBlt"}, 20),
+                        {"SetTimer", "ReleaseDC"}}),
+                  Join({{"KillTimer"},
+                        Repeat({"DeleteDC", "DeleteObject", "LocalUnlock", "LocalFree"}, 4),
+                        Repeat({"LocalUnlock", "LocalFree"}, 6),
+                        {"DeleteDC", "DeleteObject", "LocalUnlock", "LocalFree"}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

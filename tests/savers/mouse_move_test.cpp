@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"MirrorsZero", "mirrors", "ScreenSaver.Kelvo's Kaleidoscope", "0", false},
                       MoveCase{"PolyDefault", "poly", "ScreenSaver.Kelvo's Wild Polys", "", true},
                       MoveCase{"PolyZero", "poly", "ScreenSaver.Kelvo's Wild Polys", "0", false},
-                      MoveCase{"PolyTwo", "poly", "ScreenSaver.Kelvo's Wild Polys", "2", false}),
+                      MoveCase{"PolyTwo", "poly", "ScreenSaver.Kelvo's Wild Polys", "2", false},
+                      MoveCase{"PopcornDefault", "popcorn", "ScreenSaver.Kelvo's Popcorn", "", true},
+                      MoveCase{"PopcornZero", "popcorn", "ScreenSaver.Kelvo's Popcorn", "0", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

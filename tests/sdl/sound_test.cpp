@@ -172,6 +172,27 @@ TEST_F(SndPlaySound, PlaysAMemoryImageWithItsFlags) {
     EXPECT_EQ(host_->async, (std::vector<bool>{true, false}));
 }
 
+// An image in a heap block (as a locked resource is) may not claim more
+// than the block holds: a copy cut short is refused without reading past
+// the block, a whole one plays.
+TEST_F(SndPlaySound, AnImageInABlockIsHeldToTheBlocksSize) {
+    const std::vector<uint8_t> image = MakeWave({1, 22050, 8}, Samples(64));
+    for (size_t bytes : {image.size(), image.size() - 1, size_t{20}, size_t{7}}) {
+        SCOPED_TRACE(bytes);
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(bytes));
+        auto* data = static_cast<uint8_t*>(GlobalLock(block));
+        ASSERT_NE(data, nullptr);
+        std::memcpy(data, image.data(), bytes);
+        const bool whole = bytes == image.size();
+        EXPECT_EQ(sndPlaySound(reinterpret_cast<LPCSTR>(data), SND_ASYNC | SND_NODEFAULT | SND_MEMORY), whole);
+        EXPECT_EQ(host_->played.size(), whole ? 1u : 0u);
+        host_->played.clear();
+        GlobalUnlock(block);
+        GlobalFree(block);
+    }
+    EXPECT_EQ(LiveCount(), 0);
+}
+
 TEST_F(SndPlaySound, ANullSoundStopsWhatPlays) {
     EXPECT_TRUE(sndPlaySound(nullptr, 0));
     EXPECT_TRUE(sndPlaySound(nullptr, SND_MEMORY));

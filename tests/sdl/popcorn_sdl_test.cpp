@@ -1,0 +1,108 @@
+// popcorn_sdl_test.cpp - the popcorn saver on a private X server through the
+// SDL host: it animates, pops through the audio device and ends on a key.
+// SDL's disk audio driver stands in for a sound card (it writes what the
+// device plays to a file); an audio driver that does not exist stands for a
+// machine without one, where the saver plays nothing and goes on. In both
+// cases --audio-out records the pops, since the recorder is the runner's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "headless/subprocess.h"
+#include "host/desktop/png.h"
+#include "sdl/xvfb.h"
+
+namespace {
+
+using headless_test::Launch;
+using headless_test::ReadFile;
+using headless_test::TempDir;
+using headless_test::WriteFile;
+
+struct DeviceCase {
+    const char* name;
+    const char* driver;  // SDL_AUDIODRIVER
+    bool device;         // the driver opens a device
+};
+
+class PopcornOnXvfb : public ::testing::TestWithParam<DeviceCase> {
+protected:
+    static void SetUpTestSuite() { server_ = new sdltest::Xvfb(640, 480); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(server_->Ok()) << server_->Error(); }
+
+    TempDir dir_;
+    static sdltest::Xvfb* server_;
+};
+
+sdltest::Xvfb* PopcornOnXvfb::server_ = nullptr;
+
+// The largest distance of a recording's samples from silence: 8-bit
+// unsigned samples of a WAVE file, or the 16-bit signed ones of the disk
+// driver's raw stream.
+int LoudestOfWave(const std::string& wave) {
+    int loudest = 0;
+    for (size_t i = 44; i < wave.size(); ++i)
+        loudest = std::max(loudest, std::abs(static_cast<uint8_t>(wave[i]) - 128));
+    return loudest;
+}
+int LoudestOfRaw16(const std::string& raw) {
+    int loudest = 0;
+    for (size_t i = 0; i + 1 < raw.size(); i += 2)
+        loudest = std::max(loudest, std::abs(static_cast<int16_t>(static_cast<uint8_t>(raw[i]) |
+                                                                  (static_cast<uint8_t>(raw[i + 1]) << 8))));
+    return loudest;
+}
+
+TEST_P(PopcornOnXvfb, AnimatesPopsAndEndsOnAKey) {
+    const DeviceCase& p = GetParam();
+    WriteFile(dir_ / "script",
+              "wait-window WindowsScreenSaverClass\nat 1500\nsnapshot " + (dir_ / "shot.png") + "\nkey escape\n");
+    const std::string suppressions = dir_ / "lsan.supp";
+    // Under the leak checker: the D-Bus library SDL loads keeps a buffer to
+    // the end of the process.
+    WriteFile(suppressions, "leak:libdbus-1.so\n");
+    const headless_test::Result run =
+        Launch(dir_, headless_test::FamilyBinDir() + "/popcorn",
+               {"--ini-dir=" + dir_.Path(), "--script=" + (dir_ / "script"), "--trace=" + (dir_ / "trace"),
+                "--audio-out=" + (dir_ / "pops.wav"), "--for=20000", "/s"},
+               {{"DISPLAY", server_->Name()},
+                {"SDL_AUDIODRIVER", p.driver},
+                {"SDL_DISKAUDIOFILE", dir_ / "device.raw"},
+                {"LSAN_OPTIONS", "suppressions=" + suppressions}});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    // The pictures flew: the screen is black but for them.
+    platform::gdi::Surface shot;
+    std::string error;
+    ASSERT_TRUE(platform::ReadPng(dir_ / "shot.png", &shot, &error)) << error;
+    size_t lit = 0;
+    for (uint32_t pixel : shot.pixels) lit += pixel != 0;
+    EXPECT_GT(lit, 2000u);
+    EXPECT_LT(lit, shot.pixels.size() / 4);
+
+    // Each collision asked for the pop; the host played it only with a device.
+    const std::string trace = ReadFile(dir_ / "trace");
+    const std::string played = "sndPlaySound(wave[19730], 7) = 1", refused = "sndPlaySound(wave[19730], 7) = 0";
+    EXPECT_EQ(trace.find(played) != std::string::npos, p.device);
+    EXPECT_EQ(trace.find(refused) != std::string::npos, !p.device);
+    if (p.device) {
+        EXPECT_GT(LoudestOfRaw16(ReadFile(dir_ / "device.raw")), 4000);
+    }
+    EXPECT_GT(LoudestOfWave(ReadFile(dir_ / "pops.wav")), 32);
+    EXPECT_NE(trace.find("# live objects: none"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Popcorn, PopcornOnXvfb,
+                         ::testing::Values(DeviceCase{"ThroughTheAudioDevice", "disk", true},
+                                           DeviceCase{"WithoutADevice", "none-such", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
