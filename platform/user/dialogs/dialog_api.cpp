@@ -6,6 +6,7 @@
 #include "user/dialogs/controls.h"
 #include "user/dialogs/dialog_manager.h"
 #include "user/user_internal.h"
+#include "user/user_state.h"
 
 using platform::ApiCall;
 namespace dialogs = platform::dialogs;
@@ -238,7 +239,9 @@ void CheckRadioButton(HWND dialog, int first, int last, int check) {
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
     ApiCall call("SendDlgItemMessage");
-    call.Handle(dialog).Arg(id).Arg(msg).Arg(wParam).Arg(lParam);
+    // The lParam as SendMessage traces it: a text or buffer is "ptr", so
+    // that the traces of two runs compare equal.
+    call.Handle(dialog).Arg(id).Arg(msg).Arg(wParam).Raw(platform::user::ParamText(msg, lParam));
     HWND control = IsWindow(dialog) ? dialogs::Item(dialog, id) : 0;
     if (control == 0) return call.Return(static_cast<LRESULT>(0));
     return call.Return(SendMessage(control, msg, wParam, lParam));
