@@ -130,7 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
                         kStrings,
                         {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"", "SetTimer",
                          "ReleaseDC"}}),
-                  Join({{"KillTimer"}, Repeat({"DeleteObject"}, 14), {"LocalUnlock", "LocalFree"}})}),
+                  Join({{"KillTimer"}, Repeat({"DeleteObject"}, 14), {"LocalUnlock", "LocalFree"}})},
+        OrderCase{"Original", "original",
+                  Join({{"GetCurrentTime", "GetDC"},
+                        kScreenSize,
+                        kStrings,
+                        {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"", "GetDC",
+                         "GetDeviceCaps 14", "GetDeviceCaps 12", "ReleaseDC"},
+                        Repeat({"CreatePen"}, 8),
+                        {"SetTimer"}}),
+                  Join({{"KillTimer", "SelectObject"}, Repeat({"DeleteObject"}, 8), {"ReleaseDC"}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -48,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"TorchZero", "torch", "ScreenSaver.Kelvo's SpotLight", "0", false},
                       MoveCase{"TorchTwo", "torch", "ScreenSaver.Kelvo's SpotLight", "2", false},
                       MoveCase{"MirrorsDefault", "mirrors", "ScreenSaver.Kelvo's Kaleidoscope", "", true},
-                      MoveCase{"MirrorsZero", "mirrors", "ScreenSaver.Kelvo's Kaleidoscope", "0", false}),
+                      MoveCase{"MirrorsZero", "mirrors", "ScreenSaver.Kelvo's Kaleidoscope", "0", false},
+                      MoveCase{"OriginalDefault", "original", "ScreenSaver.Kelvo's Original", "", true},
+                      MoveCase{"OriginalZero", "original", "ScreenSaver.Kelvo's Original", "0", false},
+                      MoveCase{"OriginalTwo", "original", "ScreenSaver.Kelvo's Original", "2", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
