@@ -231,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // the whole number.
                       ModelCase{"EmptyLength", 640, 480, "length=\n", 1, 2, 5, 0, 40},
                       ModelCase{"LengthAbove1000", 640, 480, "length=70000\n", 1000, 2, 5, 0, 40},
-                      ModelCase{"SignsAndBlanks", 640, 480, "length= +12x\nminstep=\t3\n", 12, 3, 5, 0, 60}),
+                      ModelCase{"SignsAndBlanks", 640, 480, "length= +12x\nminstep=\t3\n", 12, 3, 5, 0, 60},
+                      // A hand-edited step beyond 16 bits is held as its 16-bit
+                      // value: the chain sticks to the top-left corner, safely.
+                      ModelCase{"HugeSteps", 640, 480, "minstep=40000\n", 200, -25536, -25536, 0, 40}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The first segment on an empty profile is (3,305)-(282,6) in red, and
@@ -272,18 +275,17 @@ TEST(Original, TheModelMeetsTheEdgeCases) {
 TEST(Original, OneColourInEverySlot) {
     std::string keys;
     for (int i = 0; i < 7; ++i) keys += "COLOR" + std::to_string(i) + "=green\n";
-    const RunResult run = RunSaver({"original", Profile(keys + "length=30\n"), EndAfterTicks(150), {Screen(200, 150)}});
+    const RunResult run = RunSaver({"original",
+                                    Profile(keys + "length=30\n"),
+                                    "at 5000\nsnapshot shot.png\n" + EndWithKeyAt(5100),
+                                    {Screen(200, 150)}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const auto pens = run.Named("CreatePen");
     ASSERT_EQ(pens.size(), 8u);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(pens[static_cast<size_t>(i)].args.at(2), "#00ff00") << i;
     platform::gdi::Surface shot;
-    const RunResult again = RunSaver({"original",
-                                      Profile(keys + "length=30\n"),
-                                      "at 5000\nsnapshot shot.png\n" + EndWithKeyAt(5100),
-                                      {Screen(200, 150)}});
     std::string error;
-    ASSERT_TRUE(platform::ReadPng((again.dir / "shot.png").string(), &shot, &error)) << error;
+    ASSERT_TRUE(platform::ReadPng((run.dir / "shot.png").string(), &shot, &error)) << error;
     int green = 0;
     for (uint32_t pixel : shot.pixels) {
         ASSERT_TRUE(pixel == 0u || pixel == 0x00FF00u) << std::hex << pixel;
@@ -723,6 +725,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    "expect-checked 614 on\ncheck 611 on\nexpect-checked 614 off\npress IDOK\n",
                    {{"linetype", "1"}}},
+        DialogCase{"AboutShowsTheVersion",
+                   "",
+                   {},
+                   "press 2005\nwait-dialog 2000 1000\nexpect-text 2005 \"Kelvo's Original, version 1.03\"\n"
+                   "press IDCANCEL\nwait-gone dialog 2000 1000\npress IDOK\n",
+                   {{"length", "200"}}},
+        DialogCase{"HelpOnF1",
+                   "",
+                   {},
+                   "key f1\nwait-messagebox 1000\nexpect-messagebox \"Insert your call to WinHelp() here.\"\n"
+                   "press IDOK\nwait-gone messagebox 1000\npress IDOK\n",
+                   {{"length", "200"}}},
         DialogCase{"LetterInLength",
                    "",
                    {},
