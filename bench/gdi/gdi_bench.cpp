@@ -1,10 +1,12 @@
-// gdi_bench.cpp - how fast the rasterizer draws: lines, rectangles,
-// ellipses, opaque text fills, blits of 32x32 and of a whole screen, and
+// gdi_bench.cpp - how fast the rasterizer draws: lines, wide lines,
+// rectangles, ellipses, opaque text fills, blits of 32x32 and of a whole
+// screen, and
 // ScrollDC of whole 1920x1080 and 3840x2160 screens by 8 rows and by 8
 // columns beside a plain memmove of the same bytes.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -48,6 +50,34 @@ void BM_Lines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Lines);
+
+// One line 1000 pixels long on 1920x1080, as wide as range(0) (0 is the
+// thinnest pen), running at the angle range(1) in degrees: a wide line
+// costs what its pixels cost, whatever its direction.
+void BM_LongLine(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const double angle = static_cast<double>(state.range(1)) * 3.14159265358979 / 180.0;
+    HDC dc = Screen(1920, 1080);
+    HPEN pen = CreatePen(PS_SOLID, width, RGB(255, 255, 0));
+    SelectObject(dc, pen);
+    const POINT from{460, 40};
+    const POINT to{from.x + static_cast<int>(1000 * std::cos(angle)),
+                   from.y + static_cast<int>(1000 * std::sin(angle))};
+    for (auto _ : state) {
+        MoveTo(dc, from.x, from.y);
+        LineTo(dc, to.x, to.y);
+        Presented();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LongLine)
+    ->Args({0, 0})
+    ->Args({0, 45})
+    ->Args({0, 90})
+    ->Args({100, 0})
+    ->Args({100, 45})
+    ->Args({100, 90})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Rectangles(benchmark::State& state) {
     HDC dc = Screen(1920, 1080);

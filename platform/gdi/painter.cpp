@@ -2,6 +2,7 @@
 #include "gdi/painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cwchar>
 
@@ -236,40 +237,70 @@ void Painter::WideLine(POINT a, POINT b, int width, Ink ink) {
         Line(a, b, s, true);
         return;
     }
-    // The union of discs centred on every pixel of the line is convex, so
-    // each row is one span: collect the spans, then fill each once (a
-    // raster operation must not apply twice to a pixel).
-    const int half = width / 2;
-    Region disc = Region::Ellipse(RECT{-half, -half, width - half, width - half});
-    std::vector<std::pair<int, int>> discRows(static_cast<size_t>(width), {0, -1});
-    for (const RECT& r : disc.Rects())
-        for (int y = r.top; y < r.bottom; ++y) discRows[static_cast<size_t>(y + half)] = {r.left, r.right};
-    int top = std::min(a.y, b.y) - half, bottom = std::max(a.y, b.y) + (width - half);
-    std::vector<std::pair<int, int>> rows(static_cast<size_t>(bottom - top), {INT32_MAX, INT32_MIN});
-    int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
-    int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    int err = (dx > dy ? dx : -dy) / 2;
-    int x = a.x, y = a.y;
-    for (int i = 0, steps = std::max(dx, dy); i <= steps; ++i) {
-        for (int k = 0; k < width; ++k) {
-            auto [l, r] = discRows[static_cast<size_t>(k)];
-            if (l >= r) continue;
-            auto& row = rows[static_cast<size_t>(y - half + k - top)];
-            row.first = std::min(row.first, x + l);
-            row.second = std::max(row.second, x + r);
-        }
-        int e = err;
-        if (e > -dx) {
-            err -= dy;
-            x += sx;
-        }
-        if (e < dy) {
-            err += dx;
-            y += sy;
+    // The stroke is the set of pixels whose centres lie within width / 2 of
+    // the segment from a to b: a rectangle with a half disc at each end, as
+    // wide as the pen across the line and round at the end points. An odd
+    // width centres it on the pixels of the end points, an even one on
+    // their top-left corners, so that it always covers exactly `width` rows
+    // or columns. The shape is convex, so each row is one span, found in
+    // constant time: the cost is one span per row plus the pixels it fills,
+    // never width times length.
+    const double offset = (width % 2) ? 0.5 : 0.0;
+    const double ax = a.x + offset, ay = a.y + offset, bx = b.x + offset, by = b.y + offset;
+    const double radius = width / 2.0, radius2 = radius * radius;
+    const double dx = bx - ax, dy = by - ay;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    // The sides of the rectangle that do not cross the row direction: a
+    // and b moved across the line by the radius, to either side. Each side
+    // is kept as its rows and its x as a function of y.
+    struct Side {
+        double top, bottom, x0, slope;
+    };
+    Side sides[2];
+    int sideCount = 0;
+    if (length > 0 && dy != 0) {
+        const double nx = -dy / length * radius, ny = dx / length * radius;
+        for (double sign : {1.0, -1.0}) {
+            const double px = ax + sign * nx, py = ay + sign * ny;
+            const double qy = by + sign * ny;
+            sides[sideCount++] = {std::min(py, qy), std::max(py, qy), px - py * (dx / dy), dx / dy};
         }
     }
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].first < rows[i].second) FillSpan(top + static_cast<int>(i), rows[i].first, rows[i].second, ink);
+    // A horizontal line's rectangle covers the rows between its long sides
+    // from a to b; its short sides lie inside the end discs.
+    const bool flat = length > 0 && dy == 0;
+    const int top = std::max(clipBounds_.top, static_cast<int>(std::floor(std::min(ay, by) - radius)) - 1);
+    const int bottom = std::min(clipBounds_.bottom, static_cast<int>(std::ceil(std::max(ay, by) + radius)) + 1);
+    for (int y = top; y < bottom; ++y) {
+        const double yc = y + 0.5;
+        double lo = INFINITY, hi = -INFINITY;
+        // The two end discs.
+        for (const auto& [cx, cy] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+            const double h2 = radius2 - (yc - cy) * (yc - cy);
+            if (h2 < 0) continue;
+            const double h = std::sqrt(h2);
+            lo = std::min(lo, cx - h);
+            hi = std::max(hi, cx + h);
+        }
+        // Where the row crosses the long sides; the short sides, from a
+        // disc's edge to the other side, lie inside the discs.
+        for (int i = 0; i < sideCount; ++i) {
+            const Side& side = sides[i];
+            if (yc < side.top || yc > side.bottom) continue;
+            const double x = side.x0 + yc * side.slope;
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        if (flat && std::abs(yc - ay) <= radius) {
+            lo = std::min({lo, ax, bx});
+            hi = std::max({hi, ax, bx});
+        }
+        if (lo > hi) continue;
+        // The pixels whose centres lie in [lo, hi].
+        const double first = std::max(std::ceil(lo - 0.5), static_cast<double>(clipBounds_.left));
+        const double last = std::min(std::floor(hi - 0.5) + 1, static_cast<double>(clipBounds_.right));
+        if (first < last) FillSpan(y, static_cast<int>(first), static_cast<int>(last), ink);
+    }
 }
 
 }  // namespace platform::gdi

@@ -64,7 +64,8 @@ public:
 
     // A one-pixel line from a to b, without b unless `withEnd`.
     void Line(POINT a, POINT b, const Stroke& stroke, bool withEnd = false);
-    // A line `width` pixels wide with round ends, from a to b inclusive.
+    // A line `width` pixels wide with round ends, from a to b inclusive:
+    // one span per row, so it costs what its pixels cost.
     void WideLine(POINT a, POINT b, int width, Ink ink);
 
     // Records that `rect` (surface coordinates) may have changed.

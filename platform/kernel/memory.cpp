@@ -135,7 +135,11 @@ void* GlobalLock(HGLOBAL mem) {
     ApiCall call("GlobalLock");
     call.Handle(mem);
     void* result = nullptr;
-    if (Block* block = LookupAs<Block>(mem, Kind::Global)) {
+    // A lock made to fail gives what a discarded block gives: no address,
+    // and the lock count stays as it was.
+    if (call.Fail()) {
+        result = nullptr;
+    } else if (Block* block = LookupAs<Block>(mem, Kind::Global)) {
         if (block->size > 0) {
             ++block->locks;
             result = block->bytes.get();
@@ -192,7 +196,9 @@ void* LocalLock(HLOCAL mem) {
     ApiCall call("LocalLock");
     call.Handle(mem);
     void* result = nullptr;
-    if (Block* block = LookupAs<Block>(mem, Kind::Local); block && block->size > 0) {
+    if (call.Fail()) {
+        result = nullptr;  // as for GlobalLock
+    } else if (Block* block = LookupAs<Block>(mem, Kind::Local); block && block->size > 0) {
         ++block->locks;
         result = block->bytes.get();
     }

@@ -194,11 +194,29 @@ def popcorn():
     return picture
 
 
+def line_chain():
+    """A black screen on which a chain of segments creeps and bounces."""
+    picture = Picture()
+    picture.rect(1, 1, 31, 25, SILVER)
+    picture.frame(1, 1, 31, 25, BLACK)
+    picture.rect(3, 3, 29, 23, BLACK)
+    # Each segment is the one before it with its ends moved a little; the
+    # upper end bounces off the top edge and the colour moves on there.
+    for i in range(11):
+        upper = 10 - i if i <= 6 else i - 2
+        colour = RED if i <= 6 else BLUE
+        picture.line(4 + 2 * i, 21 - i // 2, 7 + 2 * i, upper, colour)
+    # The stand below the screen.
+    picture.rect(12, 25, 20, 28, GREY)
+    picture.rect(7, 28, 25, 31, GREY)
+    return picture
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     savers = os.path.dirname(here)
     for name, draw in (("bouncer", scroller), ("mirrors", kaleidoscope), ("torch", spotlight),
-                       ("poly", polygons), ("popcorn", popcorn)):
+                       ("poly", polygons), ("popcorn", popcorn), ("original", line_chain)):
         path = os.path.join(savers, name, name + ".ico")
         with open(path, "wb") as out:
             out.write(draw().encode())

@@ -205,6 +205,45 @@ TEST_F(Controls, ListBoxSortsSearchesAndNotifies) {
     EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 0);
 }
 
+// A sorted list still keeps what is inserted at a position there, and an
+// entry can be replaced in place; the trace of SendDlgItemMessage writes a
+// list's text as the text and any other pointer as "ptr", so that traces of
+// runs compare equal.
+TEST_F(Controls, ListBoxInsertsAtPositionsAndTracesTextsNotAddresses) {
+    char path[] = "/tmp/list_trace_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(platform::trace::Open(path, false));
+    const char* names[] = {"Loose", "Connected", "Centered"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(SendDlgItemMessage(dialog_, 501, LB_INSERTSTRING, i, reinterpret_cast<LPARAM>(names[i])), i);
+    EXPECT_EQ(
+        SendDlgItemMessage(dialog_, 501, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("LOOSE")),
+        0);
+    SendDlgItemMessage(dialog_, 501, LB_DELETESTRING, 1, 0);
+    SendDlgItemMessage(dialog_, 501, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("Blue"));
+    SendDlgItemMessage(dialog_, 501, LB_SETCURSEL, 2, 0);
+    char buffer[32];
+    SendDlgItemMessage(dialog_, 501, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buffer));
+    platform::trace::Close();
+    std::ifstream in(path);
+    std::stringstream trace;
+    trace << in.rdbuf();
+    std::remove(path);
+    char text[32];
+    const char* expected[] = {"Loose", "Blue", "Centered"};
+    for (int i = 0; i < 3; ++i) {
+        SendMessage(Item(501), LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, expected[i]);
+    }
+    EXPECT_EQ(SendMessage(Item(501), LB_GETCURSEL, 0, 0), 2);
+    EXPECT_NE(trace.str().find("SendDlgItemMessage(hwnd1, 501, 1026, 0, \"Loose\") = 0"), std::string::npos)
+        << trace.str();
+    EXPECT_NE(trace.str().find("SendDlgItemMessage(hwnd1, 501, 1034, 0, ptr)"), std::string::npos) << trace.str();
+    EXPECT_NE(trace.str().find("SendDlgItemMessage(hwnd1, 501, 1027, 1, 0) = 2"), std::string::npos) << trace.str();
+}
+
 TEST_F(Controls, ComboBoxSelectsDropsAndCloses) {
     HWND combo = Item(601);
     for (const char* s : {"Red", "Green", "Blue"}) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));

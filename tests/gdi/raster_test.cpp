@@ -1,5 +1,6 @@
 // raster_test.cpp - pixel-exact tests of lines, shapes, pens and the binary
 // raster operations on tiny screens.
+#include <algorithm>
 #include <cmath>
 
 #include "gdi_fixture.h"
@@ -172,6 +173,149 @@ TEST_F(GdiTest, StyledPenWiderThanOneDrawsSolid) {
     for (int x = 0; x < 12; ++x) EXPECT_EQ(Pixel(x, 3), 0xFFFFFFu) << x;
     SelectObject(dc, GetStockObject(BLACK_PEN));
     DeleteObject(wide);
+}
+
+struct WideCase {
+    const char* name;
+    int width;
+    POINT from, to;
+    Rows expected;
+};
+
+class WideLineTest : public GdiTest, public ::testing::WithParamInterface<WideCase> {};
+
+TEST_P(WideLineTest, IsAsWideAsThePenWithRoundEnds) {
+    const WideCase& c = GetParam();
+    HDC dc = MakeScreen(static_cast<int>(c.expected[0].size()), static_cast<int>(c.expected.size()));
+    HPEN pen = CreatePen(PS_SOLID, c.width, kBlack);
+    SelectObject(dc, pen);
+    MoveTo(dc, c.from.x, c.from.y);
+    EXPECT_TRUE(LineTo(dc, c.to.x, c.to.y));
+    EXPECT_EQ(ScreenPicture(), c.expected);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wide, WideLineTest,
+    ::testing::Values(
+        // An even width lies on the end points' top-left corners: rows 0 and 1.
+        WideCase{"TwoAcross", 2, {1, 1}, {6, 1}, {"#######.", "#######.", "........", "........"}},
+        // An odd width is centred on the end points' pixels.
+        WideCase{"ThreeAcross", 3, {1, 2}, {6, 2}, {".........", "########.", "########.", "########.", "........."}},
+        WideCase{"FourDown",
+                 4,
+                 {3, 1},
+                 {3, 6},
+                 {".####...", ".####...", ".####...", ".####...", ".####...", ".####...", ".####...", "..##....",
+                  "........"}},
+        WideCase{"ThreeDiagonal",
+                 3,
+                 {1, 1},
+                 {6, 6},
+                 {"###......", "####.....", "#####....", ".#####...", "..#####..", "...#####.", "....####.",
+                  ".....###.", "........."}},
+        // A line without length is the round end alone: a disc.
+        WideCase{"FivePoint",
+                 5,
+                 {4, 4},
+                 {4, 4},
+                 {".........", ".........", "...###...", "..#####..", "..#####..", "..#####..", "...###...",
+                  ".........", "........."}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The distance from the point (px, py) to the segment from (ax, ay) to (bx, by).
+double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay;
+    const double l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+TEST_F(GdiTest, WideLinesCoverExactlyThePixelsWithinHalfTheirWidth) {
+    struct Case {
+        int width;
+        POINT from, to;
+    };
+    const Case cases[] = {{50, {40, 150}, {260, 150}}, {50, {150, 30}, {150, 270}}, {50, {40, 40}, {260, 230}},
+                          {51, {250, 60}, {60, 200}},  {100, {90, 80}, {210, 220}}, {7, {10, 280}, {290, 270}},
+                          {50, {150, 150}, {150, 150}}};
+    for (const Case& c : cases) {
+        HDC dc = MakeScreen(300, 300);
+        HPEN pen = CreatePen(PS_SOLID, c.width, kRed);
+        SelectObject(dc, pen);
+        MoveTo(dc, c.from.x, c.from.y);
+        LineTo(dc, c.to.x, c.to.y);
+        // The pen's axis: through the end points' pixel centres for an odd
+        // width, their top-left corners for an even one.
+        const double offset = c.width % 2 ? 0.5 : 0.0;
+        int painted = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const double d = DistanceToSegment(x + 0.5, y + 0.5, c.from.x + offset, c.from.y + offset,
+                                                   c.to.x + offset, c.to.y + offset);
+                if (std::abs(d - c.width / 2.0) < 1e-6) continue;  // on the boundary either way
+                const bool inside = d < c.width / 2.0;
+                painted += inside;
+                ASSERT_EQ(Pixel(x, y) == 0xFF0000u, inside) << "width " << c.width << " at " << x << "," << y;
+            }
+        EXPECT_GT(painted, 0);
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        DeleteObject(pen);
+        platform::gdi::DeleteWindowDC(dc);
+    }
+}
+
+TEST_F(GdiTest, AWidthOfFiftyIsFiftyPixelsAcrossAndSolid) {
+    HDC dc = MakeScreen(120, 120);
+    // A styled pen this wide draws solid.
+    HPEN pen = CreatePen(PS_DASHDOT, 50, kRed);
+    SelectObject(dc, pen);
+    SetBkMode(dc, TRANSPARENT);
+    MoveTo(dc, 30, 60);
+    LineTo(dc, 90, 60);
+    // Fifty rows across the horizontal line, every one of them painted ...
+    for (int y = 0; y < 120; ++y) EXPECT_EQ(Pixel(45, y) == 0xFF0000u, y >= 35 && y < 85) << y;
+    RECT all{0, 0, 120, 120};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    // ... and fifty columns across the vertical one.
+    MoveTo(dc, 60, 30);
+    LineTo(dc, 60, 90);
+    for (int x = 0; x < 120; ++x) EXPECT_EQ(Pixel(x, 45) == 0xFF0000u, x >= 35 && x < 85) << x;
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+}
+
+TEST_F(GdiTest, StyledLineRedrawnInBlackLeavesItsGapsAlone) {
+    HDC dc = MakeScreen(12, 12);
+    HBRUSH blue = CreateSolidBrush(kBlue);
+    RECT all{0, 0, 12, 12};
+    FillRect(dc, &all, blue);
+    HPEN red = CreatePen(PS_DASHDOT, 0, kRed);
+    HPEN black = CreatePen(PS_DASHDOT, 0, kBlack);
+    SetBkMode(dc, TRANSPARENT);
+    SelectObject(dc, red);
+    MoveTo(dc, 0, 0);
+    LineTo(dc, 11, 11);
+    // Dash 9, gap 3 along the diagonal; the gap keeps the blue under it.
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(Pixel(i, i), i < 9 ? 0xFF0000u : 0x0000FFu) << i;
+    // The same line in black, from the same start: each new line starts its
+    // pattern afresh, so exactly the red pixels turn black.
+    SelectObject(dc, black);
+    MoveTo(dc, 0, 0);
+    LineTo(dc, 11, 11);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(Pixel(i, i), i < 9 ? 0x000000u : 0x0000FFu) << i;
+    // In OPAQUE mode the gaps take the background colour.
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, kGreen);
+    MoveTo(dc, 0, 11);
+    LineTo(dc, 11, 0);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(Pixel(i, 11 - i), i < 9 ? 0x000000u : 0x00FF00u) << i;
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(red);
+    DeleteObject(black);
+    DeleteObject(blue);
 }
 
 TEST_F(GdiTest, AllSixteenRop2Modes) {

@@ -1,5 +1,6 @@
 // memory_test.cpp - the global and local heaps: allocation, locks, sizes,
-// reallocation, freeing, bad handles, the live count and fault injection.
+// reallocation, freeing, bad handles, the live count and fault injection
+// (allocations and locks).
 #include <cstring>
 
 #include "kernel_test_support.h"
@@ -114,6 +115,23 @@ TEST_F(MemoryTest, FaultInjection) {
     EXPECT_EQ(LocalAlloc(LMEM_FIXED, 8), 0);
     GlobalFree(first);
     GlobalFree(third);
+    EXPECT_EQ(platform::LiveCount(), 0);
+}
+
+TEST_F(MemoryTest, LocksCanBeMadeToFail) {
+    HGLOBAL global = GlobalAlloc(GMEM_MOVEABLE, 8);
+    HLOCAL local = LocalAlloc(LMEM_MOVEABLE, 8);
+    ASSERT_TRUE(platform::ArmFaults("GlobalLock@1,LocalLock@2", nullptr));
+    // A failed lock gives no address and leaves the block unlocked.
+    EXPECT_EQ(GlobalLock(global), nullptr);
+    EXPECT_FALSE(GlobalUnlock(global));
+    EXPECT_NE(GlobalLock(global), nullptr);
+    EXPECT_NE(LocalLock(local), nullptr);
+    EXPECT_EQ(LocalLock(local), nullptr);
+    EXPECT_FALSE(LocalUnlock(local));  // locked once only
+    EXPECT_FALSE(GlobalUnlock(global));
+    EXPECT_EQ(GlobalFree(global), 0);
+    EXPECT_EQ(LocalFree(local), 0);
     EXPECT_EQ(platform::LiveCount(), 0);
 }
 

@@ -160,7 +160,16 @@ INSTANTIATE_TEST_SUITE_P(
                   Join({{"KillTimer"},
                         Repeat({"DeleteDC", "DeleteObject", "LocalUnlock", "LocalFree"}, 4),
                         Repeat({"LocalUnlock", "LocalFree"}, 6),
-                        {"DeleteDC", "DeleteObject", "LocalUnlock", "LocalFree"}})}),
+                        {"DeleteDC", "DeleteObject", "LocalUnlock", "LocalFree"}})},
+        OrderCase{"Original", "original",
+                  Join({{"GetCurrentTime", "GetDC"},
+                        kScreenSize,
+                        kStrings,
+                        {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"", "GetDC",
+                         "GetDeviceCaps 14", "GetDeviceCaps 12", "ReleaseDC"},
+                        Repeat({"CreatePen"}, 8),
+                        {"SetTimer"}}),
+                  Join({{"KillTimer", "SelectObject"}, Repeat({"DeleteObject"}, 8), {"ReleaseDC"}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -53,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"PolyZero", "poly", "ScreenSaver.Kelvo's Wild Polys", "0", false},
                       MoveCase{"PolyTwo", "poly", "ScreenSaver.Kelvo's Wild Polys", "2", false},
                       MoveCase{"PopcornDefault", "popcorn", "ScreenSaver.Kelvo's Popcorn", "", true},
-                      MoveCase{"PopcornZero", "popcorn", "ScreenSaver.Kelvo's Popcorn", "0", false}),
+                      MoveCase{"PopcornZero", "popcorn", "ScreenSaver.Kelvo's Popcorn", "0", false},
+                      MoveCase{"OriginalDefault", "original", "ScreenSaver.Kelvo's Original", "", true},
+                      MoveCase{"OriginalZero", "original", "ScreenSaver.Kelvo's Original", "0", false},
+                      MoveCase{"OriginalTwo", "original", "ScreenSaver.Kelvo's Original", "2", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "user/dialogs/controls.h"
 #include "user/dialogs/dialog_manager.h"
 #include "user/user_internal.h"
+#include "user/user_state.h"
 
 using platform::ApiCall;
 namespace dialogs = platform::dialogs;
@@ -240,11 +241,12 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM 
     ApiCall call("SendDlgItemMessage");
     HWND control = IsWindow(dialog) ? dialogs::Item(dialog, id) : 0;
     call.Handle(dialog).Arg(id).Arg(msg).Arg(wParam);
-    // A text's address differs from run to run; the text itself does not.
+    // Addresses differ from run to run: a list's text is traced as the text,
+    // any other pointer as SendMessage traces it ("ptr").
     if (control != 0 && lParam != 0 && dialogs::ListMessageCarriesText(control, msg))
         call.Raw(platform::trace::Text(reinterpret_cast<const char*>(lParam)));
     else
-        call.Arg(lParam);
+        call.Raw(platform::user::ParamText(msg, lParam));
     if (control == 0) return call.Return(static_cast<LRESULT>(0));
     return call.Return(SendMessage(control, msg, wParam, lParam));
 }
