@@ -56,6 +56,9 @@ public:
     void FillSpan(int y, int x0, int x1, Ink ink);
     void FillRect(const RECT& rect, Ink ink);
     void FillRegion(const Region& region, Ink ink);
+    // The pixels of `outer` that are not in `inner`, each once: a
+    // rectangle's outline as four spans per clip rectangle (spans.cpp).
+    void FillFrame(const RECT& outer, const RECT& inner, Ink ink);
     // Inverts the pixels of a rectangle where (x + y) is even: the dotted
     // focus frame.
     void InvertDotted(const RECT& rect);
@@ -72,6 +75,12 @@ public:
 
 private:
     void Span(uint32_t* row, int x0, int x1, Ink ink);
+    // Row-wise fast paths (spans.cpp): the raster operation is picked once
+    // per call, whole spans are stored with a fill, and a line is clipped to
+    // the steps that fall inside each clip rectangle before it is drawn.
+    // FillBlock takes a rectangle already inside the clip.
+    void FillBlock(const RECT& rect, Ink ink);
+    void SolidLine(POINT a, POINT b, Ink ink, bool withEnd);
     void PlotUnclipped(int x, int y, Ink ink) { Span(surface_.Row(y), x, x + 1, ink); }
 
     Surface& surface_;
