@@ -113,6 +113,32 @@ void Block(Surface& surface, const RECT& rect, Op op) {
     }
 }
 
+// Applies `op` to two blocks that share their rows, a row of one and then
+// the same row of the other: the sides of an outline, each of whose rows
+// then meets memory once.
+template <class Op>
+void Sides(Surface& surface, const RECT& a, const RECT& b, Op op) {
+    uint32_t* pixels = surface.Row(0);
+    const size_t stride = static_cast<size_t>(surface.width);
+    const size_t widthA = static_cast<size_t>(a.right - a.left), widthB = static_cast<size_t>(b.right - b.left);
+    const size_t rows = static_cast<size_t>(a.bottom - a.top);
+    size_t atA = static_cast<size_t>(a.top) * stride + static_cast<size_t>(a.left);
+    size_t atB = static_cast<size_t>(a.top) * stride + static_cast<size_t>(b.left);
+    if constexpr (Op::kStores) {
+        if (widthA == 1 && widthB == 1) {
+            for (size_t y = 0; y < rows; ++y, atA += stride, atB += stride) {
+                pixels[atA] = op.pixel;
+                pixels[atB] = op.pixel;
+            }
+            return;
+        }
+    }
+    for (size_t y = 0; y < rows; ++y, atA += stride, atB += stride) {
+        for (size_t x = 0; x < widthA; ++x) op(pixels[atA + x]);
+        for (size_t x = 0; x < widthB; ++x) op(pixels[atB + x]);
+    }
+}
+
 // The Bresenham walk of Painter::Line with its decision kept as a
 // remainder: the minor axis steps when `rest` reaches `major`.
 template <class Op>
@@ -144,34 +170,35 @@ void Painter::FillBlock(const RECT& rect, Ink ink) {
 
 void Painter::FillFrame(const RECT& outer, const RECT& inner, Ink ink) {
     // The band above the hole, its left and right sides, the band below;
-    // without a hole the whole rectangle.
+    // without a hole the whole rectangle is one band.
     const RECT hole = Overlap(inner, outer);
-    RECT parts[4];
-    int count = 0;
-    auto add = [&](const RECT& r) {
-        if (!IsEmpty(r)) parts[count++] = r;
-    };
-    if (IsEmpty(hole)) {
-        add(outer);
-    } else {
-        add(RECT{outer.left, outer.top, outer.right, hole.top});
-        add(RECT{outer.left, hole.top, hole.left, hole.bottom});
-        add(RECT{hole.right, hole.top, outer.right, hole.bottom});
-        add(RECT{outer.left, hole.bottom, outer.right, outer.bottom});
+    RECT parts[4] = {outer, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    if (!IsEmpty(hole)) {
+        parts[0] = RECT{outer.left, outer.top, outer.right, hole.top};
+        parts[1] = RECT{outer.left, hole.bottom, outer.right, outer.bottom};
+        parts[2] = RECT{outer.left, hole.top, hole.left, hole.bottom};
+        parts[3] = RECT{hole.right, hole.top, outer.right, hole.bottom};
     }
-    if (count == 0) return;
     WithOp(rop_, domain_, ink, [&](auto op) {
         for (const RECT& r : clip_.Rects()) {
             if (r.top >= outer.bottom) break;
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < 2; ++i) {
                 RECT c = Overlap(r, parts[i]);
                 if (!IsEmpty(c)) Block(surface_, c, op);
             }
+            // Both sides cut by one clip rectangle keep the same rows.
+            RECT left = Overlap(r, parts[2]), right = Overlap(r, parts[3]);
+            if (!IsEmpty(left) && !IsEmpty(right))
+                Sides(surface_, left, right, op);
+            else if (!IsEmpty(left))
+                Block(surface_, left, op);
+            else if (!IsEmpty(right))
+                Block(surface_, right, op);
         }
     });
     // What FillRect would record for each part.
-    for (int i = 0; i < count; ++i) {
-        RECT t = Overlap(parts[i], clipBounds_);
+    for (const RECT& part : parts) {
+        RECT t = Overlap(part, clipBounds_);
         if (!IsEmpty(t)) Touch(t);
     }
 }
