@@ -4,7 +4,8 @@
 // The API layer resolves a device context into a surface, a clip in
 // surface coordinates and colours; the Painter knows nothing of handles.
 // It clips to rectangles first and then fills whole spans, so inner loops
-// carry no per-pixel clip tests; lines test pixels only when they cross the
+// carry no per-pixel clip tests; solid lines are cut to each clip rectangle
+// before they are walked, styled ones test pixels only when they cross the
 // edge of a complex clip. Whatever a Painter touches on a surface that
 // tracks changes is reported to it when the Painter ends.
 #pragma once
@@ -57,7 +58,7 @@ public:
     void FillRect(const RECT& rect, Ink ink);
     void FillRegion(const Region& region, Ink ink);
     // The pixels of `outer` that are not in `inner`, each once: a
-    // rectangle's outline as four spans per clip rectangle (spans.cpp).
+    // rectangle's outline as four blocks per clip rectangle (spans.cpp).
     void FillFrame(const RECT& outer, const RECT& inner, Ink ink);
     // Inverts the pixels of a rectangle where (x + y) is even: the dotted
     // focus frame.

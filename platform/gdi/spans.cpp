@@ -169,7 +169,7 @@ void Painter::FillBlock(const RECT& rect, Ink ink) {
 }
 
 void Painter::FillFrame(const RECT& outer, const RECT& inner, Ink ink) {
-    // The band above the hole, its left and right sides, the band below;
+    // The bands above and below the hole, then its left and right sides;
     // without a hole the whole rectangle is one band.
     const RECT hole = Overlap(inner, outer);
     RECT parts[4] = {outer, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
