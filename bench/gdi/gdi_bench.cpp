@@ -2,11 +2,15 @@
 // rectangles, ellipses, opaque text fills, blits of 32x32 and of a whole
 // screen, and
 // ScrollDC of whole 1920x1080 and 3840x2160 screens by 8 rows and by 8
-// columns beside a plain memmove of the same bytes.
+// columns beside a plain memmove of the same bytes. Lines, outlines and
+// fills have beside them the same pixels written into a plain buffer: a
+// bare Bresenham walk, one store per side pixel, memset.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -31,6 +35,16 @@ HDC Screen(int w, int h) {
 // Keeps the dirty list from growing as it would without a host presenting.
 void Presented() { platform::gdi::Screen().ClearDirty(); }
 
+// The pixels of a plain w x h surface, allocated as the screen's are so that
+// the floors below meet the same memory; the drawing goes into the vector
+// directly.
+std::vector<uint32_t>& PlainFrame(int w, int h) {
+    static platform::gdi::Surface plain;
+    plain.Resize(w, h, 24);
+    std::fill(plain.pixels.begin(), plain.pixels.end(), 0x123456u);
+    return plain.pixels;
+}
+
 void BM_Lines(benchmark::State& state) {
     HDC dc = Screen(1920, 1080);
     std::mt19937 random(1);
@@ -39,15 +53,19 @@ void BM_Lines(benchmark::State& state) {
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 0));
     SelectObject(dc, pen);
     size_t i = 0;
+    int64_t pixels = 0;
     for (auto _ : state) {
         const POINT& a = points[i % 1024];
         const POINT& b = points[(i + 1) % 1024];
         MoveTo(dc, a.x, a.y);
         LineTo(dc, b.x, b.y);
+        pixels += std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
         ++i;
         if ((i & 255) == 0) Presented();
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["ns_per_pixel"] =
+        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Lines);
 
@@ -78,6 +96,75 @@ BENCHMARK(BM_LongLine)
     ->Args({100, 45})
     ->Args({100, 90})
     ->Unit(benchmark::kMicrosecond);
+
+// The same lines walked into a plain buffer, one store per pixel: the
+// floor for BM_Lines.
+void BM_LinesPlain(benchmark::State& state) {
+    const int w = 1920, h = 1080;
+    std::vector<uint32_t>& frame = PlainFrame(w, h);
+    std::mt19937 random(1);
+    std::vector<POINT> points(1024);
+    for (POINT& p : points) p = {static_cast<int>(random() % 1920), static_cast<int>(random() % 1080)};
+    size_t i = 0;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        const POINT& a = points[i % 1024];
+        const POINT& b = points[(i + 1) % 1024];
+        int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+        int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+        int err = (dx > dy ? dx : -dy) / 2, x = a.x, y = a.y;
+        for (int n = std::max(dx, dy); n > 0; --n) {
+            frame[static_cast<size_t>(y) * w + x] = 0xFFFF00u;
+            int e = err;
+            if (e > -dx) {
+                err -= dy;
+                x += sx;
+            }
+            if (e < dy) {
+                err += dx;
+                y += sy;
+            }
+        }
+        pixels += std::max(dx, dy);
+        benchmark::ClobberMemory();
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["ns_per_pixel"] =
+        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LinesPlain);
+
+// A hollow rectangle's one-pixel outline: range(0) x range(1) at the
+// top left of a 3840x2160 screen.
+void BM_Outline(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    HDC dc = Screen(3840, 2160);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    for (auto _ : state) {
+        Rectangle(dc, 0, 0, w, h);
+        Presented();
+    }
+}
+BENCHMARK(BM_Outline)->Args({100, 100})->Args({3840, 2160});
+
+// The same outline stored into a plain buffer: two rows with memset, one
+// store per pixel of each side.
+void BM_OutlinePlain(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const size_t stride = 3840;
+    std::vector<uint32_t>& frame = PlainFrame(3840, 2160);
+    for (auto _ : state) {
+        std::memset(frame.data(), 0, static_cast<size_t>(w) * sizeof(uint32_t));
+        std::memset(frame.data() + (h - 1) * stride, 0, static_cast<size_t>(w) * sizeof(uint32_t));
+        for (int y = 1; y < h - 1; ++y) {
+            frame[y * stride] = 0;
+            frame[y * stride + static_cast<size_t>(w - 1)] = 0;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_OutlinePlain)->Args({100, 100})->Args({3840, 2160});
 
 void BM_Rectangles(benchmark::State& state) {
     HDC dc = Screen(1920, 1080);
@@ -121,6 +208,23 @@ void BM_ExtTextOutFill(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 4);
 }
 BENCHMARK(BM_ExtTextOutFill)->Args({200, 100})->Args({1920, 1080});
+
+// The same rows cleared with memset in a buffer of the screen's width (one
+// memset when they are whole rows): the floor for the fill above.
+void BM_MemsetRows(benchmark::State& state) {
+    const size_t w = static_cast<size_t>(state.range(0)), h = static_cast<size_t>(state.range(1));
+    const size_t stride = 1920;
+    std::vector<uint32_t>& frame = PlainFrame(1920, 1080);
+    for (auto _ : state) {
+        if (w == stride)
+            std::memset(frame.data(), 0, w * h * sizeof(uint32_t));
+        else
+            for (size_t y = 0; y < h; ++y) std::memset(frame.data() + y * stride, 0, w * sizeof(uint32_t));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(w * h * 4));
+}
+BENCHMARK(BM_MemsetRows)->Args({200, 100})->Args({1920, 1080});
 
 void BM_BitBlt(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));

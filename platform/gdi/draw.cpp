@@ -163,6 +163,11 @@ BOOL DrawShape(HDC hdc, Shape shape, RECT box, int ew, int eh) {
         if (box.right - box.left >= 1 && box.bottom - box.top >= 1) StrokePath(*dc, painter, pen, corners, 4, true);
         return TRUE;
     }
+    if (shape == Shape::Rectangle) {
+        // A rectangle's outline is spans: no region to build.
+        painter.FillFrame(outer, inner, painter.MakeInk(pen.colour));
+        return TRUE;
+    }
     painter.FillRegion(ShapeRegion(shape, outer, outerW, outerH).Subtract(innerRegion), painter.MakeInk(pen.colour));
     return TRUE;
 }
@@ -216,8 +221,7 @@ bool FrameRectPixels(HDC hdc, const RECT& rect, std::optional<COLORREF> colour) 
     RECT r = Moved(rect, dc->Offset());
     if (colour && r.left < r.right && r.top < r.bottom) {
         Painter painter(*target, dc->EffectiveClip());
-        Region frame = Region(r).Subtract(Region(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}));
-        painter.FillRegion(frame, painter.MakeInk(*colour));
+        painter.FillFrame(r, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, painter.MakeInk(*colour));
     }
     return true;
 }

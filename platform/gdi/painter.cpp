@@ -145,7 +145,7 @@ void Painter::FillRect(const RECT& rect, Ink ink) {
         if (r.top >= want.bottom) break;
         RECT c = IntersectRects(r, want);
         if (EmptyRect(c)) continue;
-        for (int y = c.top; y < c.bottom; ++y) Span(surface_.Row(y), c.left, c.right, ink);
+        FillBlock(c, ink);
     }
     Touch(want);
 }
@@ -181,6 +181,7 @@ void Painter::Plot(int x, int y, Ink ink) {
 }
 
 void Painter::Line(POINT a, POINT b, const Stroke& stroke, bool withEnd) {
+    if (!stroke.pattern) return SolidLine(a, b, stroke.pen, withEnd);
     int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
     int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
     int steps = std::max(dx, dy) + (withEnd ? 1 : 0);

@@ -4,7 +4,8 @@
 // The API layer resolves a device context into a surface, a clip in
 // surface coordinates and colours; the Painter knows nothing of handles.
 // It clips to rectangles first and then fills whole spans, so inner loops
-// carry no per-pixel clip tests; lines test pixels only when they cross the
+// carry no per-pixel clip tests; solid lines are cut to each clip rectangle
+// before they are walked, styled ones test pixels only when they cross the
 // edge of a complex clip. Whatever a Painter touches on a surface that
 // tracks changes is reported to it when the Painter ends.
 #pragma once
@@ -56,6 +57,9 @@ public:
     void FillSpan(int y, int x0, int x1, Ink ink);
     void FillRect(const RECT& rect, Ink ink);
     void FillRegion(const Region& region, Ink ink);
+    // The pixels of `outer` that are not in `inner`, each once: a
+    // rectangle's outline as four blocks per clip rectangle (spans.cpp).
+    void FillFrame(const RECT& outer, const RECT& inner, Ink ink);
     // Inverts the pixels of a rectangle where (x + y) is even: the dotted
     // focus frame.
     void InvertDotted(const RECT& rect);
@@ -73,6 +77,12 @@ public:
 
 private:
     void Span(uint32_t* row, int x0, int x1, Ink ink);
+    // Row-wise fast paths (spans.cpp): the raster operation is picked once
+    // per call, whole spans are stored with a fill, and a line is clipped to
+    // the steps that fall inside each clip rectangle before it is drawn.
+    // FillBlock takes a rectangle already inside the clip.
+    void FillBlock(const RECT& rect, Ink ink);
+    void SolidLine(POINT a, POINT b, Ink ink, bool withEnd);
     void PlotUnclipped(int x, int y, Ink ink) { Span(surface_.Row(y), x, x + 1, ink); }
 
     Surface& surface_;

@@ -7,16 +7,44 @@
 // cube and a ramp of greys in the 216 + 20 slots between.
 #include "gdi/surface.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace platform::gdi {
+
+namespace {
+
+// Large surfaces ask for 2 MB pages before they are first written. A
+// one-pixel column touches one page per row: with 4 KB pages every pixel of
+// a column on a 3840-pixel-wide surface misses the TLB, which nearly doubles
+// the cost of outlines and steep lines there. The advice may go unheeded
+// (transparent huge pages turned off); nothing depends on it.
+constexpr size_t kLargePageBytes = size_t{4} << 20;
+
+void AdviseLargePages(void* data, size_t bytes) {
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    uintptr_t start = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+}  // namespace
 
 void Surface::Resize(int w, int h, int d) {
     width = std::max(0, w);
     height = std::max(0, h);
     depth = d;
-    pixels.assign(static_cast<size_t>(width) * height, 0u);
+    const size_t count = static_cast<size_t>(width) * height;
+    if (count * sizeof(uint32_t) >= kLargePageBytes) {
+        std::vector<uint32_t>().swap(pixels);
+        pixels.reserve(count);
+        AdviseLargePages(pixels.data(), count * sizeof(uint32_t));
+    }
+    pixels.assign(count, 0u);
     dirty.clear();
 }
 

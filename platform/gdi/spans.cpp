@@ -1,0 +1,261 @@
+// spans.cpp - the rasterizer's row-wise fast paths (see painter.h).
+//
+// Rectangle fills and outlines, opaque text boxes and one-pixel solid lines
+// are most of what the savers draw, and a screen-clear transition draws
+// thousands of them, so these paths do as little per pixel as the memory
+// allows. The raster operation is picked once per call rather than once per
+// span; a span that stores one value is written with a wide fill, and a
+// block as wide as the surface is one fill over all its rows; a line is cut
+// to the steps that fall inside each clip rectangle before it is drawn, so
+// its inner loop stores and steps and tests nothing else.
+//
+// The pixels are exactly those of the general paths in painter.cpp: every
+// pixel of a shape is written once, so raster operations that read the
+// destination give the same result, on every depth.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#include "gdi/painter.h"
+
+namespace platform::gdi {
+
+namespace {
+
+RECT Overlap(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom) return RECT{0, 0, 0, 0};
+    return r;
+}
+
+bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+// The binary raster operations as small function objects, so that each
+// loop below is compiled once per operation with nothing to decide inside.
+// `kStores` marks an operation that stores one value whatever the pixel
+// held, which a fill can do for a whole span.
+struct StoreOp {
+    static constexpr bool kStores = true;
+    uint32_t pixel;
+    void operator()(uint32_t& p) const { p = pixel; }
+};
+
+struct XorOp {
+    static constexpr bool kStores = false;
+    uint32_t value;
+    void operator()(uint32_t& p) const { p ^= value; }
+};
+
+// Any other operation on 24 bits, where the values are the pixels.
+struct DirectOp {
+    static constexpr bool kStores = false;
+    int rop;
+    uint32_t value;
+    void operator()(uint32_t& p) const { p = ApplyRop2(rop, value, p, 0xFFFFFFu); }
+};
+
+// Any other operation on an indexed depth, on palette indices.
+struct IndexedOp {
+    static constexpr bool kStores = false;
+    int rop;
+    uint32_t value;
+    const Domain* domain;
+    void operator()(uint32_t& p) const { p = domain->PixelOf(ApplyRop2(rop, value, domain->ValueOf(p), domain->mask)); }
+};
+
+// Calls `draw` with the operation that Painter::Span applies for `rop`
+// and `ink`; R2_NOP draws nothing.
+template <class Draw>
+void WithOp(int rop, const Domain& domain, Ink ink, Draw&& draw) {
+    switch (rop) {
+        case R2_COPYPEN: draw(StoreOp{ink.pixel}); return;
+        case R2_NOP: return;
+        case R2_BLACK: draw(StoreOp{domain.PixelOf(0)}); return;
+        case R2_WHITE: draw(StoreOp{domain.PixelOf(domain.mask)}); return;
+        default: break;
+    }
+    if (!domain.Indexed()) {
+        if (rop == R2_XORPEN)
+            draw(XorOp{ink.value});
+        else if (rop == R2_NOT)
+            draw(XorOp{0xFFFFFFu});
+        else
+            draw(DirectOp{rop, ink.value});
+        return;
+    }
+    draw(IndexedOp{rop, ink.value, &domain});
+}
+
+// Applies `op` to every pixel of `rect`, which lies inside the surface.
+// Positions are indices into the pixels, so stepping past the last row
+// never forms a pointer outside the buffer.
+template <class Op>
+void Block(Surface& surface, const RECT& rect, Op op) {
+    uint32_t* pixels = surface.Row(0);
+    const size_t stride = static_cast<size_t>(surface.width);
+    const size_t width = static_cast<size_t>(rect.right - rect.left);
+    const size_t rows = static_cast<size_t>(rect.bottom - rect.top);
+    size_t at = static_cast<size_t>(rect.top) * stride + static_cast<size_t>(rect.left);
+    if constexpr (Op::kStores) {
+        if (width == stride) {
+            // Whole rows lie end to end: one fill for the block.
+            FillPixels(pixels + at, width * rows, op.pixel);
+        } else if (width == 1) {
+            for (size_t y = 0; y < rows; ++y, at += stride) pixels[at] = op.pixel;
+        } else {
+            for (size_t y = 0; y < rows; ++y, at += stride) FillPixels(pixels + at, width, op.pixel);
+        }
+    } else {
+        for (size_t y = 0; y < rows; ++y, at += stride)
+            for (size_t x = 0; x < width; ++x) op(pixels[at + x]);
+    }
+}
+
+// Applies `op` to two blocks that share their rows, a row of one and then
+// the same row of the other: the sides of an outline, each of whose rows
+// then meets memory once.
+template <class Op>
+void Sides(Surface& surface, const RECT& a, const RECT& b, Op op) {
+    uint32_t* pixels = surface.Row(0);
+    const size_t stride = static_cast<size_t>(surface.width);
+    const size_t widthA = static_cast<size_t>(a.right - a.left), widthB = static_cast<size_t>(b.right - b.left);
+    const size_t rows = static_cast<size_t>(a.bottom - a.top);
+    size_t atA = static_cast<size_t>(a.top) * stride + static_cast<size_t>(a.left);
+    size_t atB = static_cast<size_t>(a.top) * stride + static_cast<size_t>(b.left);
+    if constexpr (Op::kStores) {
+        if (widthA == 1 && widthB == 1) {
+            for (size_t y = 0; y < rows; ++y, atA += stride, atB += stride) {
+                pixels[atA] = op.pixel;
+                pixels[atB] = op.pixel;
+            }
+            return;
+        }
+    }
+    for (size_t y = 0; y < rows; ++y, atA += stride, atB += stride) {
+        for (size_t x = 0; x < widthA; ++x) op(pixels[atA + x]);
+        for (size_t x = 0; x < widthB; ++x) op(pixels[atB + x]);
+    }
+}
+
+// The Bresenham walk of Painter::Line with its decision kept as a
+// remainder: the minor axis steps when `rest` reaches `major`.
+template <class Op>
+void Walk(uint32_t* pixels, ptrdiff_t at, int64_t count, ptrdiff_t majorStep, ptrdiff_t minorStep, int64_t minor,
+          int64_t major, int64_t rest, Op op) {
+    for (; count > 0; --count) {
+        op(pixels[at]);
+        at += majorStep;
+        rest += minor;
+        if (rest >= major) {
+            rest -= major;
+            at += minorStep;
+        }
+    }
+}
+
+// The steps i (from 0) at which a coordinate that starts at `start` and
+// moves by `dir` per step lies in [lo, hi).
+std::pair<int64_t, int64_t> StepsWithin(int64_t start, int dir, int64_t lo, int64_t hi) {
+    if (dir > 0) return {lo - start, hi - start};
+    return {start - hi + 1, start - lo + 1};
+}
+
+}  // namespace
+
+void Painter::FillBlock(const RECT& rect, Ink ink) {
+    WithOp(rop_, domain_, ink, [&](auto op) { Block(surface_, rect, op); });
+}
+
+void Painter::FillFrame(const RECT& outer, const RECT& inner, Ink ink) {
+    // The bands above and below the hole, then its left and right sides;
+    // without a hole the whole rectangle is one band.
+    const RECT hole = Overlap(inner, outer);
+    RECT parts[4] = {outer, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    if (!IsEmpty(hole)) {
+        parts[0] = RECT{outer.left, outer.top, outer.right, hole.top};
+        parts[1] = RECT{outer.left, hole.bottom, outer.right, outer.bottom};
+        parts[2] = RECT{outer.left, hole.top, hole.left, hole.bottom};
+        parts[3] = RECT{hole.right, hole.top, outer.right, hole.bottom};
+    }
+    WithOp(rop_, domain_, ink, [&](auto op) {
+        for (const RECT& r : clip_.Rects()) {
+            if (r.top >= outer.bottom) break;
+            for (int i = 0; i < 2; ++i) {
+                RECT c = Overlap(r, parts[i]);
+                if (!IsEmpty(c)) Block(surface_, c, op);
+            }
+            // Both sides cut by one clip rectangle keep the same rows.
+            RECT left = Overlap(r, parts[2]), right = Overlap(r, parts[3]);
+            if (!IsEmpty(left) && !IsEmpty(right))
+                Sides(surface_, left, right, op);
+            else if (!IsEmpty(left))
+                Block(surface_, left, op);
+            else if (!IsEmpty(right))
+                Block(surface_, right, op);
+        }
+    });
+    // What FillRect would record for each part.
+    for (const RECT& part : parts) {
+        RECT t = Overlap(part, clipBounds_);
+        if (!IsEmpty(t)) Touch(t);
+    }
+}
+
+void Painter::SolidLine(POINT a, POINT b, Ink ink, bool withEnd) {
+    const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    const int steps = std::max(dx, dy) + (withEnd ? 1 : 0);
+    if (steps <= 0) return;
+    const RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
+    if (!clip_.Intersects(box)) return;
+    if (dx == 0 || dy == 0) {
+        // Along an axis the line is one span or one column.
+        RECT run = dy == 0 ? RECT{sx > 0 ? a.x : a.x - steps + 1, a.y, sx > 0 ? a.x + steps : a.x + 1, a.y + 1}
+                           : RECT{a.x, sy > 0 ? a.y : a.y - steps + 1, a.x + 1, sy > 0 ? a.y + steps : a.y + 1};
+        WithOp(rop_, domain_, ink, [&](auto op) {
+            for (const RECT& r : clip_.Rects()) {
+                if (r.top >= run.bottom) break;
+                RECT c = Overlap(r, run);
+                if (!IsEmpty(c)) Block(surface_, c, op);
+            }
+        });
+        Touch(box);
+        return;
+    }
+    // Painter::Line's walk puts step i at major offset i and minor offset
+    // (i * minor + bias) / major, so the steps inside a clip rectangle are
+    // one range that is found without walking to it.
+    const bool xMajor = dx > dy;
+    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const int64_t bias = major - major / 2 - 1;
+    const int majorStart = xMajor ? a.x : a.y, minorStart = xMajor ? a.y : a.x;
+    const int majorDir = xMajor ? sx : sy, minorDir = xMajor ? sy : sx;
+    const ptrdiff_t stride = surface_.width;
+    const ptrdiff_t majorStep = xMajor ? sx : sy * stride, minorStep = xMajor ? sy * stride : sx;
+    // The first step whose minor offset is at least n.
+    auto firstStepAt = [&](int64_t n) -> int64_t {
+        if (n <= 0) return 0;
+        return (n * major - bias + minor - 1) / minor;
+    };
+    WithOp(rop_, domain_, ink, [&](auto op) {
+        for (const RECT& r : clip_.Rects()) {
+            if (r.top >= box.bottom) break;
+            if (r.bottom <= box.top || r.right <= box.left || r.left >= box.right) continue;
+            auto [m0, m1] = StepsWithin(majorStart, majorDir, xMajor ? r.left : r.top, xMajor ? r.right : r.bottom);
+            auto [n0, n1] = StepsWithin(minorStart, minorDir, xMajor ? r.top : r.left, xMajor ? r.bottom : r.right);
+            const int64_t first = std::max({int64_t{0}, m0, firstStepAt(n0)});
+            const int64_t last = std::min({int64_t{steps}, m1, firstStepAt(n1)});
+            if (first >= last) continue;
+            const int64_t t = first * minor + bias;
+            const int64_t x = xMajor ? a.x + sx * first : a.x + sx * (t / major);
+            const int64_t y = xMajor ? a.y + sy * (t / major) : a.y + sy * first;
+            Walk(surface_.Row(0), static_cast<ptrdiff_t>(y * stride + x), last - first, majorStep, minorStep, minor,
+                 major, t % major, op);
+        }
+    });
+    Touch(box);
+}
+
+}  // namespace platform::gdi
