@@ -20,7 +20,7 @@
  * The framework offers:
  *   DefaultSaverProc, LoadSharedStrings, ReadSettingValue, WriteSettingValue,
  *   ReadIntegerField, crt::rand/crt::srand (crand.h), the screen copy of
- *   snapshot.h, the common settings-dialog steps below, SaverSection,
+ *   snapshot.h, local-heap blocks (local_block.h), the common settings-dialog steps below, SaverSection,
  *   SaverWindow, SaverInstance, SaverHelpMessage, SharedStrings, and the
  *   password store.
  *

@@ -17,6 +17,7 @@
 #include <new>
 
 #include "crand.h"
+#include "local_block.h"
 #include "kelvofx.h"
 #include "rotation.h"
 #include "scrnsave.h"
@@ -70,8 +71,7 @@ public:
         if (flags & 1) {
             const HLOCAL memory = memory_;
             this->~ColourSet();
-            LocalUnlock(memory);
-            LocalFree(memory);
+            savers::FreeLockedLocal(memory);
         }
     }
 
@@ -167,14 +167,9 @@ public:
 // cannot be had.
 template <class T>
 ColourSet* NewColourSet() {
-    const HLOCAL memory = LocalAlloc(LMEM_FIXED, sizeof(T));
-    if (!memory) return nullptr;
-    void* place = LocalLock(memory);
-    if (!place) {
-        LocalFree(memory);
-        return nullptr;
-    }
-    return new (place) T(memory);
+    HLOCAL memory;
+    void* place = savers::AllocLockedLocal(LMEM_FIXED, sizeof(T), &memory);
+    return place ? new (place) T(memory) : nullptr;
 }
 
 // ---- The pattern engine --------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "crand.h"
 #include "kelvofx.h"
+#include "local_block.h"
 #include "scrnsave.h"
 
 char SaverTitle[40] = "Kelvo's Wild Polys";
@@ -182,15 +183,7 @@ void StepPolygons() {
 // A record in the local heap; null, with nothing kept, when the memory
 // cannot be had.
 MovingPolygon* NewPolygon(HLOCAL* memory) {
-    *memory = LocalAlloc(LPTR, sizeof(MovingPolygon));
-    if (!*memory) return nullptr;
-    void* place = LocalLock(*memory);
-    if (!place) {
-        LocalFree(*memory);
-        *memory = 0;
-        return nullptr;
-    }
-    return static_cast<MovingPolygon*>(place);
+    return static_cast<MovingPolygon*>(savers::AllocLockedLocal(LPTR, sizeof(MovingPolygon), memory));
 }
 
 BOOL PensMade() {
@@ -230,10 +223,7 @@ void StopPolygons() {
     // The records live to the end of the run; the platform counts every
     // block a program leaves behind, so they are freed with the pens.
     for (int k = 0; k < kPolygonCount; ++k) {
-        if (Polys.memory[k]) {
-            LocalUnlock(Polys.memory[k]);
-            LocalFree(Polys.memory[k]);
-        }
+        savers::FreeLockedLocal(Polys.memory[k]);
         Polys.memory[k] = 0;
         Polys.polygons[k] = nullptr;
     }

@@ -24,6 +24,7 @@
 
 #include "crand.h"
 #include "kelvofx.h"
+#include "local_block.h"
 #include "scrnsave.h"
 
 char SaverTitle[40] = "Kelvo's Popcorn";
@@ -74,13 +75,9 @@ struct alignas(std::max_align_t) LocalBlock {
 template <class T, class... Args>
 T* NewLocal(Args&&... args) {
     static_assert(alignof(T) <= alignof(LocalBlock));
-    const HLOCAL memory = LocalAlloc(LMEM_FIXED, sizeof(LocalBlock) + sizeof(T));
-    if (!memory) return nullptr;
-    void* place = LocalLock(memory);
-    if (!place) {
-        LocalFree(memory);
-        return nullptr;
-    }
+    HLOCAL memory;
+    void* place = savers::AllocLockedLocal(LMEM_FIXED, sizeof(LocalBlock) + sizeof(T), &memory);
+    if (!place) return nullptr;
     static_cast<LocalBlock*>(place)->memory = memory;
     return new (static_cast<LocalBlock*>(place) + 1) T(std::forward<Args>(args)...);
 }
@@ -90,8 +87,7 @@ void DeleteLocal(T* object) {
     if (!object) return;
     const HLOCAL memory = (reinterpret_cast<LocalBlock*>(object) - 1)->memory;
     object->~T();
-    LocalUnlock(memory);
-    LocalFree(memory);
+    savers::FreeLockedLocal(memory);
 }
 
 // ---- SpriteImage -------------------------------------------------------------
