@@ -20,9 +20,9 @@
  * The framework offers:
  *   DefaultSaverProc, LoadSharedStrings, ReadSettingValue, WriteSettingValue,
  *   ReadIntegerField, crt::rand/crt::srand (crand.h), the screen copy of
- *   snapshot.h, local-heap blocks (local_block.h), the common settings-dialog steps below, SaverSection,
- *   SaverWindow, SaverInstance, SaverHelpMessage, SharedStrings, and the
- *   password store.
+ *   snapshot.h, local-heap blocks (local_block.h), the common
+ *   settings-dialog steps below, SaverSection, SaverWindow, SaverInstance,
+ *   SaverHelpMessage, SharedStrings, and the password store.
  *
  * The life of a run:
  *
