@@ -49,7 +49,7 @@ int64_t MergeWaste(const RECT& a, const RECT& b);
 // than presenting two.
 constexpr int64_t kDirtyMergeSlack = 2048;
 // The most rectangles a dirty list holds.
-constexpr size_t kMaxDirtyRects = 32;
+constexpr size_t kMaxDirtyRects = 128;
 
 // 0x00RRGGBB from a COLORREF and back.
 inline uint32_t PixelFromColour(COLORREF c) {

@@ -382,7 +382,7 @@ TEST_F(GdiTest, DirtyRectanglesMerge) {
 // never collapses into the bounds of all.
 TEST_F(GdiTest, AFullDirtyListMergesWhereItCostsLeast) {
     platform::gdi::Surface s;
-    s.Resize(4000, 100, 24);
+    s.Resize(static_cast<int>(platform::gdi::kMaxDirtyRects) * 100, 100, 24);
     s.trackDirty = true;
     // Columns 4 wide and 100 apart: merging two would cost far more than
     // presenting both.
