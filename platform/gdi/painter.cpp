@@ -203,18 +203,18 @@ void Painter::Line(POINT a, POINT b, const Stroke& stroke, bool withEnd) {
     // Bresenham: the major axis steps every pixel, the minor one when the
     // error crosses half a pixel.
     int err = (dx > dy ? dx : -dy) / 2;
-    // The line goes in pieces of up to kPiece pixels: the first pass finds
-    // a piece's pixels and fetches them ahead, since a steep line has every
-    // pixel in a row of its own and would otherwise wait on each one; the
-    // second draws them and notes which ones changed. Only the changed
-    // pixels are reported, a piece at a time: redrawing a line as it was
-    // changes nothing to present. A line is monotonic on both axes, so a
-    // piece's first and last changed pixel span its box.
-    constexpr int kPiece = 32;
-    uint32_t* pixels[kPiece];
-    POINT where[kPiece];
-    for (int done = 0; done < steps; done += kPiece) {
-        const int n = std::min(kPiece, steps - done);
+    // The line goes in batches: the first pass finds a batch's pixels and
+    // fetches them ahead, since a steep line has every pixel in a row of
+    // its own and would otherwise wait on each one; the second draws them
+    // and notes which ones changed. Only the changed pixels are reported,
+    // in pieces of up to kPiece pixels: redrawing a line as it was changes
+    // nothing to present. A line is monotonic on both axes, so a piece's
+    // first and last changed pixel span its box.
+    constexpr int kBatch = 128, kPiece = 32;
+    uint32_t* pixels[kBatch];
+    POINT where[kBatch];
+    for (int done = 0; done < steps; done += kBatch) {
+        const int n = std::min(kBatch, steps - done);
         for (int i = 0; i < n; ++i) {
             where[i] = {x, y};
             pixels[i] = (inside || Visible(x, y)) ? surface_.Row(y) + x : nullptr;
@@ -229,24 +229,26 @@ void Painter::Line(POINT a, POINT b, const Stroke& stroke, bool withEnd) {
                 y += sy;
             }
         }
-        int firstChanged = -1, lastChanged = -1;
-        for (int i = 0; i < n; ++i) {
-            bool on = !stroke.pattern || (*stroke.pattern)[step];
-            if (stroke.pattern) step = (step + 1) % patternSize;
-            if (!pixels[i] || !(on || stroke.opaqueGaps)) continue;
-            const uint32_t before = *pixels[i];
-            if (rop_ == R2_COPYPEN)
-                *pixels[i] = on ? stroke.pen.pixel : stroke.gap.pixel;
-            else
-                PlotUnclipped(where[i].x, where[i].y, on ? stroke.pen : stroke.gap);
-            if (*pixels[i] != before) {
-                if (firstChanged < 0) firstChanged = i;
-                lastChanged = i;
+        for (int piece = 0; piece < n; piece += kPiece) {
+            int firstChanged = -1, lastChanged = -1;
+            for (int i = piece; i < std::min(n, piece + kPiece); ++i) {
+                bool on = !stroke.pattern || (*stroke.pattern)[step];
+                if (stroke.pattern) step = (step + 1) % patternSize;
+                if (!pixels[i] || !(on || stroke.opaqueGaps)) continue;
+                const uint32_t before = *pixels[i];
+                if (rop_ == R2_COPYPEN)
+                    *pixels[i] = on ? stroke.pen.pixel : stroke.gap.pixel;
+                else
+                    PlotUnclipped(where[i].x, where[i].y, on ? stroke.pen : stroke.gap);
+                if (*pixels[i] != before) {
+                    if (firstChanged < 0) firstChanged = i;
+                    lastChanged = i;
+                }
             }
-        }
-        if (firstChanged >= 0) {
-            const POINT f = where[firstChanged], l = where[lastChanged];
-            Touch(RECT{std::min(f.x, l.x), std::min(f.y, l.y), std::max(f.x, l.x) + 1, std::max(f.y, l.y) + 1});
+            if (firstChanged >= 0) {
+                const POINT f = where[firstChanged], l = where[lastChanged];
+                Touch(RECT{std::min(f.x, l.x), std::min(f.y, l.y), std::max(f.x, l.x) + 1, std::max(f.y, l.y) + 1});
+            }
         }
     }
     if (stroke.step) *stroke.step = step;
