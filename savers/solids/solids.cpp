@@ -164,10 +164,10 @@ void SetVertices(Outline* o, std::initializer_list<POINT> vertices) {
 }
 
 // The flat outline of a kind in the screen's top left corner, sized by the
-// screen. The lengths are whole pixels computed in 32 bits: the 16-bit
-// products these sizes were once made of (10 W, 15 H, ...) overflow on
-// screens wider than 3276 pixels and throw the outlines off the screen,
-// while on every narrower screen both give the same lengths.
+// screen. The lengths are whole pixels computed in 32 bits: in 16 bits the
+// products 10 W, 15 H and the others would overflow on screens wider than
+// 3276 or higher than 2184 pixels and throw the outlines off the screen;
+// on smaller screens both give the same lengths.
 void FillKind(Kind kind, LONG w, LONG h, Outline* o) {
     switch (kind) {
         case kBox: {
@@ -242,9 +242,10 @@ LONG NewDepthSpeed(LONG v) {
 }
 
 // The outline's bounding box in whole pixels. Left and top start above any
-// pixel position (once they started at 1000, which left them there on
-// screens of 6400 pixels or more and made the solids bounce short of the
-// left and top edges); right and bottom start at 0.
+// pixel position: a start of 1000 would stay put for an outline that lies
+// wholly beyond it, as the box does on screens 6400 pixels wide or 4800
+// high, and the solid would bounce short of the left or top edge. Right
+// and bottom start at 0.
 Bounds BoundingBox(const Outline& o) {
     Bounds b = {0x7FFF, 0x7FFF, 0, 0};
     for (int k = 0; k < o.count; ++k) {

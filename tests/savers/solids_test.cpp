@@ -80,8 +80,8 @@ using Calls = std::vector<std::string>;
 class Model {
 public:
     // `pens` names the yellow, green, blue, red and dotted pens as the trace
-    // does. With `sixteenBitProducts` the kinds' sizes are computed with the
-    // 16-bit products they were once made of.
+    // does. With `sixteenBitProducts` the kinds' sizes are computed with
+    // 16-bit products, which overflow on large screens.
     Model(int width, int height, const ModelSettings& settings, std::vector<std::string> pens,
           bool sixteenBitProducts = false)
         : w_(width), h_(height), s_(settings), pens_(std::move(pens)), sixteen_(sixteenBitProducts) {
@@ -533,7 +533,7 @@ TEST(Solids, ExactEdgesFoundByTheModelBounceAsTheyShould) {
     }
 }
 
-// The 16-bit products overflow past 3276 pixels of width: on 3840 x 2160
+// 16-bit products of the sizes overflow past 3276 pixels of width: on 3840 x 2160
 // the box would start at x = -424; in 32 bits it starts at 600. Up to 3276 x
 // 2184 the two agree.
 TEST(Solids, KindSizesDoNotOverflowOnWideScreens) {
@@ -554,9 +554,8 @@ TEST(Solids, KindSizesDoNotOverflowOnWideScreens) {
     for (size_t t = 0; t < 20; ++t) ASSERT_TRUE(SameCalls(sixteen.Tick(), d.ticks[t])) << "tick " << t + 1;
 }
 
-// On a screen 5000 pixels high the box starts at y = 1041, below the 1000 a
-// bounding box once started from; it must still bounce off the top edge
-// itself, not 41 pixels short of it.
+// On a screen 5000 pixels high the box starts at y = 1041, beyond 1000; it
+// must still bounce off the top edge itself, not 41 pixels short of it.
 TEST(Solids, TheBoundingBoxHoldsOnVeryLargeScreens) {
     const std::map<std::string, int> keys = {{"border", 0}, {"cylinder", 0}, {"triangle", 0}, {"cross", 0}};
     Model probe(200, 5000, ModelSettings::From(keys), {"a", "b", "c", "d", "e"});
