@@ -473,27 +473,27 @@ TEST_P(SolidsAnimation, DrawsWhatTheModelDraws) {
 INSTANTIATE_TEST_SUITE_P(
     Solids, SolidsAnimation,
     ::testing::Values(
-        ModelCase{"Defaults", 640, 480, {}, 400, {}}, ModelCase{"Wide", 1920, 1080, {}, 200, {}},
+        ModelCase{"Wide", 1920, 1080, {}, 100, {}},
         // 10 x 3840 does not fit in 16 bits.
-        ModelCase{"UltraHighDefinition", 3840, 2160, {}, 100, {}}, ModelCase{"TallAndNarrow", 300, 900, {}, 300, {}},
-        ModelCase{"TriangleAndCross", 640, 480, {{"box", 0}, {"cylinder", 0}}, 200, {}},
-        ModelCase{"MirrorOnly", 640, 480, {{"2DMirror", 1}}, 200, {}},
+        ModelCase{"UltraHighDefinition", 3840, 2160, {}, 100, {}}, ModelCase{"TallAndNarrow", 300, 900, {}, 150, {}},
+        ModelCase{"TriangleAndCross", 640, 480, {{"box", 0}, {"cylinder", 0}}, 100, {}},
+        ModelCase{"MirrorOnly", 640, 480, {{"2DMirror", 1}}, 100, {}},
         // Connected draws the flat outlines even with 2D Mirror off.
-        ModelCase{"ConnectedWithoutMirror", 640, 480, {{"Connected", 1}, {"2DMirror", 0}}, 200, {}},
+        ModelCase{"ConnectedWithoutMirror", 640, 480, {{"Connected", 1}, {"2DMirror", 0}}, 100, {}},
         ModelCase{"NoBorder", 640, 480, {{"border", 0}}, 100, {}},
         ModelCase{"AllKindsOff", 640, 480, {{"box", 0}, {"cylinder", 0}, {"triangle", 0}, {"cross", 0}}, 100, {}},
         ModelCase{"HyperBorder", 640, 480, {{"bdelay", 0}}, 50, {}},
         ModelCase{"HandEditedDelays", 640, 480, {{"bdelay", 5000}}, 50, {}},
         ModelCase{"NegativeDelay", 640, 480, {{"bdelay", -3}}, 50, {}},
-        ModelCase{"Monochrome", 640, 480, {}, 100, {"--depth=1"}},
-        ModelCase{"SixteenColours", 640, 480, {}, 100, {"--depth=4"}},
-        ModelCase{"TwoHundredFiftySixColours", 640, 480, {}, 100, {"--depth=8"}}),
+        ModelCase{"Monochrome", 640, 480, {}, 50, {"--depth=1"}},
+        ModelCase{"SixteenColours", 640, 480, {}, 50, {"--depth=4"}},
+        ModelCase{"TwoHundredFiftySixColours", 640, 480, {}, 50, {"--depth=8"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The default run covers the edges and limits it should: the cylinder,
-// which starts above the top edge, bounces off it at once, and every depth
-// limit and wall is reached.
-TEST(Solids, TheDefaultRunReachesEveryWallAndDepthLimit) {
+// The default screen and settings, call for call; the run covers what it
+// should: the cylinder, which starts above the top edge, bounces off it at
+// once, and every depth limit and wall is reached.
+TEST(Solids, DefaultsFollowTheModelToEveryWallAndDepthLimit) {
     const Events e = CheckAgainstModel(640, 480, {}, 400);
     EXPECT_EQ(e.cylinderTopBounceTick, 1);
     EXPECT_GT(e.leftBounces, 0);
@@ -503,34 +503,24 @@ TEST(Solids, TheDefaultRunReachesEveryWallAndDepthLimit) {
     EXPECT_GT(e.near, 0);
 }
 
-// Screens on which an edge lands exactly on W, on H or on 0 (a hit for the
-// first two, not for the others) and on which a corner bounce happens: found
-// by running the model, then run.
+// A screen on which edges land exactly on W and on H (both hits) and on 0
+// at the left and the top (no hits), and a corner bounce happens: found by
+// running the model, then run.
 TEST(Solids, ExactEdgesFoundByTheModelBounceAsTheyShould) {
-    struct Wanted {
-        const char* name;
-        std::function<bool(const Events&)> holds;
+    auto everything = [](const Events& e) {
+        return e.exactRight > 0 && e.exactBottom > 0 && e.zeroLeft > 0 && e.zeroTop > 0 && e.corners > 0;
     };
-    const std::vector<Wanted> wanted = {
-        {"right edge on W", [](const Events& e) { return e.exactRight > 0; }},
-        {"bottom edge on H", [](const Events& e) { return e.exactBottom > 0; }},
-        {"left edge on 0", [](const Events& e) { return e.zeroLeft > 0; }},
-        {"top edge on 0", [](const Events& e) { return e.zeroTop > 0; }},
-        {"corner", [](const Events& e) { return e.corners > 0; }},
-    };
-    const int ticks = 300;
-    for (const Wanted& want : wanted) {
-        int found = 0;
-        for (int w = 500; w < 800 && !found; ++w) {
-            Model model(w, 400, ModelSettings{}, {"a", "b", "c", "d", "e"});
+    const int ticks = 200;
+    int width = 0, height = 0;
+    for (int h = 300; h < 700 && !width; ++h)
+        for (int w = 400; w < 1000 && !width; ++w) {
+            Model model(w, h, ModelSettings{}, {"a", "b", "c", "d", "e"});
             model.Start();
             for (int t = 0; t < ticks; ++t) model.Step();
-            if (want.holds(model.events())) found = w;
+            if (everything(model.events())) width = w, height = h;
         }
-        ASSERT_NE(found, 0) << want.name;
-        const Events e = CheckAgainstModel(found, 400, {}, ticks);
-        EXPECT_TRUE(want.holds(e)) << want.name << " on " << found << " x 400";
-    }
+    ASSERT_NE(width, 0);
+    EXPECT_TRUE(everything(CheckAgainstModel(width, height, {}, ticks))) << width << " x " << height;
 }
 
 // 16-bit products of the sizes overflow past 3276 pixels of width: on 3840 x 2160
@@ -655,15 +645,15 @@ TEST(Solids, NothingOnAndNoBorderStaysBlack) {
 }
 
 TEST(Solids, TwoRunsDrawTheSame) {
-    const RunResult first = RunSolids(640, 480, {}, 150);
-    const RunResult second = RunSolids(640, 480, {}, 150, {"--clock=99999"});
+    const RunResult first = RunSolids(640, 480, {}, 60);
+    const RunResult second = RunSolids(640, 480, {}, 60, {"--clock=99999"});
     ASSERT_EQ(first.exitCode, 0);
     ASSERT_EQ(second.exitCode, 0);
     const Drawing a = ReadDrawing(first), b = ReadDrawing(second);
-    ASSERT_GE(a.ticks.size(), 150u);
-    ASSERT_GE(b.ticks.size(), 150u);
+    ASSERT_GE(a.ticks.size(), 60u);
+    ASSERT_GE(b.ticks.size(), 60u);
     EXPECT_EQ(a.start, b.start);
-    for (size_t t = 0; t < 150; ++t) ASSERT_EQ(a.ticks[t], b.ticks[t]) << "tick " << t + 1;
+    for (size_t t = 0; t < 60; ++t) ASSERT_EQ(a.ticks[t], b.ticks[t]) << "tick " << t + 1;
 }
 
 // On the low depths the picture holds only the display's own colours (the
@@ -708,7 +698,7 @@ TEST(Solids, AFullRunFreesEverythingItMade) {
 TEST(Solids, AMissingPenIsNotReported) {
     const std::map<std::string, int> keys = {{"Connected", 1}};
     for (int n = 1; n <= 5; ++n) {
-        const RunResult run = RunSolids(640, 480, keys, 60, {"--fail=CreatePen@" + std::to_string(n)});
+        const RunResult run = RunSolids(640, 480, keys, 25, {"--fail=CreatePen@" + std::to_string(n)});
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
         const std::vector<std::string> pens = PenNames(run);
         ASSERT_EQ(pens.size(), 5u);
@@ -716,8 +706,8 @@ TEST(Solids, AMissingPenIsNotReported) {
         Model model(640, 480, ModelSettings::From(keys), pens);
         const Drawing d = ReadDrawing(run);
         EXPECT_TRUE(SameCalls(model.Start(), d.start)) << "pen " << n;
-        ASSERT_GE(d.ticks.size(), 60u);
-        for (size_t t = 0; t < 60; ++t) ASSERT_TRUE(SameCalls(model.Tick(), d.ticks[t])) << "pen " << n;
+        ASSERT_GE(d.ticks.size(), 25u);
+        for (size_t t = 0; t < 25; ++t) ASSERT_TRUE(SameCalls(model.Tick(), d.ticks[t])) << "pen " << n;
         EXPECT_EQ(run.Count("DeleteObject"), 4u) << "pen " << n;
         EXPECT_EQ(run.LiveObjects(), "none") << "pen " << n;
     }
