@@ -79,7 +79,7 @@ class SolidsPresent : public ::testing::TestWithParam<Size> {};
 
 TEST_P(SolidsPresent, ATickHandsOnOnlyWhatItsLinesChanged) {
     const Size p = GetParam();
-    const int ticks = 30;  // the border changes colour at tick 21
+    const int ticks = 22;  // the border changes colour at tick 21
     saver_bench::Session session(p.width, p.height);
     ASSERT_TRUE(session.Ok());
     const std::string tracePath = ::testing::TempDir() + "solids-present-" + std::to_string(p.width) + ".txt";
