@@ -61,8 +61,9 @@ Painter::Painter(Surface& surface, const Region& clip, int rop2)
       domain_(surface.depth) {}
 
 Painter::~Painter() {
-    if (anyTouched_ && surface_.trackDirty) {
-        RECT r = IntersectRects(touched_, clipBounds_);
+    if (!surface_.trackDirty) return;
+    for (const RECT& touched : touched_) {
+        RECT r = IntersectRects(touched, clipBounds_);
         if (!EmptyRect(r)) surface_.MarkDirty(r);
     }
 }
@@ -75,16 +76,14 @@ Ink Painter::MakeInk(COLORREF colour) const {
 }
 
 void Painter::Touch(const RECT& rect) {
-    if (EmptyRect(rect)) return;
-    if (!anyTouched_) {
-        touched_ = rect;
-        anyTouched_ = true;
+    if (EmptyRect(rect) || !surface_.trackDirty) return;
+    if (!touched_.empty() && MergeWaste(touched_.back(), rect) <= kDirtyMergeSlack) {
+        RECT& last = touched_.back();
+        last = {std::min(last.left, rect.left), std::min(last.top, rect.top), std::max(last.right, rect.right),
+                std::max(last.bottom, rect.bottom)};
         return;
     }
-    touched_.left = std::min(touched_.left, rect.left);
-    touched_.top = std::min(touched_.top, rect.top);
-    touched_.right = std::max(touched_.right, rect.right);
-    touched_.bottom = std::max(touched_.bottom, rect.bottom);
+    touched_.push_back(rect);
 }
 
 void FillPixels(uint32_t* p, size_t n, uint32_t pixel) {
@@ -206,29 +205,55 @@ void Painter::Line(POINT a, POINT b, const Stroke& stroke, bool withEnd) {
     // Bresenham: the major axis steps every pixel, the minor one when the
     // error crosses half a pixel.
     int err = (dx > dy ? dx : -dy) / 2;
-    for (int i = 0; i < steps; ++i) {
-        bool on = !stroke.pattern || (*stroke.pattern)[step];
-        if (stroke.pattern) step = (step + 1) % patternSize;
-        if (on || stroke.opaqueGaps) {
-            if (inside || Visible(x, y)) {
-                if (rop_ == R2_COPYPEN)
-                    surface_.Row(y)[x] = on ? stroke.pen.pixel : stroke.gap.pixel;
-                else
-                    PlotUnclipped(x, y, on ? stroke.pen : stroke.gap);
+    // The line goes in batches: the first pass finds a batch's pixels and
+    // fetches them ahead, since a steep line has every pixel in a row of
+    // its own and would otherwise wait on each one; the second draws them
+    // and notes which ones changed. Only the changed pixels are reported,
+    // in pieces of up to kPiece pixels: redrawing a line as it was changes
+    // nothing to present. A line is monotonic on both axes, so a piece's
+    // first and last changed pixel span its box.
+    constexpr int kBatch = 128, kPiece = 32;
+    uint32_t* pixels[kBatch];
+    POINT where[kBatch];
+    for (int done = 0; done < steps; done += kBatch) {
+        const int n = std::min(kBatch, steps - done);
+        for (int i = 0; i < n; ++i) {
+            where[i] = {x, y};
+            pixels[i] = (inside || Visible(x, y)) ? surface_.Row(y) + x : nullptr;
+            if (pixels[i]) __builtin_prefetch(pixels[i], 1);
+            int e = err;
+            if (e > -dx) {
+                err -= dy;
+                x += sx;
+            }
+            if (e < dy) {
+                err += dx;
+                y += sy;
             }
         }
-        int e = err;
-        if (e > -dx) {
-            err -= dy;
-            x += sx;
-        }
-        if (e < dy) {
-            err += dx;
-            y += sy;
+        for (int piece = 0; piece < n; piece += kPiece) {
+            int firstChanged = -1, lastChanged = -1;
+            for (int i = piece; i < std::min(n, piece + kPiece); ++i) {
+                bool on = !stroke.pattern || (*stroke.pattern)[step];
+                if (stroke.pattern) step = (step + 1) % patternSize;
+                if (!pixels[i] || !(on || stroke.opaqueGaps)) continue;
+                const uint32_t before = *pixels[i];
+                if (rop_ == R2_COPYPEN)
+                    *pixels[i] = on ? stroke.pen.pixel : stroke.gap.pixel;
+                else
+                    PlotUnclipped(where[i].x, where[i].y, on ? stroke.pen : stroke.gap);
+                if (*pixels[i] != before) {
+                    if (firstChanged < 0) firstChanged = i;
+                    lastChanged = i;
+                }
+            }
+            if (firstChanged >= 0) {
+                const POINT f = where[firstChanged], l = where[lastChanged];
+                Touch(RECT{std::min(f.x, l.x), std::min(f.y, l.y), std::max(f.x, l.x) + 1, std::max(f.y, l.y) + 1});
+            }
         }
     }
     if (stroke.step) *stroke.step = step;
-    Touch(box);
 }
 
 void Painter::WideLine(POINT a, POINT b, int width, Ink ink) {

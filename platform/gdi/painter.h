@@ -7,7 +7,9 @@
 // carry no per-pixel clip tests; solid lines are cut to each clip rectangle
 // before they are walked, styled ones test pixels only when they cross the
 // edge of a complex clip. Whatever a Painter touches on a surface that
-// tracks changes is reported to it when the Painter ends.
+// tracks changes is reported to it when the Painter ends: fills report what
+// they cover, lines only the pixels whose value they changed, in short
+// pieces, so that a slanted line does not report its whole bounding box.
 #pragma once
 
 #include <cstdint>
@@ -90,8 +92,7 @@ private:
     RECT clipBounds_;
     int rop_;
     Domain domain_;
-    RECT touched_{0, 0, 0, 0};
-    bool anyTouched_ = false;
+    std::vector<RECT> touched_;  // merged while that wastes little (MergeWaste)
 };
 
 }  // namespace platform::gdi

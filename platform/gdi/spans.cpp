@@ -7,7 +7,7 @@
 // span; a span that stores one value is written with a wide fill, and a
 // block as wide as the surface is one fill over all its rows; a line is cut
 // to the steps that fall inside each clip rectangle before it is drawn, so
-// its inner loop stores and steps and tests nothing else.
+// its inner loop tests no clip, only whether it changed the pixel.
 //
 // The pixels are exactly those of the general paths in painter.cpp: every
 // pixel of a shape is written once, so raster operations that read the
@@ -140,20 +140,42 @@ void Sides(Surface& surface, const RECT& a, const RECT& b, Op op) {
 }
 
 // The Bresenham walk of Painter::Line with its decision kept as a
-// remainder: the minor axis steps when `rest` reaches `major`.
-template <class Op>
+// remainder: the minor axis steps when `rest` reaches `major`. The walk
+// goes in pieces of at most `piece` steps and calls mark(first, last) with
+// the positions of the first and last pixel of a piece that the operation
+// changed: redrawing a line as it stands changes nothing to present. A
+// line is monotonic on both axes, so those two pixels span the piece's
+// changed ones.
+template <class Op, class Mark>
 void Walk(uint32_t* pixels, ptrdiff_t at, int64_t count, ptrdiff_t majorStep, ptrdiff_t minorStep, int64_t minor,
-          int64_t major, int64_t rest, Op op) {
-    for (; count > 0; --count) {
-        op(pixels[at]);
-        at += majorStep;
-        rest += minor;
-        if (rest >= major) {
-            rest -= major;
-            at += minorStep;
+          int64_t major, int64_t rest, int64_t piece, Op op, Mark mark) {
+    while (count > 0) {
+        const int64_t n = std::min(count, piece);
+        ptrdiff_t first = -1, last = -1;
+        for (int64_t i = 0; i < n; ++i) {
+            uint32_t& p = pixels[at];
+            const uint32_t before = p;
+            uint32_t after = before;
+            op(after);
+            if (after != before) {
+                p = after;
+                last = at;
+                first = first < 0 ? at : first;
+            }
+            at += majorStep;
+            rest += minor;
+            if (rest >= major) {
+                rest -= major;
+                at += minorStep;
+            }
         }
+        if (first >= 0) mark(first, last);
+        count -= n;
     }
 }
+
+// The most steps of a slanted line marked as one rectangle.
+constexpr int64_t kLinePiece = 32;
 
 // The steps i (from 0) at which a coordinate that starts at `start` and
 // moves by `dir` per step lies in [lo, hi).
@@ -210,18 +232,30 @@ void Painter::SolidLine(POINT a, POINT b, Ink ink, bool withEnd) {
     if (steps <= 0) return;
     const RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
     if (!clip_.Intersects(box)) return;
+    const ptrdiff_t stride = surface_.width;
+    // Only the pixels a line changes are marked, a piece at a time; a
+    // slanted line's pieces are short, so that its marks follow it instead
+    // of covering its whole box.
+    auto mark = [&](ptrdiff_t first, ptrdiff_t last) {
+        const int x0 = static_cast<int>(first % stride), y0 = static_cast<int>(first / stride);
+        const int x1 = static_cast<int>(last % stride), y1 = static_cast<int>(last / stride);
+        Touch(RECT{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1});
+    };
     if (dx == 0 || dy == 0) {
-        // Along an axis the line is one span or one column.
+        // Along an axis the line is one span or one column, marked whole.
         RECT run = dy == 0 ? RECT{sx > 0 ? a.x : a.x - steps + 1, a.y, sx > 0 ? a.x + steps : a.x + 1, a.y + 1}
                            : RECT{a.x, sy > 0 ? a.y : a.y - steps + 1, a.x + 1, sy > 0 ? a.y + steps : a.y + 1};
+        const ptrdiff_t along = dy == 0 ? 1 : stride;
         WithOp(rop_, domain_, ink, [&](auto op) {
             for (const RECT& r : clip_.Rects()) {
                 if (r.top >= run.bottom) break;
                 RECT c = Overlap(r, run);
-                if (!IsEmpty(c)) Block(surface_, c, op);
+                if (IsEmpty(c)) continue;
+                const int64_t count = dy == 0 ? c.right - c.left : c.bottom - c.top;
+                Walk(surface_.Row(0), static_cast<ptrdiff_t>(c.top) * stride + c.left, count, along, 0, 0, 1, 0, count,
+                     op, mark);
             }
         });
-        Touch(box);
         return;
     }
     // Painter::Line's walk puts step i at major offset i and minor offset
@@ -232,7 +266,6 @@ void Painter::SolidLine(POINT a, POINT b, Ink ink, bool withEnd) {
     const int64_t bias = major - major / 2 - 1;
     const int majorStart = xMajor ? a.x : a.y, minorStart = xMajor ? a.y : a.x;
     const int majorDir = xMajor ? sx : sy, minorDir = xMajor ? sy : sx;
-    const ptrdiff_t stride = surface_.width;
     const ptrdiff_t majorStep = xMajor ? sx : sy * stride, minorStep = xMajor ? sy * stride : sx;
     // The first step whose minor offset is at least n.
     auto firstStepAt = [&](int64_t n) -> int64_t {
@@ -252,10 +285,9 @@ void Painter::SolidLine(POINT a, POINT b, Ink ink, bool withEnd) {
             const int64_t x = xMajor ? a.x + sx * first : a.x + sx * (t / major);
             const int64_t y = xMajor ? a.y + sy * (t / major) : a.y + sy * first;
             Walk(surface_.Row(0), static_cast<ptrdiff_t>(y * stride + x), last - first, majorStep, minorStep, minor,
-                 major, t % major, op);
+                 major, t % major, kLinePiece, op, mark);
         }
     });
-    Touch(box);
 }
 
 }  // namespace platform::gdi

@@ -50,44 +50,42 @@ void Surface::Resize(int w, int h, int d) {
 
 namespace {
 
-bool Touches(const RECT& a, const RECT& b) {
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
 RECT Bounding(const RECT& a, const RECT& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-// Above this many separate rectangles the list collapses into its bounds:
-// a host gains nothing from presenting hundreds of scraps one by one.
-constexpr size_t kMaxDirtyRects = 32;
+int64_t Area(const RECT& r) {
+    if (r.left >= r.right || r.top >= r.bottom) return 0;
+    return int64_t{r.right - r.left} * (r.bottom - r.top);
+}
 
 }  // namespace
+
+int64_t MergeWaste(const RECT& a, const RECT& b) {
+    const RECT common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                      std::min(a.bottom, b.bottom)};
+    return Area(Bounding(a, b)) - Area(a) - Area(b) + Area(common);
+}
 
 void Surface::MarkDirty(const RECT& rect) {
     if (!trackDirty) return;
     RECT r{std::max(0, rect.left), std::max(0, rect.top), std::min(width, rect.right), std::min(height, rect.bottom)};
     if (r.left >= r.right || r.top >= r.bottom) return;
-    // Merge with every rectangle it overlaps or touches; a merge can make
-    // the grown rectangle reach others, so repeat until nothing changes.
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (size_t i = 0; i < dirty.size(); ++i) {
-            if (Touches(dirty[i], r)) {
-                r = Bounding(dirty[i], r);
-                dirty[i] = dirty.back();
-                dirty.pop_back();
-                merged = true;
-                break;
-            }
+    // A merge grows the rectangle, which may make another merge cheap, so
+    // look again after each one. Drawing goes on near where it just was, so
+    // the newest rectangles, at the end, are looked at first.
+    for (;;) {
+        size_t cheapest = dirty.size();
+        int64_t cost = INT64_MAX;
+        for (size_t i = dirty.size(); i-- > 0 && cost > kDirtyMergeSlack;) {
+            const int64_t waste = MergeWaste(dirty[i], r);
+            if (waste < cost) cheapest = i, cost = waste;
         }
+        if (cheapest == dirty.size() || (cost > kDirtyMergeSlack && dirty.size() < kMaxDirtyRects)) break;
+        r = Bounding(dirty[cheapest], r);
+        dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(cheapest));
     }
     dirty.push_back(r);
-    if (dirty.size() > kMaxDirtyRects) {
-        RECT all = DirtyBounds();
-        dirty.assign(1, all);
-    }
 }
 
 RECT Surface::DirtyBounds() const {

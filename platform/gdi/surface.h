@@ -30,13 +30,26 @@ struct Surface {
     void Resize(int w, int h, int d);
     uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
     const uint32_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
-    // Adds a changed rectangle (no-op unless trackDirty). Overlapping and
-    // touching rectangles are merged so the list stays short.
+    // Adds a changed rectangle (no-op unless trackDirty). It is merged with
+    // a rectangle of the list when their bounding box costs at most
+    // kDirtyMergeSlack pixels more than the two (see MergeWaste); a full
+    // list takes it into the rectangle that grows least. So the list stays
+    // short without one long slanted line or two distant changes turning
+    // into a large area to present.
     void MarkDirty(const RECT& rect);
     // The bounding box of the dirty list, and clearing it.
     RECT DirtyBounds() const;
     void ClearDirty() { dirty.clear(); }
 };
+
+// The pixels the bounding box of a and b holds that neither of them does:
+// what presenting the two as one rectangle costs in extra pixels.
+int64_t MergeWaste(const RECT& a, const RECT& b);
+// Up to this many extra pixels, presenting one rectangle costs a host less
+// than presenting two.
+constexpr int64_t kDirtyMergeSlack = 2048;
+// The most rectangles a dirty list holds.
+constexpr size_t kMaxDirtyRects = 128;
 
 // 0x00RRGGBB from a COLORREF and back.
 inline uint32_t PixelFromColour(COLORREF c) {

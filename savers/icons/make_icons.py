@@ -212,11 +212,36 @@ def line_chain():
     return picture
 
 
+def solids():
+    """A perspective room on a black screen with a wire-frame box in it."""
+    picture = Picture()
+    picture.rect(1, 1, 31, 25, SILVER)
+    picture.frame(1, 1, 31, 25, BLACK)
+    picture.rect(3, 3, 29, 23, BLACK)
+    # The room: its back wall and the edges running to the screen's corners.
+    picture.frame(12, 9, 21, 17, BLUE)
+    for (x0, y0, x1, y1) in ((3, 3, 12, 9), (28, 3, 20, 9), (3, 22, 12, 16), (28, 22, 20, 16)):
+        picture.line(x0, y0, x1, y1, BLUE)
+    # The box: a front face, a smaller back face and the edges joining them.
+    picture.frame(5, 11, 13, 19, YELLOW)
+    picture.frame(8, 12, 14, 18, YELLOW)
+    for (x0, y0, x1, y1) in ((5, 11, 8, 12), (12, 11, 13, 12), (5, 18, 8, 17), (12, 18, 13, 17)):
+        picture.line(x0, y0, x1, y1, YELLOW)
+    # A red cross further back.
+    picture.rect(23, 12, 25, 19, RED)
+    picture.rect(21, 14, 27, 16, RED)
+    # The stand.
+    picture.rect(12, 25, 20, 28, GREY)
+    picture.rect(7, 28, 25, 31, GREY)
+    return picture
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     savers = os.path.dirname(here)
     for name, draw in (("bouncer", scroller), ("mirrors", kaleidoscope), ("torch", spotlight),
-                       ("poly", polygons), ("popcorn", popcorn), ("original", line_chain)):
+                       ("poly", polygons), ("popcorn", popcorn), ("original", line_chain),
+                       ("solids", solids)):
         path = os.path.join(savers, name, name + ".ico")
         with open(path, "wb") as out:
             out.write(draw().encode())

@@ -440,16 +440,58 @@ TEST_F(GdiTest, DrawingMarksTheScreenDirty) {
     HDC dc = MakeScreen(20, 10);
     MoveTo(dc, 2, 3);
     LineTo(dc, 8, 5);
+    // Up to the last pixel drawn: the end point is not.
     RECT d = platform::gdi::Screen().DirtyBounds();
     EXPECT_EQ(d.left, 2);
     EXPECT_EQ(d.top, 3);
-    EXPECT_EQ(d.right, 9);
+    EXPECT_EQ(d.right, 8);
     EXPECT_EQ(d.bottom, 6);
     // Drawing that is wholly clipped marks nothing.
     platform::gdi::Screen().ClearDirty();
     MoveTo(dc, 30, 30);
     LineTo(dc, 40, 40);
     EXPECT_TRUE(platform::gdi::Screen().dirty.empty());
+}
+
+TEST_F(GdiTest, ALineMarksOnlyThePixelsItChanged) {
+    HDC dc = MakeScreen(20, 10);
+    MoveTo(dc, 2, 3);
+    LineTo(dc, 12, 3);
+    // Drawn again as it is, the line changes nothing to present.
+    platform::gdi::Screen().ClearDirty();
+    MoveTo(dc, 2, 3);
+    LineTo(dc, 12, 3);
+    EXPECT_TRUE(platform::gdi::Screen().dirty.empty());
+    // Longer, it changes only its new pixels.
+    MoveTo(dc, 2, 3);
+    LineTo(dc, 15, 3);
+    const auto& dirty = platform::gdi::Screen().dirty;
+    ASSERT_EQ(dirty.size(), 1u);
+    EXPECT_EQ(dirty[0].left, 12);
+    EXPECT_EQ(dirty[0].right, 15);
+}
+
+// A long slanted line is marked in pieces along it, not as its bounding box,
+// and every pixel that changed lies in a marked rectangle.
+TEST_F(GdiTest, ASlantedLineMarksPiecesAlongItself) {
+    HDC dc = MakeScreen(800, 600);
+    const std::vector<uint32_t> before = platform::gdi::Screen().pixels;
+    MoveTo(dc, 0, 0);
+    LineTo(dc, 799, 599);
+    MoveTo(dc, 799, 0);
+    LineTo(dc, 0, 599);
+    const platform::gdi::Surface& s = platform::gdi::Screen();
+    int64_t marked = 0;
+    for (const RECT& r : s.dirty) marked += int64_t{r.right - r.left} * (r.bottom - r.top);
+    // Each line's box is the whole screen.
+    EXPECT_LT(marked, 800 * 600 / 5);
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            if (s.Row(y)[x] == before[static_cast<size_t>(y) * s.width + x]) continue;
+            bool covered = false;
+            for (const RECT& r : s.dirty) covered |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            ASSERT_TRUE(covered) << x << "," << y;
+        }
 }
 
 TEST_F(GdiTest, FillScreenRectPaintsScreenCoordinates) {
@@ -478,6 +520,25 @@ TEST_F(GdiTest, DirtyRectanglesMerge) {
     EXPECT_EQ(s.dirty[0].right, 60);
     s.MarkDirty({-5, -5, 200, 2});
     EXPECT_EQ(s.DirtyBounds().right, 100);
+}
+
+// A full list takes a new rectangle into the one that grows least, and
+// never collapses into the bounds of all.
+TEST_F(GdiTest, AFullDirtyListMergesWhereItCostsLeast) {
+    platform::gdi::Surface s;
+    s.Resize(static_cast<int>(platform::gdi::kMaxDirtyRects) * 100, 100, 24);
+    s.trackDirty = true;
+    // Columns 4 wide and 100 apart: merging two would cost far more than
+    // presenting both.
+    for (int i = 0; i < static_cast<int>(platform::gdi::kMaxDirtyRects); ++i)
+        s.MarkDirty({i * 100, 0, i * 100 + 4, 100});
+    ASSERT_EQ(s.dirty.size(), platform::gdi::kMaxDirtyRects);
+    // Nearest to the column at 1400, so it joins that one.
+    s.MarkDirty({1430, 0, 1434, 100});
+    ASSERT_EQ(s.dirty.size(), platform::gdi::kMaxDirtyRects);
+    int64_t marked = 0;
+    for (const RECT& r : s.dirty) marked += int64_t{r.right - r.left} * (r.bottom - r.top);
+    EXPECT_EQ(marked, int64_t{platform::gdi::kMaxDirtyRects - 1} * 400 + 34 * 100);
 }
 
 }  // namespace

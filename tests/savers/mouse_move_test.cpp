@@ -44,6 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"BouncerOne", "bouncer", "ScreenSaver.Kelvo's Scroller", "1", true},
                       MoveCase{"BouncerZero", "bouncer", "ScreenSaver.Kelvo's Scroller", "0", false},
                       MoveCase{"BouncerTwo", "bouncer", "ScreenSaver.Kelvo's Scroller", "2", false},
+                      // Like every flag of its settings, the solids saver's "mousemove" is on when not 0.
+                      MoveCase{"SolidsDefault", "solids", "ScreenSaver.Kelvo's 3D Objects", "", true},
+                      MoveCase{"SolidsZero", "solids", "ScreenSaver.Kelvo's 3D Objects", "0", false},
+                      MoveCase{"SolidsTwo", "solids", "ScreenSaver.Kelvo's 3D Objects", "2", true},
                       MoveCase{"TorchDefault", "torch", "ScreenSaver.Kelvo's SpotLight", "", true},
                       MoveCase{"TorchZero", "torch", "ScreenSaver.Kelvo's SpotLight", "0", false},
                       MoveCase{"TorchTwo", "torch", "ScreenSaver.Kelvo's SpotLight", "2", false},
