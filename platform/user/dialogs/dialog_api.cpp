@@ -238,8 +238,14 @@ void CheckRadioButton(HWND dialog, int first, int last, int check) {
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
     ApiCall call("SendDlgItemMessage");
-    call.Handle(dialog).Arg(id).Arg(msg).Arg(wParam).Arg(lParam);
     HWND control = IsWindow(dialog) ? dialogs::Item(dialog, id) : 0;
+    call.Handle(dialog).Arg(id).Arg(msg);
+    // A key sent to a password field is a secret, as on every message line.
+    if (control != 0 && platform::user::CarriesPasswordKey(control, msg))
+        call.Hidden();
+    else
+        call.Arg(wParam);
+    call.Arg(lParam);
     if (control == 0) return call.Return(static_cast<LRESULT>(0));
     return call.Return(SendMessage(control, msg, wParam, lParam));
 }
