@@ -47,7 +47,9 @@ struct WipingAllocator {
 using FieldText = std::vector<char, WipingAllocator<char>>;
 
 // Wipes what lies past the text's end after it shrank.
-void WipeTail(FieldText& text) { explicit_bzero(text.data() + text.size(), text.capacity() - text.size()); }
+void WipeTail(FieldText& text) {
+    if (text.capacity() > text.size()) explicit_bzero(text.data() + text.size(), text.capacity() - text.size());
+}
 
 void Assign(FieldText& text, const char* value) {
     const size_t length = value != nullptr ? std::strlen(value) : 0;
