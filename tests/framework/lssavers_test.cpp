@@ -83,8 +83,9 @@ TEST(LsSavers, ReadsOnlyTheHeadersAndTheSectionOfALargeFile) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const uint64_t size = uint64_t(3) << 30;
-    const std::string names("\0.shstrtab\0.kelvo.desc\0", 23);
-    const std::string record("KELVO1\0PROGRAM\0BIG\0SCRNSAVE :Big One\0", 39);
+    static const char kNames[] = "\0.shstrtab\0.kelvo.desc";
+    static const char kRecord[] = "KELVO1\0PROGRAM\0BIG\0SCRNSAVE :Big One";
+    const std::string names(kNames, sizeof kNames), record(kRecord, sizeof kRecord);  // each with its last NUL
     const uint64_t namesAt = size - 4096, recordAt = namesAt + names.size(), tableAt = size - 1024;
     std::string header(64, '\0');
     std::memcpy(header.data(),

@@ -221,6 +221,8 @@ TEST_F(RcTest, HostileScriptsEndInAnError) {
         {"#define A0 1\n" + doubling + "1 DIALOG 0, 0, A62, 1\nBEGIN\nEND\n", "t.rc:64: macro A62 expands too far"},
         {"#define A0 1\n" + doubling + "#if A62\n#endif\n", "t.rc:64: macro A62 expands too far"},
         {wide, "t.rc:4096: more than 4096 files read"},
+        // Found by the fuzz target rc_script: an option as the last word.
+        {"1 WAVE PRELOAD", "t.rc:1: unexpected end of script (the script ends)"},
     };
     for (const Case& c : cases) {
         std::string expected = c.message;

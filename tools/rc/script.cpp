@@ -201,7 +201,8 @@ private:
     }
 
     void SkipMemoryOptions() {
-        while (IsMemoryOption(Peek())) ++position_;
+        // At the end Peek gives the last token again, which may be an option.
+        while (!AtEnd() && IsMemoryOption(Peek())) ++position_;
     }
 
     void Statement() {

@@ -304,7 +304,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (wParam == 0 || lParam == 0) return 0;
             char* out = reinterpret_cast<char*>(lParam);
             const size_t count = std::min<size_t>(state.text.size(), wParam - 1u);
-            std::memcpy(out, state.text.data(), count);
+            if (count != 0) std::memcpy(out, state.text.data(), count);
             out[count] = '\0';
             return static_cast<LRESULT>(count);
         }
