@@ -183,7 +183,11 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam
                 case 109: HelpRequest(dialog); return FALSE;
                 default: return FALSE;
             }
-        case WM_DESTROY: ForgetChangeFields(); return FALSE;
+        case WM_DESTROY:
+            // However the dialog ends, the stored copy goes with it.
+            ForgetChangeFields();
+            WipePassword(StoredCopy, sizeof StoredCopy);
+            return FALSE;
         default: return FALSE;
     }
 }
