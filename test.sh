@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, builds the project twice (plain, and
 # with AddressSanitizer and UndefinedBehaviorSanitizer) and runs all tests
-# in both builds.
+# in both builds, then runs every fuzz target for a bounded time
+# (scripts/fuzz.sh; KELVO_FUZZ_SECONDS sets how long, 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -15,3 +16,8 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELV
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+fuzz_seconds="${KELVO_FUZZ_SECONDS:-30}"
+if [ "$fuzz_seconds" != 0 ]; then
+  scripts/fuzz.sh "$fuzz_seconds"
+fi

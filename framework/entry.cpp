@@ -1,7 +1,8 @@
 // entry.cpp - the framework's spine: the program entry with its set-up and
 // tear-down, the two modes chosen by the command line, the full-screen
-// saver window and its message loop, the settings dialog run, and the F1
-// message-filter hook.
+// saver window and its message loop, the settings dialog run, and the
+// message-filter hook (F1 in dialogs, and the characters that the password
+// fields refuse).
 //
 // Every step is one call of the platform, in the order the life of a run in
 // scrnsave.h gives, so a trace of a run reads as that outline. Start-up
@@ -42,11 +43,13 @@ BOOL IsSwitch(LPCSTR commandLine, const char* const* switches) {
 
 int RunSaver(HINSTANCE instance, HINSTANCE previous) {
     if (!CreateSaverWindow(instance, previous)) return 0;
+    KeepStartProtection();
     MSG msg = {};
     while (GetMessage(&msg, 0, 0, 0)) {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
+    ForgetStartProtection();
     return static_cast<int>(msg.wParam);
 }
 
@@ -91,6 +94,10 @@ LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam) {
     // Message boxes, menus and the like keep their keys.
     if (code > 0) return 0;
     const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    if (msg && msg->message == WM_CHAR && RefusesPasswordChar(msg->hwnd, msg->wParam)) {
+        MessageBeep(0);
+        return 1;
+    }
     if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && msg->hwnd) {
         // Climb from the control with the focus to the dialog that holds it.
         // The bound only guards against a parent chain that never ends.

@@ -6,6 +6,13 @@
 // needs them: every buffer that held one is wiped right after, and nothing
 // here writes either to a message, a trace or a file other than the
 // profile's "Password" key.
+//
+// Protection fails closed: a run that started protected keeps the stored
+// value it read at the start, stays protected whatever "PWProtected" reads
+// later, and checks against that value when the file cannot be read when
+// the saver is about to close.
+#include <string.h>
+
 #include "proc_cast.h"
 #include "scrnsave.h"
 
@@ -17,12 +24,41 @@ HWND OldField, NewField, RetypeField, OldLabel, NewLabel, RetypeLabel, ChangeOkB
 WORD HelpStarted;
 
 // The prompt's state.
+HWND PromptField;
 BOOL IncorrectBoxUp;
 BOOL IncorrectBoxDismissed;
+
+// What a protected run read when it started.
+BOOL StartedProtected;
+BOOL StartStoredKnown;
+PasswordBuffer StartStored;
+
+// The default of the prompt's read: no stored value is "=", since '=' is
+// not in PasswordCharSet, so it comes back only when the key is missing or
+// the file cannot be read (a read that fails gives the default).
+const char kNotRead[] = "=";
 
 void ReadStoredPassword(LPSTR buffer) {
     GetPrivateProfileString(SharedStrings.passwordSection, SharedStrings.passwordKey, "", buffer, PASSWORD_BUFFER_SIZE,
                             SharedStrings.profileFile);
+}
+
+// The stored value into `buffer`; FALSE (and an empty buffer) when there
+// is none to be read.
+BOOL ReadStoredPasswordIfAny(LPSTR buffer) {
+    GetPrivateProfileString(SharedStrings.passwordSection, SharedStrings.passwordKey, kNotRead, buffer,
+                            PASSWORD_BUFFER_SIZE, SharedStrings.profileFile);
+    if (strcmp(buffer, kNotRead) != 0) return TRUE;
+    buffer[0] = '\0';
+    return FALSE;
+}
+
+// The value the prompt checks against: the file's, or when the file has
+// none to give, what a protected run read at its start. With neither, no
+// password is set and the empty entry is the right one.
+void StoredPasswordForPrompt(LPSTR buffer) {
+    if (ReadStoredPasswordIfAny(buffer)) return;
+    if (StartStoredKnown) memcpy(buffer, StartStored, PASSWORD_BUFFER_SIZE);
 }
 
 void HelpRequest(HWND dialog) {
@@ -33,6 +69,8 @@ void HelpRequest(HWND dialog) {
 void QuitHelpIfStarted(HWND dialog) {
     if (HelpStarted) WinHelp(dialog, SharedStrings.helpFile, HELP_QUIT, 0);
 }
+
+void ForgetChangeFields() { OldField = NewField = RetypeField = 0; }
 
 void EnableNewFields(BOOL enable) {
     EnableWindow(NewField, enable);
@@ -45,11 +83,14 @@ void EnableNewFields(BOOL enable) {
 BOOL ChangePasswordOk(HWND dialog) {
     PasswordBuffer oldEntry = {}, newEntry = {}, retypeEntry = {};
     GetDlgItemText(dialog, 104, oldEntry, PASSWORD_BUFFER_SIZE);
+    // A text the fields could not have taken (one set by a program) is
+    // never a right password, nor a new one.
+    BOOL oldValid = IsPasswordText(oldEntry);
     EncodePassword(oldEntry);
     GetDlgItemText(dialog, 105, newEntry, PASSWORD_BUFFER_SIZE);
     GetDlgItemText(dialog, 106, retypeEntry, PASSWORD_BUFFER_SIZE);
     BOOL written = FALSE;
-    if (StoredCopy[0] && lstrcmpi(oldEntry, StoredCopy) != 0) {
+    if (StoredCopy[0] && (lstrcmpi(oldEntry, StoredCopy) != 0 || !oldValid)) {
         MessageBox(dialog, SharedStrings.wrongOldText, SharedStrings.changeCaption, MB_ICONHAND);
         SetWindowText(NewField, "");
         SetWindowText(RetypeField, "");
@@ -57,6 +98,11 @@ BOOL ChangePasswordOk(HWND dialog) {
         SetFocus(OldField);
     } else if (lstrcmpi(newEntry, retypeEntry) != 0) {
         MessageBox(dialog, SharedStrings.mismatchText, SharedStrings.changeCaption, MB_ICONHAND);
+        SetWindowText(NewField, "");
+        SetWindowText(RetypeField, "");
+        SetFocus(NewField);
+    } else if (!IsPasswordText(newEntry)) {
+        MessageBeep(0);
         SetWindowText(NewField, "");
         SetWindowText(RetypeField, "");
         SetFocus(NewField);
@@ -135,14 +181,41 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam
                 case 109: HelpRequest(dialog); return FALSE;
                 default: return FALSE;
             }
+        case WM_DESTROY:
+            // However the dialog ends, the stored copy goes with it. The
+            // fields' handles stay known until now, since the controls still
+            // take messages between EndDialog and the end of the dialog.
+            ForgetChangeFields();
+            WipePassword(StoredCopy, sizeof StoredCopy);
+            return FALSE;
         default: return FALSE;
     }
+}
+
+BOOL RefusesPasswordChar(HWND field, WPARAM character) {
+    if (!field || (field != PromptField && field != OldField && field != NewField && field != RetypeField))
+        return FALSE;
+    // Backspace and the other control characters edit; they are no text.
+    if (character < 0x20) return FALSE;
+    return !PasswordFieldTakes(static_cast<char>(character));
+}
+
+void KeepStartProtection(void) {
+    StartedProtected = PWProtectedSetting != 0;
+    if (StartedProtected) StartStoredKnown = ReadStoredPasswordIfAny(StartStored);
+}
+
+void ForgetStartProtection(void) {
+    StartedProtected = StartStoredKnown = FALSE;
+    WipePassword(StartStored, sizeof StartStored);
 }
 
 BOOL AskPasswordToClose(HWND saverWindow) {
     HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(saverWindow, GWW_HINSTANCE));
     INT16 isProtected = ReadSettingValue(SharedStrings.pwProtectedKey, 0);
-    if (isProtected == 0) return TRUE;
+    // A file gone, replaced or unreadable reads as 0: a run that started
+    // protected asks all the same.
+    if (isProtected == 0 && !StartedProtected) return TRUE;
     FARPROC proc = MakeProcInstance(ProcCast<FARPROC>(DLGGETPASSWORD), instance);
     if (!proc) return FALSE;
     int result = DialogBox(instance, MAKEINTRESOURCE(2001), saverWindow, ProcCast<DLGPROC>(proc));
@@ -168,7 +241,8 @@ BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
             int left = GetSystemMetrics(SM_CXSCREEN) / 2 + (rect.left - rect.right) / 2;
             int top = GetSystemMetrics(SM_CYSCREEN) / 2 + (rect.top - rect.bottom) / 2;
             MoveWindow(dialog, left, top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
-            PostMessage(GetDlgItem(dialog, 107), EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
+            PromptField = GetDlgItem(dialog, 107);
+            PostMessage(PromptField, EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
             ShowWindow(dialog, SW_SHOWNORMAL);
             EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_GRAYED | MF_DISABLED);
             return TRUE;
@@ -177,13 +251,15 @@ BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
             if (wParam == IDOK) {
                 PasswordBuffer typed = {}, stored = {};
                 GetDlgItemText(dialog, 107, typed, PASSWORD_BUFFER_SIZE);
-                ReadStoredPassword(stored);
+                StoredPasswordForPrompt(stored);
+                BOOL valid = IsPasswordText(typed);
                 EncodePassword(typed);
-                BOOL right = lstrcmpi(typed, stored) == 0;
+                BOOL right = lstrcmpi(typed, stored) == 0 && valid;
                 WipePassword(typed, sizeof typed);
                 WipePassword(stored, sizeof stored);
                 if (right) {
                     EndDialog(dialog, 1);
+                    PromptField = 0;
                     return TRUE;
                 }
                 // One try per prompt: after the box the prompt ends as Cancel
@@ -197,14 +273,17 @@ BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
                 IncorrectBoxUp = FALSE;
                 GetSystemMenu(dialog, TRUE);
                 EndDialog(dialog, 0);
+                PromptField = 0;
                 return TRUE;
             }
             if (wParam == IDCANCEL) {
                 GetSystemMenu(dialog, TRUE);
                 EndDialog(dialog, 0);
+                PromptField = 0;
                 return TRUE;
             }
             return FALSE;
+        case WM_DESTROY: PromptField = 0; return FALSE;
         case WM_SYSCOMMAND:
             switch (wParam) {
                 case SC_NEXTWINDOW:

@@ -40,14 +40,17 @@
  *         CreateWindowEx -> SaverWindow
  *           SCREENSAVERPROC(WM_CREATE)
  *             ReadCommonSettings / LoadSharedStrings, the saver's settings
+ *       KeepStartProtection                          protected: the stored value
  *       GetMessage / TranslateMessage / DispatchMessage until WM_QUIT
  *         SCREENSAVERPROC(WM_TIMER, WM_ERASEBKGND, ...)
  *           DefaultSaverProc(...)                    input -> close attempt
- *             AskPasswordToClose(SaverWindow)        when "PWProtected"
+ *             AskPasswordToClose(SaverWindow)        when "PWProtected" or
+ *                                                    started protected
  *               DialogBox 2001 DLGGETPASSWORD
  *                 DialogBox 2002 DLGINVALIDPASSWORD  after a wrong entry
  *             PostMessage WM_CLOSE                   when allowed
  *           DefaultSaverProc(WM_DESTROY) -> PostQuitMessage(0)
+ *       ForgetStartProtection
  *       exit code = wParam of WM_QUIT (0)
  *     settings mode ("/c", or anything else without an owner):
  *       RunSettingsDialog(instance, withOwner)
@@ -66,7 +69,8 @@
  *     return the exit code
  *
  * F1 in any dialog of the program reaches that dialog as SaverHelpMessage
- * through the hook; message boxes keep the key.
+ * through the hook; message boxes keep the key. The hook also refuses, with
+ * a beep, the characters a password field does not take.
  */
 #pragma once
 
@@ -170,6 +174,11 @@ LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam);
 extern const char PasswordMixChar;
 /* Whether a byte may appear in a scrambled character (PasswordCharSet). */
 BOOL InPasswordCharSet(BYTE c);
+/* Whether a password field takes a typed character: whether it is in
+   PasswordCharSet once upper-cased. Others are refused with a beep. */
+BOOL PasswordFieldTakes(char c);
+/* Whether every character of a text is one the password fields take. */
+BOOL IsPasswordText(LPCSTR text);
 char MixIfPrintable(char c, WORD mixingValue);
 void ScramblePassword(LPSTR text);
 void EncodePassword(LPSTR text);
@@ -179,6 +188,14 @@ void WipePassword(void* buffer, size_t size);
 /* TRUE when the saver may close: at once when it is not protected,
    otherwise after the right password was typed into the prompt. */
 BOOL AskPasswordToClose(HWND saverWindow);
+/* Run mode, once the saver window exists: a run that started protected
+   (PWProtectedSetting, read at WM_CREATE) keeps the stored value and stays
+   protected until ForgetStartProtection, after the message loop. */
+void KeepStartProtection(void);
+void ForgetStartProtection(void);
+/* Whether a WM_CHAR for `field` is a character a password field of the
+   open password dialogs must refuse (the help hook beeps and drops it). */
+BOOL RefusesPasswordChar(HWND field, WPARAM character);
 
 BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those that
 # are missing. Runs apt-get as root, or through sudo for an ordinary user.
+# "deps.sh fuzz" installs what the fuzz targets need besides (clang and its
+# libFuzzer), which the ordinary build does not.
 set -euo pipefail
 
 packages=(
@@ -9,6 +11,9 @@ packages=(
   libsdl2-dev libpng-dev libgif-dev libx11-dev
   xvfb libxtst6
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

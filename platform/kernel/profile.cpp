@@ -4,32 +4,40 @@
 // Reading follows the classic rules: section and key names match without
 // regard to case, blanks around names and values are ignored, a value in
 // matching quotes loses them, and the first section or key of a name wins
-// when a file has duplicates. Any bytes at all are read without harm; lines
-// end at LF (a CR before it belongs to the line end).
+// when a file has duplicates. Any bytes at all are read without harm; a
+// line ends at LF, CR LF or a lone CR.
 //
 // The store never loses data. Several savers and dialogs may write one file
 // at the same moment from different processes, so every write is a
 // read-modify-write under an exclusive lock (flock on a sidecar file
-// ".NAME.lock" beside the file: the rename below replaces the file's inode,
-// so the file itself cannot carry the lock). The new text goes to a
-// temporary file in the same directory, is flushed to disk and renamed over
-// the old file, which keeps its permission bits. Everything the write does
-// not touch stays byte for byte: other sections and keys, comments, blank
-// lines, their order, CR LF line ends, a missing final newline (unless the
-// write appends after it). A write that cannot complete leaves the old file
-// as it was and returns FALSE. Names cannot change the file's structure: a
-// section with ']' or a line break, a key with '=' or a line break or
-// starting with '[' or ';', and a value with a line break are refused.
+// ".NAME.lock" beside the name the program uses: the rename below replaces
+// the file's inode, so the file itself cannot carry the lock). The new text
+// goes to a temporary file in the file's directory, unnamed until it is
+// complete and flushed to disk, then renamed over the old file, which keeps
+// its permission bits; a writer killed in the moment between naming and
+// renaming leaves a copy that the next writer removes under the lock.
+// Everything the write does not touch stays byte for byte: other sections
+// and keys, comments, blank lines, their order, the file's line ends, a
+// missing final newline (unless the write appends after it). A write that
+// cannot complete leaves the old file as it was and returns FALSE, and so
+// does a write to a file that may not be written (mode 0444, or not the
+// writer's to write), as opening it for writing would on the classic
+// platform. Names cannot change the file's structure: a section with ']' or
+// a line break, a key with '=' or a line break or starting with '[' or ';',
+// and a value with a line break are refused.
 //
 // Reads are cheap: the file's text is kept, keyed by its device, inode,
 // size and modification time, with the answers already looked up in it, so
 // repeated reads of a large file do not scan it again.
 //
 // The value of the key "Password" (any case) is a secret: it shows as
-// <hidden> in the trace, whichever way it goes.
+// <hidden> in the trace, whichever way it goes, and a process that has
+// read or written it can no longer be dumped or attached to by others.
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +46,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <optional>
@@ -87,6 +96,14 @@ std::string Fold(std::string_view s) {
 
 bool IsSecretKey(const char* key) { return key && EqualFolded(Trim(key), "Password"); }
 
+// A process that holds the password (and what was typed to match it) is
+// not dumpable: no core file, no other process of the user reading its
+// memory.
+void KeepSecretFromDumps() {
+    static bool done = false;
+    if (!done) done = prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
+}
+
 // ---- Parsing -------------------------------------------------------------
 
 // One line: [begin, end) is its text without the line end; `next` is where
@@ -101,12 +118,19 @@ struct Line {
 Line LineAt(std::string_view text, size_t pos) {
     Line line;
     line.begin = pos;
-    const void* nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
-    size_t stop = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text.data()) : text.size();
-    line.next = nl ? stop + 1 : stop;
-    line.end = (nl && stop > pos && text[stop - 1] == '\r') ? stop - 1 : stop;
+    size_t stop = pos;
+    while (stop < text.size() && text[stop] != '\n' && text[stop] != '\r') ++stop;
+    line.end = stop;
+    if (stop == text.size())
+        line.next = stop;
+    else if (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n')
+        line.next = stop + 2;
+    else
+        line.next = stop + 1;
     return line;
 }
+
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 std::string_view TextOf(std::string_view text, const Line& line) {
     std::string_view s = text.substr(line.begin, line.end - line.begin);
@@ -321,6 +345,10 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    void Reset(int fd) {
+        Close();
+        fd_ = fd;
+    }
     bool Close() {
         int fd = fd_;
         fd_ = -1;
@@ -331,13 +359,17 @@ private:
     int fd_;
 };
 
-// Removes the temporary file unless the rename took it.
+// Removes the named temporary file unless the rename took it.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    TemporaryFile() = default;
     ~TemporaryFile() {
         if (!path_.empty()) unlink(path_.c_str());
     }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    void Name(std::string path) { path_ = std::move(path); }
+    const std::string& path() const { return path_; }
     void Release() { path_.clear(); }
 
 private:
@@ -357,27 +389,99 @@ bool WriteAll(int fd, std::string_view data) {
 // An edit changes the text in place; false refuses the write.
 using Edit = std::function<bool(std::string& text)>;
 
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The temporary names: "." + the file's name + "." + six letters or digits.
+constexpr char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kSuffixLength = 6;
+
+bool IsTemporaryName(std::string_view name, std::string_view base) {
+    if (name.size() != base.size() + 2 + kSuffixLength || name[0] != '.') return false;
+    if (name.substr(1, base.size()) != base || name[base.size() + 1] != '.') return false;
+    for (char c : name.substr(base.size() + 2))
+        if (!std::strchr(kNameCharacters, c) || c == 0) return false;
+    return true;
+}
+
+std::string TemporaryName(const std::string& directory, const std::string& base) {
+    static unsigned long long counter = 0;
+    unsigned long long value = (static_cast<unsigned long long>(getpid()) << 32) ^ ++counter ^
+                               static_cast<unsigned long long>(time(nullptr)) * 2654435761ull;
+    std::string name = directory + "/." + base + ".";
+    for (size_t i = 0; i < kSuffixLength; ++i) {
+        name += kNameCharacters[value % (sizeof kNameCharacters - 1)];
+        value = value / (sizeof kNameCharacters - 1) + 0x9E3779B97F4A7C15ull * (i + 1);
+    }
+    return name;
+}
+
+// Copies left by writers that were killed between naming their temporary
+// file and renaming it. Only a writer that holds the lock makes such
+// files, so under the lock every one of them is stale.
+void RemoveStaleCopies(const std::string& directory, const std::string& base) {
+    DIR* listing = opendir(directory.c_str());
+    if (!listing) return;
+    std::vector<std::string> stale;
+    while (struct dirent* entry = readdir(listing))
+        if (IsTemporaryName(entry->d_name, base)) stale.push_back(directory + "/" + entry->d_name);
+    closedir(listing);
+    for (const std::string& path : stale) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    }
+}
+
+// Whether the file, as it is now, may be written: someone may write it
+// (mode 0444 is the classic read-only attribute, for root too) and this
+// process may.
+bool Writable(const std::string& path, const struct stat& st) {
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Gives an unnamed temporary file a name in `directory`.
+bool NameTemporary(int fd, const std::string& directory, const std::string& base, TemporaryFile* temporary) {
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = TemporaryName(directory, base);
+        if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
+            linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary->Name(name);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
 bool Rewrite(std::string path, bool inProfileDirectory, const Edit& edit) {
     if (path.empty()) return false;
-    size_t slash = path.rfind('/');
-    std::string directory = path.substr(0, slash);
-    if (directory.empty()) directory = "/";
+    std::string directory = DirectoryOf(path);
     if (inProfileDirectory && !MakeDirectories(directory)) return false;
 
+    // The lock lives beside the name the program uses, even when that name
+    // is a symbolic link.
+    std::string lockPath = directory + "/." + BaseOf(path) + ".lock";
     // A profile that is a symbolic link is written where it points.
     struct stat st;
     if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         if (char* real = realpath(path.c_str(), nullptr)) {
             path = real;
             std::free(real);
-            slash = path.rfind('/');
-            directory = path.substr(0, slash);
-            if (directory.empty()) directory = "/";
+            directory = DirectoryOf(path);
         }
     }
-    std::string base = path.substr(slash + 1);
+    std::string base = BaseOf(path);
 
-    std::string lockPath = directory + "/." + base + ".lock";
     int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     // flock works on a descriptor opened for reading too, for a lock file
     // that another user made.
@@ -387,6 +491,7 @@ bool Rewrite(std::string path, bool inProfileDirectory, const Edit& edit) {
     while (flock(lock.get(), LOCK_EX) != 0) {
         if (errno != EINTR) return false;
     }
+    RemoveStaleCopies(directory, base);
 
     // Read the current text under the lock. A file that exists but cannot
     // be read must not be replaced: its content would be lost.
@@ -399,6 +504,7 @@ bool Rewrite(std::string path, bool inProfileDirectory, const Edit& edit) {
         Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
         if (file.get() >= 0) {
             if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) return false;
+            if (!Writable(path, st)) return false;
             if (!ReadAll(file.get(), &text)) return false;
             exists = true;
             mode = st.st_mode & 07777;
@@ -412,22 +518,35 @@ bool Rewrite(std::string path, bool inProfileDirectory, const Edit& edit) {
     if (!edit(updated)) return false;
     if (exists && updated == text) return true;
 
-    std::string pattern = directory + "/." + base + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    Descriptor out(mkstemp(name.data()));
-    if (out.get() < 0) return false;
-    TemporaryFile temporary(name.data());
-    if (!WriteAll(out.get(), updated)) return false;
-    if (fchmod(out.get(), mode) != 0) return false;
-    if (owner != getuid() || group != getgid()) {
-        // Keep the file its owner's when someone else (root) edits it; when
-        // that is not allowed the file simply becomes the writer's.
-        if (fchown(out.get(), owner, group) != 0) errno = 0;
+    // The new text goes into a file without a name where the system can
+    // make one, so that a writer killed before it is complete leaves
+    // nothing behind; elsewhere into a named one.
+    auto fill = [&](int fd) {
+        if (!WriteAll(fd, updated) || fchmod(fd, mode) != 0) return false;
+        if (owner != getuid() || group != getgid()) {
+            // Keep the file its owner's when someone else (root) edits it;
+            // when that is not allowed the file simply becomes the writer's.
+            if (fchown(fd, owner, group) != 0) errno = 0;
+        }
+        return fsync(fd) == 0;
+    };
+    TemporaryFile temporary;
+    Descriptor out(open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (out.get() >= 0) {
+        if (!fill(out.get())) return false;
+        if (!NameTemporary(out.get(), directory, base, &temporary)) out.Reset(-1);
     }
-    if (fsync(out.get()) != 0) return false;
+    if (temporary.path().empty()) {
+        std::string pattern = directory + "/." + base + ".XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back(0);
+        out.Reset(mkstemp(name.data()));
+        if (out.get() < 0) return false;
+        temporary.Name(name.data());
+        if (!fill(out.get())) return false;
+    }
     if (!out.Close()) return false;
-    if (rename(name.data(), path.c_str()) != 0) return false;
+    if (rename(temporary.path().c_str(), path.c_str()) != 0) return false;
     temporary.Release();
     // Make the rename itself durable; a failure here loses nothing.
     Descriptor dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -435,9 +554,17 @@ bool Rewrite(std::string path, bool inProfileDirectory, const Edit& edit) {
     return true;
 }
 
+// The line end the file's first line has (LF for a file without one).
 std::string NewlineOf(std::string_view text) {
-    size_t nl = text.find('\n');
-    return (nl != std::string_view::npos && nl > 0 && text[nl - 1] == '\r') ? "\r\n" : "\n";
+    Line first = LineAt(text, 0);
+    return first.terminated() ? std::string(text.substr(first.end, first.next - first.end)) : "\n";
+}
+
+// The last line of a text that is not empty.
+Line LastLine(std::string_view text) {
+    Line line = LineAt(text, 0);
+    while (line.next < text.size()) line = LineAt(text, line.next);
+    return line;
 }
 
 // Removes [begin, next) of a line; when that line ends the file without a
@@ -445,8 +572,8 @@ std::string NewlineOf(std::string_view text) {
 // it did.
 void EraseLines(std::string& text, size_t begin, size_t next, bool terminated) {
     if (!terminated && begin > 0) {
-        size_t cut = begin - 1;  // the '\n' before
-        if (cut > 0 && text[cut - 1] == '\r') --cut;
+        size_t cut = begin - 1;  // the line end before: LF, CR or CR LF
+        if (text[cut] == '\n' && cut > 0 && text[cut - 1] == '\r') --cut;
         begin = cut;
     }
     text.erase(begin, next - begin);
@@ -479,13 +606,10 @@ bool SetKey(std::string& text, std::string_view section, std::string_view key, s
     }
     std::string tail;
     if (!text.empty()) {
-        if (text.back() != '\n') tail += nl;
+        if (!IsLineEnd(text.back())) tail += nl;
         // A blank line between the last section and the new one, unless
         // the file already ends with one.
-        size_t lastStart = text.rfind('\n', text.size() - 1 - (text.back() == '\n' ? 1 : 0));
-        lastStart = lastStart == std::string::npos ? 0 : lastStart + 1;
-        Line last = LineAt(text, lastStart);
-        if (!Trim(TextOf(text, last)).empty()) tail += nl;
+        if (!Trim(TextOf(text, LastLine(text))).empty()) tail += nl;
     }
     text += tail + "[" + std::string(section) + "]" + nl + entry + nl;
     return true;
@@ -501,7 +625,7 @@ bool DeleteKey(std::string& text, std::string_view section, std::string_view key
 
 bool DeleteSection(std::string& text, std::string_view section) {
     if (auto range = FindSection(text, section)) {
-        bool terminated = range->end > 0 && text[range->end - 1] == '\n';
+        bool terminated = range->end > 0 && IsLineEnd(text[range->end - 1]);
         EraseLines(text, range->header, range->end, terminated);
     }
     return true;
@@ -699,6 +823,7 @@ void TraceReadResult(ApiCall& call, bool secret, const char* buffer, int count, 
 int ProfileString(ApiCall& call, LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size, LPCSTR file,
                   bool traceFile = true) {
     bool secret = IsSecretKey(key);
+    if (secret) KeepSecretFromDumps();
     call.Text(section).Text(key);
     if (secret)
         call.Hidden();
@@ -715,6 +840,7 @@ int ProfileString(ApiCall& call, LPCSTR section, LPCSTR key, LPCSTR defaultValue
 }
 
 int ProfileInt(ApiCall& call, LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file, bool traceFile = true) {
+    if (IsSecretKey(key)) KeepSecretFromDumps();
     call.Text(section).Text(key).Arg(defaultValue);
     if (traceFile) call.Text(file);
     const char* from = call.Fail() ? nullptr : file;
@@ -728,6 +854,7 @@ int ProfileInt(ApiCall& call, LPCSTR section, LPCSTR key, int defaultValue, LPCS
 }
 
 BOOL ProfileWrite(ApiCall& call, LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file, bool traceFile = true) {
+    if (IsSecretKey(key)) KeepSecretFromDumps();
     call.Text(section).Text(key);
     if (IsSecretKey(key) && value)
         call.Hidden();

@@ -115,7 +115,7 @@ using namespace platform::user;
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ApiCall call("DefWindowProc");
-    call.Handle(hwnd).Raw(MessageName(message)).Arg(wParam).Raw(ParamText(message, lParam));
+    TraceMessageArgs(call, hwnd, message, wParam, lParam);
     Window* w = WindowOf(hwnd);
     if (!w) return call.Return<LRESULT>(0);
     switch (message) {

@@ -395,13 +395,27 @@ std::string ParamText(UINT message, LPARAM lParam) {
     return std::to_string(lParam);
 }
 
+bool CarriesPasswordKey(HWND hwnd, UINT message) {
+    if (message < WM_KEYFIRST || message > WM_KEYLAST) return false;
+    Window* w = WindowOf(hwnd);
+    return w && (w->style & ES_PASSWORD) && ClassNameOf(hwnd) == "EDIT";
+}
+
+// Keys typed into a password field would spell the password out, on every
+// line that shows a message: the dispatch, the call that sent or posted it,
+// and DefWindowProc.
+void TraceMessageArgs(ApiCall& call, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    call.Handle(hwnd).Raw(MessageName(message));
+    if (CarriesPasswordKey(hwnd, message))
+        call.Hidden();
+    else
+        call.Arg(wParam);
+    call.Raw(ParamText(message, lParam));
+}
+
 void TraceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!trace::MessagesEnabled()) return;
-    // Keys typed into a password field would spell the password out.
-    std::string first = std::to_string(wParam);
-    if (message >= WM_KEYFIRST && message <= WM_KEYLAST)
-        if (Window* w = WindowOf(hwnd); w && (w->style & ES_PASSWORD) && ClassNameOf(hwnd) == "EDIT")
-            first = trace::Hidden();
+    std::string first = CarriesPasswordKey(hwnd, message) ? trace::Hidden() : std::to_string(wParam);
     trace::WriteLine("> " + TraceName(hwnd) + " " + MessageName(message) + "(" + first + ", " +
                      ParamText(message, lParam) + ")");
 }
@@ -509,7 +523,7 @@ void platform::PushInput(const InputEvent& event) {
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ApiCall call("PostMessage");
-    call.Handle(hwnd).Raw(MessageName(message)).Arg(wParam).Raw(ParamText(message, lParam));
+    TraceMessageArgs(call, hwnd, message, wParam, lParam);
     if (call.Fail()) return call.Return(FALSE);
     State& s = S();
     std::vector<HWND> targets;
@@ -528,7 +542,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ApiCall call("SendMessage");
-    call.Handle(hwnd).Raw(MessageName(message)).Arg(wParam).Raw(ParamText(message, lParam));
+    TraceMessageArgs(call, hwnd, message, wParam, lParam);
     if (hwnd == 0xFFFF) {
         for (HWND h : TopLevelWindows()) Send(h, message, wParam, lParam);
         return call.Return<LRESULT>(0);
@@ -539,7 +553,8 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ApiCall call("CallWindowProc");
-    call.Raw(proc ? "proc" : "NULL").Handle(hwnd).Raw(MessageName(message)).Arg(wParam).Raw(ParamText(message, lParam));
+    call.Raw(proc ? "proc" : "NULL");
+    TraceMessageArgs(call, hwnd, message, wParam, lParam);
     if (!proc) return call.Return<LRESULT>(0);
     TraceMessage(hwnd, message, wParam, lParam);
     CallbackScope scope;
@@ -646,7 +661,7 @@ BOOL TranslateMessage(const MSG* msg) {
 LRESULT DispatchMessage(const MSG* msg) {
     ApiCall call("DispatchMessage");
     if (!msg) return call.Return<LRESULT>(0);
-    call.Handle(msg->hwnd).Raw(MessageName(msg->message)).Arg(msg->wParam).Raw(ParamText(msg->message, msg->lParam));
+    TraceMessageArgs(call, msg->hwnd, msg->message, msg->wParam, msg->lParam);
     State& s = S();
     if (msg->message == WM_TIMER && msg->lParam) {
         for (const Timer& t : s.timers)

@@ -26,6 +26,11 @@ int FrameWidth(DWORD style, DWORD exStyle);
 // A window's class name as registered (empty for a bad handle).
 std::string ClassNameOf(HWND hwnd);
 
+// Whether a message is a key or character message for a password field
+// (an ES_PASSWORD edit): its wParam is a key typed into the field, which no
+// trace may show.
+bool CarriesPasswordKey(HWND hwnd, UINT message);
+
 // Top-level windows in z-order, topmost first (for dumps and scripts).
 std::vector<HWND> TopLevelWindows();
 

@@ -282,6 +282,10 @@ std::string MessageName(UINT message);
 // An lParam as traces write it: pointers as "ptr", WM_SETTEXT's text quoted.
 std::string ParamText(UINT message, LPARAM lParam);
 void TraceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// A message as call traces write it: the window, the message's name, the
+// wParam (hidden when it is a key typed into a password field) and the
+// lParam as ParamText gives it.
+void TraceMessageArgs(ApiCall& call, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void ApplyCursor();
 // What a window leaves in the queue when it goes: its timers and messages.
 void DestroyTimersOf(HWND hwnd);

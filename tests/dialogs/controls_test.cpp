@@ -401,24 +401,50 @@ TEST_F(DialogTest, GroupBoxLetsClicksAndPaintThrough) {
     }
 }
 
-// The message trace never spells out what is typed into a password field.
-TEST_F(Controls, MessageTraceHidesKeysTypedIntoAPasswordField) {
+// No trace line spells out what is typed into a password field: not the
+// dispatch, not DefWindowProc, not a call that sends or posts a key to it,
+// nor whether Shift was down for a character.
+TEST_F(Controls, TraceHidesKeysTypedIntoAPasswordField) {
     char path[] = "/tmp/password_trace_XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
     SendMessage(dialog_, WM_NEXTDLGCTL, Item(402), TRUE);
-    ASSERT_TRUE(platform::trace::Open(path, true));
-    Key('Q');
-    Pump(dialog_);
-    platform::trace::Close();
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
+    for (bool messages : {false, true}) {
+        ASSERT_TRUE(platform::trace::Open(path, messages));
+        Key('Q');
+        ShiftKey('W');
+        Pump(dialog_);
+        // A program's own calls with key messages for the field.
+        SendMessage(Item(402), WM_CHAR, 'e', 1);
+        PostMessage(Item(402), WM_KEYUP, 'E', 1);
+        SendDlgItemMessage(dialog_, 402, WM_CHAR, 'r', 1);
+        CallWindowProc(GetWindowProc(Item(402)), Item(402), WM_CHAR, 't', 1);
+        Pump(dialog_);
+        platform::trace::Close();
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(Text(402), "qWert");
+        EXPECT_EQ(text.str().find("GetKeyState("), std::string::npos) << text.str();
+        // Every key message for the field (hwnd and message on one line)
+        // shows <hidden> where its key would be.
+        const std::string field = platform::TraceName(Item(402));
+        std::istringstream lines(text.str());
+        std::string line;
+        int keyLines = 0;
+        while (std::getline(lines, line)) {
+            for (const char* name : {"WM_KEYDOWN", "WM_KEYUP", "WM_CHAR"}) {
+                for (const std::string& form : {field + ", " + name + ", ", field + " " + name + "("}) {
+                    size_t at = line.find(form);
+                    if (at == std::string::npos) continue;
+                    ++keyLines;
+                    EXPECT_EQ(line.compare(at + form.size(), 8, "<hidden>"), 0) << line;
+                }
+            }
+        }
+        EXPECT_GE(keyLines, messages ? 12 : 6) << text.str();
+        SetWindowText(Item(402), "");
+    }
     std::remove(path);
-    EXPECT_EQ(Text(402), "q");
-    EXPECT_NE(text.str().find("WM_CHAR(<hidden>"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("WM_KEYDOWN(<hidden>"), std::string::npos) << text.str();
-    EXPECT_EQ(text.str().find("(113,"), std::string::npos) << text.str();  // 'q'
-    EXPECT_EQ(text.str().find("(81,"), std::string::npos) << text.str();   // VK 'Q'
 }

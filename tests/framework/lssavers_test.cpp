@@ -1,9 +1,14 @@
 // lssavers_test.cpp - lssavers lists the savers of a directory by the
 // descriptions in their files, and skips with a message what is not ELF or
-// is cut short, without running anything.
+// is cut short, without running anything or reading more of a file than
+// its headers and the one section.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -79,6 +84,74 @@ TEST(LsSavers, TheFamilysFolderListsOnlyTheFamily) {
         std::string program = line.substr(line.find('\t') + 1);
         EXPECT_TRUE(fs::is_directory(fs::path(sourceEnv) / "savers" / program)) << line;
     }
+}
+
+namespace {
+
+void Put(std::string& bytes, size_t at, uint64_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+}
+
+}  // namespace
+
+TEST(LsSavers, ReadsOnlyTheHeadersAndTheSectionOfALargeFile) {
+    // A 3 GB file, nearly all of it a hole, with the section names, the
+    // description and the section headers at its very end. Listing it under
+    // an address-space limit far below its size shows that it is not read
+    // whole.
+    const char* binEnv = std::getenv("KELVO_BIN");
+    ASSERT_NE(binEnv, nullptr);
+    fs::path bin = binEnv;
+    fs::path dir = fs::temp_directory_path() / ("kelvo-lssavers-big-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const uint64_t size = uint64_t(3) << 30;
+    static const char kNames[] = "\0.shstrtab\0.kelvo.desc";
+    static const char kRecord[] = "KELVO1\0PROGRAM\0BIG\0SCRNSAVE :Big One";
+    const std::string names(kNames, sizeof kNames), record(kRecord, sizeof kRecord);  // each with its last NUL
+    const uint64_t namesAt = size - 4096, recordAt = namesAt + names.size(), tableAt = size - 1024;
+    std::string header(64, '\0');
+    std::memcpy(header.data(),
+                "\x7f"
+                "ELF\x02\x01\x01",
+                7);
+    Put(header, 0x28, tableAt, 8);  // e_shoff
+    Put(header, 0x3A, 64, 2);       // e_shentsize
+    Put(header, 0x3C, 3, 2);        // e_shnum: none, the names, the description
+    Put(header, 0x3E, 1, 2);        // e_shstrndx
+    std::string table(3 * 64, '\0');
+    Put(table, 64 + 0, 1, 4);  // ".shstrtab"
+    Put(table, 64 + 4, 3, 4);  // SHT_STRTAB
+    Put(table, 64 + 0x18, namesAt, 8);
+    Put(table, 64 + 0x20, names.size(), 8);
+    Put(table, 128 + 0, 11, 4);  // ".kelvo.desc"
+    Put(table, 128 + 4, 1, 4);   // SHT_PROGBITS
+    Put(table, 128 + 0x18, recordAt, 8);
+    Put(table, 128 + 0x20, record.size(), 8);
+    fs::path big = dir / "big";
+    int fd = open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
+    ASSERT_GE(fd, 0);
+    bool written =
+        ftruncate(fd, static_cast<off_t>(size)) == 0 &&
+        pwrite(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size()) &&
+        pwrite(fd, names.data(), names.size(), static_cast<off_t>(namesAt)) == static_cast<ssize_t>(names.size()) &&
+        pwrite(fd, record.data(), record.size(), static_cast<off_t>(recordAt)) == static_cast<ssize_t>(record.size()) &&
+        pwrite(fd, table.data(), table.size(), static_cast<off_t>(tableAt)) == static_cast<ssize_t>(table.size());
+    close(fd);
+    if (!written) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "cannot make a large sparse file here";
+    }
+    std::string limit = "ulimit -v 262144; ";  // 256 MB
+#if defined(__SANITIZE_ADDRESS__)
+    limit.clear();  // the sanitizer's shadow memory needs far more address space
+#endif
+    std::string command = "sh -c '" + limit + (bin / "lssavers").string() + " " + dir.string() + "' >" +
+                          (dir / "out").string() + " 2>" + (dir / "err").string();
+    int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << ReadAll(dir / "err");
+    EXPECT_EQ(ReadAll(dir / "out"), "Big One\tbig\n") << ReadAll(dir / "err");
+    fs::remove_all(dir);
 }
 
 // The upper-case procedures are found by name in the built files: the

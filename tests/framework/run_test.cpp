@@ -580,3 +580,148 @@ TEST_F(FrameworkRun, PromptIsTitledCentredAndKeepsItsCloseItemGrey) {
     EXPECT_NE(result.Lines("EnableMenuItem(")[0].find(", 61536, 3)"), std::string::npos);
     EXPECT_EQ(result.Lines("GetSystemMenu(").size(), 2u);
 }
+
+TEST_F(FrameworkRun, KeysTypedIntoPasswordFieldsNeverReachTheTrace) {
+    // Typed key by key at the prompt and in Change Password, with and
+    // without the message trace: no line shows a key code for a password
+    // field, nor whether Shift was down for one.
+    const std::string typing = "key S\nkey E\nkey shift+C\nkey R\nkey E\nkey T\nkey 7\n";
+    struct Case {
+        const char* what;
+        std::string ini, script;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"prompt", Protected("Secret7"),
+         std::string(kSaver) + "key SPACE\nwait-dialog 2001\n" + typing + "press IDOK\n", kRun},
+        {"change password", Protected("Secret7"),
+         "wait-dialog 2003\npress 109\nwait-dialog 2000\n" + typing + "key TAB\n" + typing + "key TAB\n" + typing +
+             "press IDCANCEL\nwait-gone dialog 2000\npress IDCANCEL\n",
+         kSettings},
+    };
+    for (const Case& c : cases) {
+        for (bool messages : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (messages ? " with messages" : ""));
+            run_.WriteIni(c.ini);
+            std::vector<std::string> switches = kShort;
+            if (messages) switches.push_back("--trace-messages");
+            RunResult result = Run(c.script, c.words, switches);
+            EXPECT_EQ(result.Count("GetKeyState("), 0) << result.trace;
+            // The fields' handles, then every key message line for one.
+            std::vector<std::string> fields;
+            for (const std::string& line : result.Lines("GetDlgItem(")) {
+                int id = 0;
+                char handle[32] = {};
+                if (std::sscanf(line.c_str(), "GetDlgItem(%*[^,], %d) = %31s", &id, handle) == 2 && id >= 104 &&
+                    id <= 107)
+                    fields.push_back(handle);
+            }
+            ASSERT_FALSE(fields.empty()) << result.trace;
+            int keyLines = 0;
+            for (const std::string& line : result.Lines(""))
+                for (const std::string& field : fields)
+                    for (const char* name : {"WM_KEYDOWN", "WM_KEYUP", "WM_CHAR"})
+                        for (const std::string& form : {field + ", " + name + ", ", field + " " + name + "("}) {
+                            size_t at = line.find(form);
+                            if (at == std::string::npos) continue;
+                            ++keyLines;
+                            EXPECT_EQ(line.compare(at + form.size(), 8, "<hidden>"), 0) << line;
+                        }
+            EXPECT_GT(keyLines, 0) << result.trace;
+        }
+    }
+}
+
+TEST_F(FrameworkRun, NoOtherPasswordPassesForTheOneSet) {
+    // Set through one program, typed key by key ...
+    run_.WriteIni(Section("PWProtected=1\n") + "[ScreenSaver.Kelvo's Second Fixture]\nPWProtected=1\n");
+    RunResult result =
+        Run("wait-dialog 2003\npress 109\nwait-dialog 2000\nset-text 105 \"HUNTER2ZZ\"\n"
+            "set-text 106 \"hunter2zz\"\npress IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
+            kSettings);
+    ASSERT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("HUNTER2ZZ"));
+    // ... and asked for by another: the texts that once passed for it are
+    // refused, their odd characters with a beep each; the password passes.
+    struct Case {
+        const char* typed;
+        int beeps;
+        bool closes;
+    } cases[] = {
+        {"hunter;zz", 1, false}, {"HUN]ER2ZZ", 1, false},
+        {"HUNTER2Z", 0, false},  {"hunter 2zz", 1, true},  // the space is refused: what is left is right
+        {"hunter2zz", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string script = std::string(kSaver) + "key SPACE\nwait-dialog 2001\nset-text 107 \"" + c.typed +
+                             "\"\npress IDOK\n" +
+                             (c.closes ? kClosed : "wait-dialog 2002\npress IDOK\nwait-gone dialog 2001\nwait 300\n");
+        result = Run(script, kRun, kShort, "fixture2");
+        EXPECT_EQ(result.status, c.closes ? 0 : kStillRunning) << result.errors;
+        EXPECT_EQ(result.Count("MessageBeep("), c.beeps) << result.trace;
+    }
+}
+
+TEST_F(FrameworkRun, TextsTheFieldsRefuseNeverPassNorAreSet) {
+    // Without the hook that refuses characters as they are typed, the check
+    // itself refuses a text that holds any: it never passes at the prompt,
+    // and Change Password beeps and keeps the dialog open.
+    const std::vector<std::string> noHook = {"--for=5000", "--fail=SetWindowsHook"};
+    run_.WriteIni(Protected("HUNTER2ZZ"));
+    RunResult result = Run(std::string(kSaver) +
+                               "key SPACE\nwait-dialog 2001\nset-text 107 \"hunter;zz\"\npress IDOK\n"
+                               "wait-dialog 2002\npress IDOK\nwait-gone dialog 2001\nwait 300\n",
+                           kRun, noHook);
+    EXPECT_EQ(result.status, kStillRunning) << result.errors;
+    run_.WriteIni(Section("PWProtected=1\n"));
+    result =
+        Run("wait-dialog 2003\npress 109\nwait-dialog 2000\nset-text 105 \"two words\"\nset-text 106 \"two words\"\n"
+            "press IDOK\nexpect-text 105 \"\"\nexpect-text 106 \"\"\npress IDCANCEL\nwait-gone dialog 2000\n"
+            "press IDCANCEL\n",
+            kSettings, noHook);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.Count("MessageBeep("), 1) << result.trace;
+    EXPECT_EQ(result.Count("WritePrivateProfileString(\"ScreenSaver\""), 0);
+    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), "<missing>");
+}
+
+TEST_F(FrameworkRun, ARunThatStartedProtectedStaysProtected) {
+    // What the file says when the saver is about to close cannot open it:
+    // the file replaced by one without the keys, or its reads failing, give
+    // a prompt all the same, which wants the password the run started with.
+    const std::string ini = (run_.Dir() / "ini" / "control.ini").string();
+    struct Case {
+        const char* what;
+        std::string before;  // script lines before the key that closes
+        std::vector<std::string> switches;
+    } cases[] = {
+        {"file replaced", "dump " + ini + "\n", {}},
+        // The close attempt's read of "PWProtected" (after "mousemove",
+        // "PWProtected" and "blackout" at the start) fails.
+        {"protection read fails", "", {"--fail=GetPrivateProfileInt@4"}},
+        // The prompt's read of the password (after the one at the start)
+        // fails.
+        {"password read fails", "", {"--fail=GetPrivateProfileString@2"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* typed : {"", "wrong", "secret7"}) {
+            SCOPED_TRACE(std::string(c.what) + ", typed \"" + typed + "\"");
+            run_.WriteIni(Protected("Secret7"));
+            bool right = std::string(typed) == "secret7";
+            std::string script = std::string(kSaver) + c.before + "key SPACE\nwait-dialog 2001\n";
+            if (*typed) script += std::string("set-text 107 \"") + typed + "\"\n";
+            script += "press IDOK\n";
+            script += right ? kClosed : "wait-dialog 2002\npress IDOK\nwait-gone dialog 2001\nwait 300\n";
+            std::vector<std::string> switches = kShort;
+            switches.insert(switches.end(), c.switches.begin(), c.switches.end());
+            RunResult result = Run(script, kRun, switches);
+            EXPECT_EQ(result.status, right ? 0 : kStillRunning) << result.errors;
+        }
+    }
+    // A run that started unprotected reads the file afresh as before: the
+    // file turned protected asks for its password.
+    run_.WriteIni(Section("PWProtected=0\nmousemove=0\n"));
+    RunResult result = Run(std::string(kSaver) + "key SPACE\n" + kClosed, kRun, kShort);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.Count("GetPrivateProfileString("), 0);
+}

@@ -1,7 +1,10 @@
 // profile_test.cpp - the private profile calls: the reading rules, writes
 // that keep everything else byte for byte, refused names, several writers
-// at once, writes that cannot complete, junk files and the hidden password.
+// at once, writes that cannot complete or may not be made, junk files, and
+// the password: hidden in the trace, kept out of dumps.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -97,6 +100,28 @@ TEST_F(ProfileTest, StringReadingRules) {
     EXPECT_STREQ(buffer, "none");
 }
 
+TEST_F(ProfileTest, LoneCarriageReturnEndsALine) {
+    const struct {
+        const char* text;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"[a]\rx=1\ry=2\r", "x", "1"},     // CR-only line ends
+        {"[a]\rx=1\ry=2\r", "y", "2"},     //
+        {"[a]\nx=1\r", "x", "1"},          // a file ending in a lone CR
+        {"[a]\r\nx=1\ry=2\n", "y", "2"},   // all three kinds in one file
+        {"[a]\r\rx=3", "x", "3"},          // an empty line between
+        {"[b]\rx=1\r[a]\rx=4", "x", "4"},  // sections end at CR lines too
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteFile(File(), c.text);
+        char buffer[32];
+        GetPrivateProfileString("a", c.key, "d", buffer, sizeof buffer, File().c_str());
+        EXPECT_STREQ(buffer, c.expected);
+    }
+}
+
 TEST_F(ProfileTest, IntegerReadingRules) {
     WriteFile(File(), kSample);
     const struct {
@@ -168,6 +193,12 @@ TEST_F(ProfileTest, WritesKeepEverythingElseByteForByte) {
         {"delete last section without newline", "[a]\nx=1\n[b]\ny=2", "b", nullptr, nullptr, "[a]\nx=1"},
         {"binary junk stays", std::string("\x01\x00junk\xff\n[a]\nx=1\n", 15), "a", "x", "2",
          std::string("\x01\x00junk\xff\n[a]\nx=2\n", 15)},
+        // A file whose lines end in a lone CR keeps them.
+        {"replace in CR file", "[a]\rx=1\ry=2\r", "a", "x", "5", "[a]\rx=5\ry=2\r"},
+        {"new key in CR file", "[a]\rx=1\r", "a", "y", "2", "[a]\rx=1\ry=2\r"},
+        {"new section in CR file", "[a]\rx=1\r", "b", "k", "v", "[a]\rx=1\r\r[b]\rk=v\r"},
+        {"delete last key of CR file without final CR", "[a]\rx=1\ry=2", "a", "y", nullptr, "[a]\rx=1"},
+        {"delete section of CR file", "[a]\rx=1\r[b]\ry=2\r", "a", nullptr, nullptr, "[b]\ry=2\r"},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,6 +263,8 @@ TEST_F(ProfileTest, KeepsPermissionsAndCreatesThePrivateDirectory) {
     EXPECT_EQ(GetProfileString("windows", "screensaveactive", "", buffer, sizeof buffer), 1);
 }
 
+std::vector<std::string> Listing(const std::string& path);
+
 TEST_F(ProfileTest, LinkedProfileIsWrittenWhereItPoints) {
     // Users who keep their settings elsewhere link the file in.
     std::filesystem::create_directory(dir / "elsewhere");
@@ -240,6 +273,10 @@ TEST_F(ProfileTest, LinkedProfileIsWrittenWhereItPoints) {
     ASSERT_TRUE(WritePrivateProfileString("a", "x", "2", "linked.ini"));
     EXPECT_TRUE(std::filesystem::is_symlink(File("linked.ini")));
     EXPECT_EQ(ReadFile(dir / "elsewhere/real.ini"), "[a]\nx=2\n");
+    // The lock stays beside the name the program uses; the place the link
+    // points to gets nothing of the store's own.
+    EXPECT_TRUE(std::filesystem::exists(dir / ".linked.ini.lock"));
+    EXPECT_EQ(Listing(dir / "elsewhere"), (std::vector<std::string>{"real.ini"}));
     // A directory that does not exist is not made for a path the caller gave.
     EXPECT_FALSE(WritePrivateProfileString("a", "x", "2", (dir / "missing/x.ini").c_str()));
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
@@ -361,6 +398,90 @@ TEST_F(ProfileTest, WriteThatRunsOutOfSpaceLeavesTheFileUntouched) {
     EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{".test.ini.lock", "test.ini"}));
 }
 
+TEST_F(ProfileTest, ReadOnlyFileIsNotReplaced) {
+    // Mode 0444 refuses every writer, root too, as the classic read-only
+    // attribute does; the file and its directory stay as they were.
+    const std::string before = "[a]\nx=1\n";
+    WriteFile(File(), before);
+    chmod(File().c_str(), 0444);
+    for (const char* value : {"2", "1"}) {  // a change, and a write of what is there
+        EXPECT_FALSE(WritePrivateProfileString("a", "x", value, File().c_str())) << value;
+        EXPECT_EQ(ReadFile(File()), before);
+    }
+    EXPECT_FALSE(WritePrivateProfileString("a", nullptr, nullptr, File().c_str()));
+    EXPECT_EQ(ReadFile(File()), before);
+    struct stat st;
+    ASSERT_EQ(stat(File().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{".test.ini.lock", "test.ini"}));
+    // A file someone else owns and only they may write is refused too, in
+    // a directory where anyone could replace it.
+    chmod(File().c_str(), 0644);
+    chmod(dir.path().c_str(), 0777);
+    int status = InChild([&] {
+        if (geteuid() != 0) return kSkipped;  // the file would be the writer's own
+        if (setgid(65534) != 0 || setuid(65534) != 0) return kSkipped;
+        return WritePrivateProfileString("a", "x", "2", File().c_str()) ? 1 : 0;
+    });
+    chmod(dir.path().c_str(), 0755);
+    if (status != kSkipped) {
+        EXPECT_EQ(status, 0) << "the write must report failure";
+        EXPECT_EQ(ReadFile(File()), before);
+    }
+}
+
+TEST_F(ProfileTest, AWriterKilledMidwayLeavesNoCopyBehind) {
+    // The file-size limit kills the writer (SIGXFSZ) while it writes its
+    // new text: the moment a crash or kill -9 would catch it.
+    std::string before = "[ScreenSaver]\nPassword=SECRETX\n[a]\n";
+    for (int i = 0; i < 200; ++i) before += "key" + std::to_string(i) + "=value\n";
+    WriteFile(File(), before);
+    int status = InChild([&] {
+        struct rlimit limit = {512, 512};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return kSkipped;
+        WritePrivateProfileString("a", "new", "1", File().c_str());
+        return 0;
+    });
+    ASSERT_NE(status, kSkipped);
+    EXPECT_EQ(status, -1) << "the writer was not killed";
+    EXPECT_EQ(ReadFile(File()), before);
+    const std::vector<std::string> clean = {".test.ini.lock", "test.ini"};
+    // Where the system makes unnamed files, the half-written text never had
+    // a name.
+    int probe = open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe >= 0) {
+        close(probe);
+        EXPECT_EQ(Listing(dir.path()), clean);
+    }
+    // The next writer removes what a killed one left under a name, and
+    // nothing else.
+    WriteFile(dir / ".test.ini.Ab12Cd", before);
+    for (const char* kept : {".test.ini.keep", "test.ini.Ab12Cd", ".other.ini.Ab12Cd", ".test.ini.Ab12Cd~"})
+        WriteFile(dir / kept, "x");
+    std::filesystem::create_directory(dir / ".test.ini.Zz99Yy");
+    ASSERT_TRUE(WritePrivateProfileString("a", "new", "1", File().c_str()));
+    EXPECT_EQ(Listing(dir.path()),
+              (std::vector<std::string>{".other.ini.Ab12Cd", ".test.ini.Ab12Cd~", ".test.ini.Zz99Yy", ".test.ini.keep",
+                                        ".test.ini.lock", "test.ini", "test.ini.Ab12Cd"}));
+    EXPECT_EQ(GetPrivateProfileInt("a", "new", 0, File().c_str()), 1);
+}
+
+TEST_F(ProfileTest, ProcessThatTouchedThePasswordCannotBeDumped) {
+    WriteFile(File(), "[ScreenSaver]\nPassword=SECRETX\nOther=1\n");
+    // Each in a process of its own: the test program itself stays dumpable.
+    auto dumpable = [&](auto touch) {
+        return InChild([&] {
+            touch();
+            return prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+        });
+    };
+    char buffer[21];
+    EXPECT_EQ(dumpable([&] { GetPrivateProfileString("ScreenSaver", "Other", "", buffer, 21, File().c_str()); }), 1);
+    EXPECT_EQ(dumpable([&] { GetPrivateProfileString("ScreenSaver", "password", "", buffer, 21, File().c_str()); }), 0);
+    EXPECT_EQ(dumpable([&] { GetPrivateProfileInt("ScreenSaver", "PASSWORD", 0, File().c_str()); }), 0);
+    EXPECT_EQ(dumpable([&] { WritePrivateProfileString("ScreenSaver", "Password", "NEW", File().c_str()); }), 0);
+}
+
 TEST_F(ProfileTest, JunkFilesAreReadWithoutHarm) {
     std::mt19937 random(7);
     std::string noise(1 << 16, '\0');
@@ -371,7 +492,7 @@ TEST_F(ProfileTest, JunkFilesAreReadWithoutHarm) {
         std::string(1 << 20, 'x'),  // one very long line without a newline
         std::string(1000, '['),
         "====\n[\n]\n[]\n=\n;[a]\n\r\r\r\n",  // stray brackets, equals signs, CRs
-        "[a]\rx=1\r",                         // CR-only lines are one line
+        "[a]\rx=1\r",                         // CR-only lines
         std::string("[a]\nx=1\0tail\n", 13),  // a NUL inside a value ends it
     };
     for (size_t i = 0; i < std::size(junk); ++i) {

@@ -187,6 +187,54 @@ TEST_F(RcTest, StringsAndFileResources) {
     EXPECT_EQ(resources[2].data, (std::vector<uint8_t>{'R', 'I', 'F', 'F', 0, 1}));
 }
 
+TEST_F(RcTest, HostileScriptsEndInAnError) {
+    // Each ends in an error that names the file and line: no crash, no run
+    // without end, no memory without bound.
+    fs::create_directory(dir_ / "folder");
+    std::string doubling;
+    for (int i = 1; i <= 62; ++i)
+        doubling +=
+            "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + "+A" + std::to_string(i - 1) + "\n";
+    std::string wide;
+    for (int i = 0; i < 4097; ++i) wide += "#include \"empty.h\"\n";
+    Write("empty.h", "");
+    {
+        std::ofstream big(dir_ / "big.bin", std::ios::binary);
+        big.seekp(16 << 20);  // one byte more than a file may have
+        big.put(0);
+    }
+    struct Case {
+        std::string script;
+        const char* message;
+    } cases[] = {
+        {"1 BITMAP folder\n", "t.rc:1: {dir}/folder is not a regular file"},
+        {"\n1 WAVE \"/dev/zero\"\n", "t.rc:2: /dev/zero is not a regular file"},
+        {"1 WAVE big.bin\n", "t.rc:1: {dir}/big.bin is larger than 16 MB"},
+        {"1 DIALOG 0, 0, " + std::string(20000, '(') + "1" + std::string(20000, ')') + ", 1\nBEGIN\nEND\n",
+         "t.rc:1: expression nested too deeply"},
+        {"1 DIALOG 0, 0, " + std::string(20000, '-') + "1, 1\nBEGIN\nEND\n", "t.rc:1: expression nested too deeply"},
+        {"#if " + std::string(20000, '(') + "1" + std::string(20000, ')') + "\n#endif\n",
+         "t.rc:1: expression nested too deeply"},
+        {"1 DIALOG 0, 0, (1<<62)+(1<<62), 1\nBEGIN\nEND\n", "t.rc:1: arithmetic overflow in expression"},
+        {"1 DIALOG 0, 0, 1, -(1<<63)\nBEGIN\nEND\n", "t.rc:1: arithmetic overflow in expression"},
+        {"\n#if (1<<63)-1-(1<<63)\n#endif\n", "t.rc:2: arithmetic overflow in expression"},
+        {"#define A0 1\n" + doubling + "1 DIALOG 0, 0, A62, 1\nBEGIN\nEND\n", "t.rc:64: macro A62 expands too far"},
+        {"#define A0 1\n" + doubling + "#if A62\n#endif\n", "t.rc:64: macro A62 expands too far"},
+        {wide, "t.rc:4096: more than 4096 files read"},
+        // Found by the fuzz target rc_script: an option as the last word.
+        {"1 WAVE PRELOAD", "t.rc:1: unexpected end of script (the script ends)"},
+    };
+    for (const Case& c : cases) {
+        std::string expected = c.message;
+        if (size_t at = expected.find("{dir}"); at != std::string::npos) expected.replace(at, 5, dir_.string());
+        EXPECT_EQ(ErrorOf(c.script), expected) << c.script.substr(0, 80);
+    }
+    // A name that expands too far is no number: as a resource name it is
+    // the name's text.
+    std::vector<Resource> named = Compile("#define A0 1\n" + doubling + "STRINGTABLE\nBEGIN\n 1 \"x\"\nEND\n");
+    EXPECT_EQ(named.size(), 1u);
+}
+
 TEST_F(RcTest, ModuleDefinitions) {
     kelvo::rc::ModuleDefinition module = kelvo::rc::ParseDefinitionText(
         "; a comment\nNAME mirrors WINDOWAPI\nDESCRIPTION 'SCRNSAVE :Kelvo''s Kaleidoscope'\nEXETYPE WINDOWS\n"
@@ -267,6 +315,16 @@ TEST_F(RcTest, TheCommandStopsTheBuildOnAnError) {
     std::ifstream in(errors);
     std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(message, script + ":7: unknown control statement FOO\n");
+    // What the system refuses is an error of the command too, not a crash.
+    for (const std::string& input : {std::string("/dev/zero"), dir_.string()}) {
+        command = std::string(bin) + "/kelvo-rc -o " + output.string() + " " + input + " " + definition + " 2>" +
+                  errors.string();
+        status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << input << " " << status;
+        std::ifstream again(errors);
+        std::string said((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(said, "kelvo-rc: " + input + " is not a regular file\n");
+    }
     // A good pair writes the file.
     std::string good = Write("good.rc", "STRINGTABLE\nBEGIN\n  1, \"a\"\nEND\n");
     command = std::string(bin) + "/kelvo-rc -o " + output.string() + " " + good + " " + definition;

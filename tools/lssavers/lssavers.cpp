@@ -4,19 +4,24 @@
 //   lssavers [DIR]
 //
 // The description is read from each file's ".kelvo.desc" ELF section (the
-// resource compiler puts it there), so no program is run. Only executable
-// regular files are looked at; one that is not ELF, or whose headers or
-// section run past the end of the file, is skipped with a message on
-// standard error. Each saver prints as "display name<TAB>file name",
-// sorted by display name; a program whose description does not start with
-// "SCRNSAVE :" is not a saver and is not listed.
+// resource compiler puts it there), so no program is run. Only the ELF
+// header, the section headers, the names looked up and that one section
+// are read, however large the file. Only executable regular files are
+// looked at; one that is not ELF, whose headers or section run past the end
+// of the file, or whose section headers or description are larger than any
+// program's, is skipped with a message on standard error. Each saver prints
+// as "display name<TAB>file name", sorted by display name; a program whose
+// description does not start with "SCRNSAVE :" is not a saver and is not
+// listed.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -28,8 +33,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSection = ".kelvo.desc";
 constexpr const char* kSaverPrefix = "SCRNSAVE :";
+// Far more than any program has: 65535 section headers of 64 bytes are 4
+// MB, and a description record is a few hundred bytes.
+constexpr uint64_t kMaxHeaderTable = uint64_t(4) << 20;
+constexpr uint64_t kMaxDescription = uint64_t(64) << 10;
 
-// Bounds-checked little-endian reads over the whole file.
+// Little-endian reads of parts of a buffer, bounds-checked.
 class Bytes {
 public:
     explicit Bytes(std::vector<uint8_t> data) : data_(std::move(data)) {}
@@ -48,21 +57,46 @@ private:
     std::vector<uint8_t> data_;
 };
 
+// An open file read in parts at given offsets.
+class File {
+public:
+    File(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    bool Has(uint64_t offset, uint64_t length) const { return offset <= size_ && length <= size_ - offset; }
+    // The bytes [offset, offset + length), which must lie in the file.
+    std::optional<Bytes> Part(uint64_t offset, uint64_t length) const {
+        if (!Has(offset, length)) return std::nullopt;
+        std::vector<uint8_t> data(static_cast<size_t>(length));
+        size_t got = 0;
+        while (got < data.size()) {
+            ssize_t n = pread(fd_, data.data() + got, data.size() - got, static_cast<off_t>(offset + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return std::nullopt;
+            got += static_cast<size_t>(n);
+        }
+        return Bytes(std::move(data));
+    }
+
+private:
+    int fd_;
+    uint64_t size_;
+};
+
 struct Result {
     std::optional<std::string> error;             // why the file was skipped
     std::optional<std::vector<uint8_t>> section;  // the section's bytes, if present
 };
 
-Result ReadSection(const Bytes& file) {
+Result ReadSection(const File& file) {
     Result result;
-    if (!file.Has(0, 16) || std::memcmp(file.At(0),
-                                        "\x7f"
-                                        "ELF",
-                                        4) != 0) {
+    std::optional<Bytes> ident = file.Part(0, 16);
+    if (!ident || std::memcmp(ident->At(0),
+                              "\x7f"
+                              "ELF",
+                              4) != 0) {
         result.error = "not an ELF file";
         return result;
     }
-    int elfClass = file.At(0)[4], encoding = file.At(0)[5];
+    int elfClass = ident->At(0)[4], encoding = ident->At(0)[5];
     if ((elfClass != 1 && elfClass != 2) || encoding != 1) {
         result.error = "unsupported ELF class or byte order";
         return result;
@@ -70,43 +104,61 @@ Result ReadSection(const Bytes& file) {
     bool wide = elfClass == 2;
     int word = wide ? 8 : 4;
     uint64_t headerSize = wide ? 64 : 52;
-    if (!file.Has(0, headerSize)) {
+    std::optional<Bytes> header = file.Part(0, headerSize);
+    if (!header) {
         result.error = "truncated ELF header";
         return result;
     }
-    uint64_t sectionOffset = file.Read(wide ? 0x28 : 0x20, word);
-    uint64_t entrySize = file.Read(wide ? 0x3A : 0x2E, 2);
-    uint64_t count = file.Read(wide ? 0x3C : 0x30, 2);
-    uint64_t namesIndex = file.Read(wide ? 0x3E : 0x32, 2);
+    uint64_t sectionOffset = header->Read(wide ? 0x28 : 0x20, word);
+    uint64_t entrySize = header->Read(wide ? 0x3A : 0x2E, 2);
+    uint64_t count = header->Read(wide ? 0x3C : 0x30, 2);
+    uint64_t namesIndex = header->Read(wide ? 0x3E : 0x32, 2);
     if (count == 0) return result;  // no sections at all
     uint64_t minimumEntry = wide ? 64 : 40;
-    if (entrySize < minimumEntry || namesIndex >= count || count > 0xFFFF ||
-        !file.Has(sectionOffset, entrySize * count)) {
+    if (entrySize < minimumEntry || namesIndex >= count || !file.Has(sectionOffset, entrySize * count)) {
         result.error = "truncated or malformed section headers";
         return result;
     }
-    auto entry = [&](uint64_t index) { return sectionOffset + index * entrySize; };
-    auto offsetOf = [&](uint64_t index) { return file.Read(entry(index) + (wide ? 0x18 : 0x10), word); };
-    auto sizeOf = [&](uint64_t index) { return file.Read(entry(index) + (wide ? 0x20 : 0x14), word); };
-    auto typeOf = [&](uint64_t index) { return file.Read(entry(index) + 4, 4); };
+    if (entrySize * count > kMaxHeaderTable) {
+        result.error = "section headers too large";
+        return result;
+    }
+    std::optional<Bytes> table = file.Part(sectionOffset, entrySize * count);
+    if (!table) {
+        result.error = "truncated or malformed section headers";
+        return result;
+    }
+    auto entry = [&](uint64_t index) { return index * entrySize; };
+    auto offsetOf = [&](uint64_t index) { return table->Read(entry(index) + (wide ? 0x18 : 0x10), word); };
+    auto sizeOf = [&](uint64_t index) { return table->Read(entry(index) + (wide ? 0x20 : 0x14), word); };
+    auto typeOf = [&](uint64_t index) { return table->Read(entry(index) + 4, 4); };
     uint64_t namesOffset = offsetOf(namesIndex), namesSize = sizeOf(namesIndex);
     if (!file.Has(namesOffset, namesSize)) {
         result.error = "truncated section names";
         return result;
     }
+    // Each name is read only as far as it could still be ours.
+    const uint64_t wanted = std::strlen(kSection) + 1;
     for (uint64_t i = 0; i < count; ++i) {
-        uint64_t name = file.Read(entry(i), 4);
-        if (name >= namesSize) continue;
-        const char* text = reinterpret_cast<const char*>(file.At(namesOffset + name));
-        size_t room = namesSize - name;
-        if (strnlen(text, room) == room || std::strcmp(text, kSection) != 0) continue;
-        if (typeOf(i) == 8 /* SHT_NOBITS */) continue;
+        uint64_t name = table->Read(entry(i), 4);
+        if (name >= namesSize || typeOf(i) == 8 /* SHT_NOBITS */) continue;
+        std::optional<Bytes> text = file.Part(namesOffset + name, std::min(wanted, namesSize - name));
+        if (!text || text->Size() != wanted || std::memcmp(text->At(0), kSection, wanted) != 0) continue;
         uint64_t offset = offsetOf(i), size = sizeOf(i);
         if (!file.Has(offset, size)) {
             result.error = "truncated description section";
             return result;
         }
-        result.section = std::vector<uint8_t>(file.At(offset), file.At(offset) + size);
+        if (size > kMaxDescription) {
+            result.error = "description section too large";
+            return result;
+        }
+        std::optional<Bytes> section = file.Part(offset, size);
+        if (!section) {
+            result.error = "truncated description section";
+            return result;
+        }
+        result.section = std::vector<uint8_t>(section->At(0), section->At(0) + section->Size());
         return result;
     }
     return result;
@@ -162,13 +214,15 @@ int main(int argc, char** argv) {
         if ((perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec)) == fs::perms::none)
             continue;
         std::string name = entry.path().filename().string();
-        std::ifstream in(entry.path(), std::ios::binary);
-        if (!in) {
+        int fd = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat st;
+        if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (fd >= 0) close(fd);
             std::cerr << "lssavers: " << name << ": cannot be read, skipped\n";
             continue;
         }
-        Bytes bytes(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-        Result result = ReadSection(bytes);
+        Result result = ReadSection(File(fd, static_cast<uint64_t>(st.st_size)));
+        close(fd);
         if (result.error) {
             std::cerr << "lssavers: " << name << ": " << *result.error << ", skipped\n";
             continue;

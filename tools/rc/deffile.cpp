@@ -4,6 +4,7 @@
 // because the platform has no use for them.
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "rc.h"
 
@@ -88,6 +89,8 @@ bool IsIdentifier(const std::string& text) {
 
 ModuleDefinition ParseDefinitionText(const std::string& text, const std::string& file) {
     ModuleDefinition module;
+    std::set<std::string> exportNames;
+    std::set<int> ordinals;
     bool named = false, described = false;
     enum class Section { None, Exports, Other } section = Section::None;
     int number = 0;
@@ -157,11 +160,9 @@ ModuleDefinition ParseDefinitionText(const std::string& text, const std::string&
                 if (flag != "RESIDENTNAME" && flag != "NODATA" && flag != "PRIVATE" && !digits)
                     Fail(file, number, "unexpected '" + words[i].text + "' in export");
             }
-            for (const Export& existing : module.exports) {
-                if (existing.name == entry.name) Fail(file, number, "export " + entry.name + " listed twice");
-                if (entry.ordinal && existing.ordinal == entry.ordinal)
-                    Fail(file, number, "ordinal " + std::to_string(entry.ordinal) + " used twice");
-            }
+            if (!exportNames.insert(entry.name).second) Fail(file, number, "export " + entry.name + " listed twice");
+            if (entry.ordinal && !ordinals.insert(entry.ordinal).second)
+                Fail(file, number, "ordinal " + std::to_string(entry.ordinal) + " used twice");
             module.exports.push_back(entry);
             continue;
         }

@@ -85,6 +85,10 @@ int main(int argc, char** argv) {
     } catch (const kelvo::rc::Error& error) {
         std::cerr << error.what() << "\n";
         return 1;
+    } catch (const std::exception& error) {
+        // What the system refused (memory, a file name it cannot resolve).
+        std::cerr << "kelvo-rc: " << error.what() << "\n";
+        return 1;
     }
     return 0;
 }

@@ -6,12 +6,16 @@
 // "..." and <...>, object-like #define, #undef, #ifdef, #ifndef, #if with
 // defined(), #elif, #else, #endif, #pragma once and #error. A header (.h)
 // contributes only its directives, so the C declarations in it are skipped.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "rc.h"
 
@@ -22,10 +26,30 @@ void Fail(const std::string& file, int line, const std::string& text) {
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path, const std::string& origin) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error(origin + ": cannot open " + path);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Error(origin + ": cannot read " + path);
+    // Opening without blocking: a FIFO named by a script must not hang the
+    // build before it is found to be no regular file.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) throw Error(origin + ": cannot open " + path + ": " + std::strerror(errno));
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        throw Error(origin + ": " + path + " is not a regular file");
+    }
+    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
+        close(fd);
+        throw Error(origin + ": " + path + " is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
+    }
+    // The size fstat gave, and no more, even if the file grows meanwhile.
+    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (got != bytes.size()) throw Error(origin + ": cannot read " + path);
     return bytes;
 }
 
@@ -183,6 +207,19 @@ Evaluator::Evaluator(const std::vector<Token>& tokens, size_t position, const st
                      bool preprocessor)
     : tokens_(tokens), position_(position), macros_(macros), preprocessor_(preprocessor) {}
 
+Evaluator::Nested::Nested(Evaluator& evaluator, const Token& at) : level_(evaluator.level_) {
+    if (++*level_ > kMaxNesting) {
+        --*level_;
+        const Token& site = evaluator.site_ ? *evaluator.site_ : at;
+        Fail(site.file, site.line, "expression nested too deeply");
+    }
+}
+
+void Evaluator::Overflow(const Token& at) const {
+    const Token& site = site_ ? *site_ : at;
+    Fail(site.file, site.line, "arithmetic overflow in expression");
+}
+
 const Token& Evaluator::Peek() const {
     static const Token kEnd;
     if (position_ < tokens_.size()) return tokens_[position_];
@@ -289,17 +326,31 @@ int64_t Evaluator::Shift() {
 int64_t Evaluator::Additive() {
     int64_t value = Unary();
     for (;;) {
-        if (Accept("+"))
-            value += Unary();
-        else if (Accept("-"))
-            value -= Unary();
-        else
+        const Token& at = Peek();
+        int64_t result;
+        if (Accept("+")) {
+            if (__builtin_add_overflow(value, Unary(), &result)) Overflow(at);
+        } else if (Accept("-")) {
+            if (__builtin_sub_overflow(value, Unary(), &result)) Overflow(at);
+        } else {
             return value;
+        }
+        value = result;
     }
 }
 
 int64_t Evaluator::Unary() {
-    if (Accept("-")) return -Unary();
+    const Token& at = Peek();
+    bool unary = position_ < tokens_.size() && at.type == Token::Type::Punct &&
+                 (at.text == "-" || at.text == "+" || at.text == "~" || at.text == "!");
+    if (!unary) return Primary();
+    // A chain of unary operators recurses as deeply as parentheses do.
+    Nested nested(*this, at);
+    if (Accept("-")) {
+        int64_t value = Unary(), result;
+        if (__builtin_sub_overflow(int64_t(0), value, &result)) Overflow(at);
+        return result;
+    }
     if (Accept("+")) return Unary();
     if (Accept("~")) return ~Unary();
     if (Accept("!")) return !Unary();
@@ -310,6 +361,7 @@ int64_t Evaluator::Primary() {
     const Token& token = Next();
     if (token.type == Token::Type::Number) return token.number;
     if (token.type == Token::Type::Punct && token.text == "(") {
+        Nested nested(*this, token);
         int64_t value = Full();
         if (!Accept(")")) Fail(token.file, token.line, "missing ')'");
         return value;
@@ -332,10 +384,16 @@ int64_t Evaluator::Primary() {
         if (found->second.functionLike)
             Fail(site.file, site.line, token.text + " is a macro with arguments, which scripts cannot use");
         if (found->second.body.empty()) Fail(site.file, site.line, token.text + " has no value");
-        if (depth_ > 64) Fail(site.file, site.line, "macro " + site.text + " refers to itself");
+        // A macro that refers to itself nests without end; macros that
+        // each use the one before twice expand to more than any script
+        // means.
+        if (*level_ >= kMaxNesting) Fail(site.file, site.line, "macro " + site.text + " refers to itself");
+        Nested nested(*this, token);
+        if (++*expansions_ > kMaxExpansions) Fail(site.file, site.line, "macro " + site.text + " expands too far");
         Evaluator inner(found->second.body, 0, macros_, preprocessor_);
-        inner.depth_ = depth_ + 1;
         inner.site_ = &site;
+        inner.level_ = level_;
+        inner.expansions_ = expansions_;
         int64_t value = inner.Full();
         if (inner.position_ != found->second.body.size()) Fail(site.file, site.line, token.text + " is not a number");
         return value;
@@ -469,9 +527,17 @@ public:
 
     void Read(const std::string& path, const std::string& origin, int depth) {
         if (depth > 32) throw Error(origin + ": includes nested too deeply");
-        std::string canonical = fs::weakly_canonical(fs::path(path)).string();
+        std::error_code error;
+        std::string canonical = fs::weakly_canonical(fs::path(path), error).string();
+        if (error) canonical = path;
         if (once_.count(canonical)) return;
+        if (++reads_ > kMaxIncludes)
+            throw Error(origin + ": more than " + std::to_string(kMaxIncludes) + " files read");
         std::vector<uint8_t> bytes = ReadFileBytes(path, origin);
+        total_ += bytes.size();
+        if (total_ > kMaxModuleBytes)
+            throw Error(origin + ": the script and its includes exceed " + std::to_string(kMaxModuleBytes >> 20) +
+                        " MB");
         out_.files.push_back(canonical);
         std::string text(bytes.begin(), bytes.end());
         std::string shown = path;
@@ -630,6 +696,8 @@ private:
     const std::vector<std::string>& dirs_;
     Preprocessed& out_;
     std::set<std::string> once_;
+    int reads_ = 0;
+    size_t total_ = 0;
 };
 
 }  // namespace

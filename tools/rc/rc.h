@@ -8,6 +8,12 @@
 // file resources), lays dialogs out in the binary template format of
 // docs/resources.md, and writes one C++ file per module. Every error names
 // the file and line it was found at and stops the build.
+//
+// Scripts are input it must survive whatever they hold: it reads only
+// regular files of bounded size, bounds the nesting of expressions and
+// includes and the work a macro may expand to, and computes in checked
+// arithmetic, so a hostile script ends in an error, never a crash or a
+// run without end.
 #pragma once
 
 #include <cstdint>
@@ -132,7 +138,22 @@ std::string GenerateSource(const ModuleDefinition& module, const std::vector<Res
 inline constexpr const char* kDescriptionSection = ".kelvo.desc";
 std::vector<uint8_t> DescriptionRecord(const ModuleDefinition& module);
 
-// Reads a whole file; throws Error naming `origin` when it cannot.
+// The most a script may make the compiler read: one file, and all files
+// of one module together (scripts, headers and resource data).
+inline constexpr size_t kMaxFileBytes = size_t(16) << 20;
+inline constexpr size_t kMaxModuleBytes = size_t(64) << 20;
+// The most files one script may make the compiler read, itself and each
+// include counted every time it is read.
+inline constexpr int kMaxIncludes = 4096;
+// How deeply expressions may nest (parentheses, unary operators and macro
+// values within each other) and how many macro values one expression may
+// expand.
+inline constexpr int kMaxNesting = 256;
+inline constexpr int kMaxExpansions = 100000;
+
+// Reads a whole regular file of at most kMaxFileBytes; throws Error naming
+// `origin` when it cannot, or when the path names anything else (a
+// directory, a device, a pipe).
 std::vector<uint8_t> ReadFileBytes(const std::string& path, const std::string& origin);
 
 }  // namespace kelvo::rc
@@ -166,12 +187,29 @@ private:
     bool Accept(const char* punct);
     const Token& Next();
 
+    // Counts a level of nesting for as long as it lives.
+    class Nested {
+    public:
+        Nested(Evaluator& evaluator, const Token& at);
+        ~Nested() { --*level_; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+    private:
+        int* level_;
+    };
+    [[noreturn]] void Overflow(const Token& at) const;
+
     const std::vector<Token>& tokens_;
     size_t position_;
     const std::map<std::string, Macro>& macros_;
     bool preprocessor_;
-    int depth_ = 0;
     const Token* site_ = nullptr;  // where the outermost macro was used
+    // Shared by the evaluators of the macro values within one expression:
+    // the outermost one's own counts.
+    int ownLevel_ = 0, ownExpansions_ = 0;
+    int* level_ = &ownLevel_;
+    int* expansions_ = &ownExpansions_;
 };
 
 // The value of a #define name, or nothing when the name is no number.

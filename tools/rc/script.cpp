@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
 
 #include "rc.h"
 
@@ -200,7 +201,8 @@ private:
     }
 
     void SkipMemoryOptions() {
-        while (IsMemoryOption(Peek())) ++position_;
+        // At the end Peek gives the last token again, which may be an option.
+        while (!AtEnd() && IsMemoryOption(Peek())) ++position_;
     }
 
     void Statement() {
@@ -253,6 +255,9 @@ private:
         if (IsBegin()) Error(Peek(), "inline resource data is not supported; keep the data in a file");
         std::string path = FilePath(typeToken);
         resource.data = ReadFileBytes(path, origin);
+        dataBytes_ += resource.data.size();
+        if (dataBytes_ > kMaxModuleBytes)
+            Error(typeToken, "the module's resources exceed " + std::to_string(kMaxModuleBytes >> 20) + " MB");
         resource.path = path;
         resources_.push_back(std::move(resource));
     }
@@ -266,9 +271,7 @@ private:
             uint16_t id = Id();
             AcceptPunct(",");
             std::string text = String();
-            for (const Resource& existing : resources_)
-                if (existing.type.isNumber && existing.type.number == 6 && existing.name.number == id)
-                    Error(at, "string " + std::to_string(id) + " is defined twice");
+            if (!stringIds_.insert(id).second) Error(at, "string " + std::to_string(id) + " is defined twice");
             Resource resource;
             resource.type.number = 6;
             resource.name.number = id;
@@ -435,6 +438,8 @@ private:
     const std::vector<Token>& tokens_;
     size_t position_ = 0;
     std::vector<Resource> resources_;
+    std::set<uint16_t> stringIds_;
+    size_t dataBytes_ = 0;
 };
 
 void PutWord(std::vector<uint8_t>& out, uint16_t value) {

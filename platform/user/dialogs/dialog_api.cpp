@@ -240,7 +240,12 @@ void CheckRadioButton(HWND dialog, int first, int last, int check) {
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
     ApiCall call("SendDlgItemMessage");
     HWND control = IsWindow(dialog) ? dialogs::Item(dialog, id) : 0;
-    call.Handle(dialog).Arg(id).Arg(msg).Arg(wParam);
+    call.Handle(dialog).Arg(id).Arg(msg);
+    // A key sent to a password field is a secret, as on every message line.
+    if (control != 0 && platform::user::CarriesPasswordKey(control, msg))
+        call.Hidden();
+    else
+        call.Arg(wParam);
     // Addresses differ from run to run: a list's text is traced as the text,
     // any other pointer as SendMessage traces it ("ptr").
     if (control != 0 && lParam != 0 && dialogs::ListMessageCarriesText(control, msg))

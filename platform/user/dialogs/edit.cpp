@@ -6,9 +6,18 @@
 // included, sends EN_UPDATE and EN_CHANGE to the parent at once, inside the
 // call that made it. The caret is a steady one-pixel bar: it does not blink,
 // so an idle dialog costs no timer.
+//
+// A field's text may be a typed password, so no copy of it stays behind in
+// memory: the text lives in storage that is wiped when it is given back,
+// the part past its end is wiped whenever it shrinks, and the text is
+// changed in place rather than through copies.
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "user/dialogs/controls.h"
 
@@ -18,8 +27,38 @@ namespace {
 
 constexpr int kMargin = 2;  // pixels between the field's edge and its text
 
+// Storage wiped before it is given back.
+template <class T>
+struct WipingAllocator {
+    using value_type = T;
+    WipingAllocator() = default;
+    template <class U>
+    WipingAllocator(const WipingAllocator<U>&) {}
+    T* allocate(size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, size_t n) {
+        explicit_bzero(p, n * sizeof(T));
+        std::allocator<T>().deallocate(p, n);
+    }
+    bool operator==(const WipingAllocator&) const { return true; }
+};
+
+// A vector rather than a string: a short string keeps its characters
+// inside the object itself, where freeing it would not wipe them.
+using FieldText = std::vector<char, WipingAllocator<char>>;
+
+// Wipes what lies past the text's end after it shrank.
+void WipeTail(FieldText& text) {
+    if (text.capacity() > text.size()) explicit_bzero(text.data() + text.size(), text.capacity() - text.size());
+}
+
+void Assign(FieldText& text, const char* value) {
+    const size_t length = value != nullptr ? std::strlen(value) : 0;
+    text.assign(value, value + length);
+    WipeTail(text);
+}
+
 struct EditState {
-    std::string text;
+    FieldText text;
     int caret = 0;      // the end of the selection where the caret is
     int anchor = 0;     // the other end
     int scroll = 0;     // the first character shown
@@ -37,7 +76,8 @@ std::map<HWND, EditState>& Edits() {
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 
 std::string Shown(const EditState& state) {
-    return state.mask != 0 ? std::string(state.text.size(), state.mask) : state.text;
+    return state.mask != 0 ? std::string(state.text.size(), state.mask)
+                           : std::string(state.text.begin(), state.text.end());
 }
 
 const gdi::fonts::Face& FaceOf(HWND hwnd) { return FaceOfFont(FontOf(hwnd)); }
@@ -95,28 +135,37 @@ char ConvertCase(HWND hwnd, char c) {
 // Replaces the selection with `insert`. `typed` applies the user's limits:
 // the length limit (EN_MAXTEXT and a beep) and, without ES_AUTOHSCROLL,
 // the width of the field. Returns false when nothing could be inserted.
-bool Replace(HWND hwnd, EditState& state, std::string insert, bool typed) {
+bool Replace(HWND hwnd, EditState& state, std::string_view insert, bool typed) {
     const int start = std::min(state.caret, state.anchor);
     const int end = std::max(state.caret, state.anchor);
-    for (char& c : insert) c = ConvertCase(hwnd, c);
-    std::string next = state.text.substr(0, start) + insert + state.text.substr(end);
+    FieldText converted(insert.begin(), insert.end());
+    for (char& c : converted) c = ConvertCase(hwnd, c);
+    const size_t nextSize = state.text.size() - static_cast<size_t>(end - start) + converted.size();
     if (typed) {
-        if (static_cast<int>(next.size()) > state.limit) {
+        if (static_cast<int>(nextSize) > state.limit) {
             Notify(hwnd, EN_MAXTEXT);
             MessageBeep(0);
             return false;
         }
         if (!(StyleOf(hwnd) & ES_AUTOHSCROLL)) {
-            const std::string shown = state.mask != 0 ? std::string(next.size(), state.mask) : next;
+            // Only a field that shows its text measures the text itself.
+            std::string shown(nextSize, state.mask);
+            if (state.mask == 0) {
+                shown.assign(state.text.begin(), state.text.begin() + start);
+                shown.append(converted.begin(), converted.end());
+                shown.append(state.text.begin() + end, state.text.end());
+            }
             if (TextWidth(FaceOf(hwnd), shown) > ClientWidth(hwnd) - 2 * kMargin) {
                 MessageBeep(0);
                 return false;
             }
         }
     }
-    if (next == state.text && insert.empty() && start == end) return false;
-    state.text = std::move(next);
-    state.caret = state.anchor = start + static_cast<int>(insert.size());
+    if (converted.empty() && start == end) return false;
+    state.text.erase(state.text.begin() + start, state.text.begin() + end);
+    state.text.insert(state.text.begin() + start, converted.begin(), converted.end());
+    WipeTail(state.text);
+    state.caret = state.anchor = start + static_cast<int>(converted.size());
     Changed(hwnd, state);
     return true;
 }
@@ -167,7 +216,11 @@ void Paint(HWND hwnd, HDC hdc, EditState& state) {
 }
 
 LRESULT KeyDown(HWND hwnd, EditState& state, WPARAM key) {
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool moves = key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END;
+    // In a password field only the keys that move the caret ask for Shift:
+    // asking on every key would tell a trace which of its characters were
+    // shifted.
+    const bool shift = (moves || state.mask == 0) && GetKeyState(VK_SHIFT) < 0;
     const int length = static_cast<int>(state.text.size());
     auto move = [&](int to) {
         state.caret = std::clamp(to, 0, length);
@@ -212,7 +265,8 @@ void Char(HWND hwnd, EditState& state, int c) {
         return;
     }
     if (c < 0x20) return;  // control characters are not text
-    Replace(hwnd, state, std::string(1, static_cast<char>(c)), true);
+    const char typed = static_cast<char>(c);
+    Replace(hwnd, state, std::string_view(&typed, 1), true);
 }
 
 }  // namespace
@@ -232,7 +286,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE: {
             const CREATESTRUCT* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-            state.text = create != nullptr && create->lpszName != nullptr ? create->lpszName : "";
+            Assign(state.text, create != nullptr ? create->lpszName : nullptr);
             if (StyleOf(hwnd) & ES_PASSWORD) {
                 state.mask = '*';
                 // The window's own title must not keep a secret in the clear.
@@ -241,7 +295,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_SETTEXT:
-            state.text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+            Assign(state.text, lParam != 0 ? reinterpret_cast<const char*>(lParam) : nullptr);
             state.caret = state.anchor = state.scroll = 0;
             if (!state.mask) DefWindowProc(hwnd, msg, wParam, lParam);
             Changed(hwnd, state);
@@ -250,7 +304,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (wParam == 0 || lParam == 0) return 0;
             char* out = reinterpret_cast<char*>(lParam);
             const size_t count = std::min<size_t>(state.text.size(), wParam - 1u);
-            state.text.copy(out, count);
+            if (count != 0) std::memcpy(out, state.text.data(), count);
             out[count] = '\0';
             return static_cast<LRESULT>(count);
         }
