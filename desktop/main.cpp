@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,10 @@ int main(int argc, char** argv) {
         }
         if (name == "--savers") {
             if (value.empty()) return Refuse("--savers needs a folder: --savers=DIR");
-            options.saversFolder = value;
+            // The choice is kept as a full path, good from any directory.
+            std::error_code error;
+            std::filesystem::path folder = std::filesystem::absolute(value, error);
+            options.saversFolder = error ? value : folder.lexically_normal().string();
             continue;
         }
         if (name == "--minute") {

@@ -18,10 +18,11 @@
 // the working directory, which the classic search tried first: a file
 // that anybody left there must not run in place of the program meant.
 //
-// The new program gets our environment and working directory, every signal
-// at its default action and none blocked (a caller may be blocking some
-// while it waits). The show command is not passed on: a program on the
-// platform shows its windows the way its host does.
+// The new program gets our environment, working directory and standard
+// input and output, but no other open file; every signal at its default
+// action and none blocked (a caller may be blocking some while it waits).
+// The show command is not passed on: a program on the platform shows its
+// windows the way its host does.
 //
 // Results, the classic ones: the new task's handle (32 or more), or
 //   0   the call was made to fail, or memory ran out
@@ -185,7 +186,13 @@ UINT Spawn(const std::string& path, const std::vector<std::string>& words, pid_t
     // default in the new program.
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    int error = posix_spawn(pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+    // Only the standard three descriptors go to the new program, not the
+    // files this one has open (its trace, its locks).
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    int error = posix_spawn(pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return error == 0 ? 32 : ErrorOfSpawn(error);
 }
