@@ -251,7 +251,8 @@ void PutFrame(const Frame& frame) {
                     Preview.canvas.begin() + y * Preview.width + frame.rect.left);
 }
 
-// Copies the picture into the memory bitmap and a part of it to the screen.
+// Copies a part of the picture into the memory bitmap (its rows) and to
+// the screen.
 void ShowPicture(const RECT& part) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -260,8 +261,9 @@ void ShowPicture(const RECT& part) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    SetDIBits(Preview.pictureDC, Preview.picture, 0, static_cast<UINT>(Preview.height), Preview.canvas.data(), &info,
-              DIB_RGB_COLORS);
+    SetDIBits(Preview.pictureDC, Preview.picture, static_cast<UINT>(part.top),
+              static_cast<UINT>(part.bottom - part.top),
+              Preview.canvas.data() + static_cast<size_t>(part.top) * Preview.width, &info, DIB_RGB_COLORS);
     HDC dc = GetDC(Preview.window);
     if (!dc) return;
     BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, Preview.pictureDC, part.left,
