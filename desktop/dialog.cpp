@@ -49,6 +49,7 @@ constexpr UINT kSetupPoll = 200;  // ms between looks at the settings program
 const char kCaption[] = "Desktop";
 const char kProfile[] = "control.ini";
 const char kNone[] = "(None)";
+constexpr int kNamedAtMost = 10;  // files left out that the message names
 
 struct Saver {
     std::string name;  // as listed
@@ -79,14 +80,17 @@ void ListSavers(const std::string& chosen) {
         State.leftOut = "The savers' folder " + folder + " cannot be read: " + error + ".";
     }
     bool chosenListed = chosen.empty();
+    int unreadable = 0;
     for (const saverinfo::FolderEntry& entry : entries) {
         if (entry.info.kind == saverinfo::SaverInfo::Kind::Saver) {
             State.savers.push_back(Saver{entry.info.name, entry.path});
             chosenListed = chosenListed || entry.path == chosen;
         } else if (entry.info.kind == saverinfo::SaverInfo::Kind::Unreadable) {
-            leftOut += "\n" + entry.file + ": " + entry.info.reason;
+            // The message names a few, so that it still fits the screen.
+            if (++unreadable <= kNamedAtMost) leftOut += "\n" + entry.file + ": " + entry.info.reason;
         }
     }
+    if (unreadable > kNamedAtMost) leftOut += "\nand " + std::to_string(unreadable - kNamedAtMost) + " more";
     if (!leftOut.empty()) {
         State.leftOut =
             "These files in " + folder + " are not screen savers that can be read, and are not listed:\n" + leftOut;
