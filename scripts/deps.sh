@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev libgif-dev libx11-dev
+  libsdl2-dev libpng-dev libgif-dev libx11-dev libxss-dev
   xvfb libxtst6
 )
 if [ "${1:-}" = fuzz ]; then

@@ -1141,6 +1141,13 @@ WIN16API FARPROC GetProcAddress(HINSTANCE module, LPCSTR name);
 WIN16API DWORD GetCurrentTime(void);
 WIN16API DWORD GetTickCount(void);
 WIN16API void Yield(void);
+/* Starts another program from a command line that no shell ever sees
+   (platform/kernel/exec.cpp): the new task's instance (32 or more), or a
+   classic error value below 32. */
+WIN16API UINT WinExec(LPCSTR commandLine, UINT show);
+/* How many users a module has; a task that WinExec started has 1 while it
+   runs and 0 once it has ended. */
+WIN16API int GetModuleUsage(HINSTANCE instance);
 
 WIN16API int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 WIN16API HRSRC FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type);

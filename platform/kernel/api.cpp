@@ -91,6 +91,7 @@ const char* KindName(Kind kind) {
         case Kind::Local: return "lmem";
         case Kind::Resource: return "res";
         case Kind::Hook: return "hook";
+        case Kind::Task: return "task";
         default: return "obj";
     }
 }

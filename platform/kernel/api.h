@@ -42,12 +42,13 @@ enum class Kind : uint8_t {
     Local,
     Resource,
     Hook,
+    Task,
     Count_
 };
 
 // Short name used in traces: "hdc", "pen", "brush", "bmp", "rgn", "font",
 // "pal", "hwnd", "menu", "icon", "cursor", "inst", "gmem", "lmem", "res",
-// "hook".
+// "hook", "task".
 const char* KindName(Kind kind);
 
 // Base of every object a handle names. Owners derive from it.

@@ -96,6 +96,18 @@ bool InstanceLock::Acquire(const std::string& program, const std::string& direct
     return true;
 }
 
+bool InstanceLock::IsHeld(const std::string& program, const std::string& directory) {
+    std::string path = (directory.empty() ? DefaultDirectory() : directory) + "/" + FileNameFor(program);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;  // no file: nobody ever ran it
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    bool held = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    close(fd);
+    return held;
+}
+
 void InstanceLock::Release() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;

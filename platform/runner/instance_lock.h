@@ -29,6 +29,12 @@ public:
     void Release();
     const std::string& Path() const { return path_; }
 
+    // Whether some process holds the lock for `program` (in `directory`,
+    // empty: the per-user runtime directory) at this moment. It only asks,
+    // and takes nothing, so a program that starts meanwhile never sees the
+    // one asking as another instance.
+    static bool IsHeld(const std::string& program, const std::string& directory = std::string());
+
     // The per-user directory: $XDG_RUNTIME_DIR/kelvo, else /tmp/kelvo-<uid>.
     static std::string DefaultDirectory();
     // The file name for a program: lower case, anything but letters,
