@@ -15,7 +15,8 @@
 //     RunLoop (runner/run_loop.h) wraps it: USER's Wait comes here
 //       steps the script, ends the run at its `end` or error
 //       keeps the time limit (--for; by default 60 s on a virtual clock)
-//       ends the run on SIGTERM and SIGINT, and when the host's screen goes away
+//       ends the run on SIGTERM, SIGINT and SIGHUP, and when the host's screen
+//       goes away
 //       asks the host to Sleep until the next thing due: input, a timer, the
 //       script's next step or the limit
 //     RecordingHost (runner/recording_host.h) records what is presented and
@@ -26,7 +27,7 @@
 //
 // Exit statuses. A program's process ends with the program's own exit code
 // (WinMain's result) when the program ended by itself, or when the run was
-// ended by a script's `end`, a signal (SIGTERM, SIGINT) or the host's screen
+// ended by a script's `end`, a signal (SIGTERM, SIGINT, SIGHUP) or the host's screen
 // going away, unless one of the runner's own statuses (the constants below)
 // applies; each of those comes with a line on the standard error saying why.
 //
