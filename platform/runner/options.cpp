@@ -1,6 +1,7 @@
 // options.cpp - parsing and listing the host switches (see options.h).
 #include "runner/options.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -44,7 +45,7 @@ constexpr SwitchInfo kSwitches[] = {
     {"record", "FILE.gif", "record the screen as an animated GIF"},
     {"snapshot", "FILE.png", "write the screen as a PNG picture when the run ends"},
     {"audio-out", "FILE.wav", "write the sounds played as a WAVE file"},
-    {"help", nullptr, "list the host switches and exit"},
+    {"help", nullptr, "say what the program is, its modes and switches, and exit"},
 };
 
 const SwitchInfo* FindSwitch(std::string_view name) {
@@ -142,18 +143,27 @@ bool NamesASwitch(std::string_view word) {
 // meant.
 std::string LateSwitchWarning(const std::vector<std::string>& words, size_t firstProgramWord,
                               const std::string& commandLine) {
-    std::string late, programWords;
+    const std::vector<std::string> before(words.begin(), words.begin() + static_cast<long>(firstProgramWord));
+    std::string late, moved, programWords;
+    auto add = [](std::string& list, const std::string& word) {
+        if (!word.empty()) list += (list.empty() ? "" : " ") + word;
+    };
     for (size_t k = firstProgramWord; k < words.size(); ++k) {
-        std::string& list = NamesASwitch(words[k]) ? late : programWords;
-        if (!list.empty()) list += ' ';
-        list += words[k];
+        if (!NamesASwitch(words[k])) {
+            add(programWords, words[k]);
+            continue;
+        }
+        add(late, words[k]);
+        // A switch given in its place already need not be moved there.
+        if (std::find(before.begin(), before.end(), words[k]) == before.end()) add(moved, words[k]);
     }
     if (late.empty()) return std::string();
-    std::string before;
-    for (size_t k = 0; k < firstProgramWord; ++k) before += words[k] + ' ';
+    std::string order;
+    for (const std::string& word : before) add(order, word);
+    add(order, moved);
+    add(order, programWords);
     return late + ": a host switch after the program's words is passed to the program (its command line is \"" +
-           commandLine + "\"); host switches go first: " + before + late +
-           (programWords.empty() ? std::string() : " " + programWords);
+           commandLine + "\"); host switches go first: " + order;
 }
 
 }  // namespace
@@ -229,7 +239,8 @@ std::string ProgramHelp(const std::string& program, const std::string& descripti
         out += "  /s, -s or s        run the saver full screen until a key or a mouse button\n";
         out += "                     ends it (moving the mouse too, where its settings say so);\n";
         out += "                     exit status 0\n";
-        out += "  /c, -c or c        its settings dialog, owned by the active window; exit status 1\n";
+        out += "  /c, -c or c        its settings dialog, owned by the active window;\n";
+        out += "                     exit status 1\n";
         out += "  none, or any other its settings dialog without an owner; exit status 1\n";
         out += "A run-mode start while the same saver runs for this user on this display ends\n";
         out += "at once with status 0, saying so on the standard error.\n\n";

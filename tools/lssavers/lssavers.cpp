@@ -3,13 +3,17 @@
 //
 //   lssavers [DIR]
 //
-// The description is read from each file's ".kelvo.desc" ELF section (the
+// Without DIR it lists the folder it was installed in (its own, through
+// any symbolic link), where the family's savers are beside it. The
+// description is read from each file's ".kelvo.desc" ELF section (the
 // resource compiler puts it there), so no program is run. Only executable
-// regular files are looked at; one that is not ELF, or whose headers or
-// section run past the end of the file, is skipped with a message on
-// standard error. Each saver prints as "display name<TAB>file name",
-// sorted by display name; a program whose description does not start with
-// "SCRNSAVE :" is not a saver and is not listed.
+// regular files are looked at, and a file that is not ELF at all (a
+// script) is no saver and passes quietly; an ELF file whose headers or
+// section run past the end of the file is skipped with a message on
+// standard error, since it may be a saver cut short. Each saver prints as
+// "display name<TAB>file name", sorted by display name; a program whose
+// description does not start with "SCRNSAVE :" is not a saver and is not
+// listed.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -28,6 +32,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSection = ".kelvo.desc";
 constexpr const char* kSaverPrefix = "SCRNSAVE :";
+constexpr const char* kNotElf = "not an ELF file";
 
 // Bounds-checked little-endian reads over the whole file.
 class Bytes {
@@ -59,7 +64,7 @@ Result ReadSection(const Bytes& file) {
                                         "\x7f"
                                         "ELF",
                                         4) != 0) {
-        result.error = "not an ELF file";
+        result.error = kNotElf;
         return result;
     }
     int elfClass = file.At(0)[4], encoding = file.At(0)[5];
@@ -140,14 +145,40 @@ std::vector<Record> ParseRecords(const std::vector<uint8_t>& section) {
     return records;
 }
 
+const char kHelp[] =
+    "lssavers - lists the screen savers in a folder by their display names,\n"
+    "as the desktop's settings list them, without running any of them.\n"
+    "\n"
+    "usage: lssavers [DIR]\n"
+    "\n"
+    "DIR is the folder to look in; without it, the folder lssavers is\n"
+    "installed in, beside the family's savers. Each saver prints as\n"
+    "\"display name<TAB>file name\", sorted by display name. An ELF program\n"
+    "cut short is skipped with a message on the standard error.\n"
+    "\n"
+    "Exit status: 0 when the folder was read (whether or not it holds\n"
+    "savers); 1 when it cannot be read; 2 for a bad command line.\n";
+
+// The folder this program's file is in, through any symbolic link.
+fs::path OwnFolder(const char* argv0) {
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error) self = fs::weakly_canonical(fs::path(argv0 ? argv0 : "."), error);
+    return self.has_parent_path() ? self.parent_path() : fs::path(".");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::cerr << "usage: lssavers [DIR]\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::cout << kHelp;
+        return 0;
+    }
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-' && argv[1][1] != '\0')) {
+        std::cerr << "usage: lssavers [DIR] (see --help)\n";
         return 2;
     }
-    fs::path dir = argc == 2 ? argv[1] : ".";
+    fs::path dir = argc == 2 ? fs::path(argv[1]) : OwnFolder(argc > 0 ? argv[0] : nullptr);
     std::error_code error;
     fs::directory_iterator it(dir, error);
     if (error) {
@@ -169,6 +200,7 @@ int main(int argc, char** argv) {
         }
         Bytes bytes(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
         Result result = ReadSection(bytes);
+        if (result.error && *result.error == kNotElf) continue;
         if (result.error) {
             std::cerr << "lssavers: " << name << ": " << *result.error << ", skipped\n";
             continue;
