@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Every test: installs what is missing, builds the project twice (plain, and
-# with AddressSanitizer and UndefinedBehaviorSanitizer) and runs all tests
-# in both builds.
+# Every test: installs what the tests need, builds the project twice (plain,
+# and with AddressSanitizer and UndefinedBehaviorSanitizer) and runs all
+# tests in both builds.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
+scripts/deps.sh test
 jobs="$(nproc)"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
