@@ -270,7 +270,11 @@ private:
         // hears why nothing appeared.
         if (another_ && user::TopLevelWindowsMade() == 0) {
             pid_t holder = lock_.Holder();
-            std::string where = displayHost_ ? "display " + display_.substr(display_.find('-') + 1) : "headless";
+            // "x11-:0" is display :0 to the user.
+            size_t dash = display_.find('-');
+            std::string where = !displayHost_               ? "headless"
+                                : dash == std::string::npos ? "display"
+                                                            : "display " + display_.substr(dash + 1);
             Complain(program_, "another " + program_ + " runs for this user (" + where +
                                    (holder ? ", process " + std::to_string(holder) : std::string()) +
                                    "), so this one ended without opening a window");
