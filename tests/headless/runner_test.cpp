@@ -3,6 +3,8 @@
 // time limit, faults, the trace, snapshots and the desktop picture.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -343,6 +345,36 @@ TEST(Runner, ADesktopPictureIsCentredOnTheDesktopColour) {
     EXPECT_EQ(shot.Row(1)[1], 0x808000u);
     EXPECT_EQ(shot.Row(2)[6], 0x808000u);
     EXPECT_EQ(shot.Row(3)[7], 0x808000u);
+}
+
+TEST(Runner, AHugePictureCostsOnlyTheScreensSize) {
+    TempDir dir;
+    // A picture that claims 16384x16384 in its header and holds nothing:
+    // a 1x1 picture's header made to say so. Decoded whole it would cost
+    // more than a gigabyte before its data ran out.
+    Surface one;
+    one.Resize(1, 1, 24);
+    std::string error;
+    ASSERT_TRUE(platform::WritePng(dir / "one.png", one, &error)) << error;
+    std::string bytes = ReadFile(dir / "one.png");
+    bytes.replace(16, 8, std::string("\x00\x00\x40\x00\x00\x00\x40\x00", 8));
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17);
+    for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    WriteFile(dir / "claim.png", bytes);
+    int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    pid_t pid =
+        Start("hl_probe", {"--headless", "--screen=64x48", "--desktop=" + dir / "claim.png"}, dir.Path(), -1, out, err);
+    close(out);
+    close(err);
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << ReadFile(dir / "err");
+    EXPECT_TRUE(Contains(ReadFile(dir / "err"), "--desktop: " + dir / "claim.png")) << ReadFile(dir / "err");
+    // The peak resident size, in kilobytes: far below the claimed picture
+    // (the sanitizers' own bookkeeping included).
+    EXPECT_LT(usage.ru_maxrss, 300 * 1024);
 }
 
 TEST(Runner, AScriptFillsInADialogAndAnswersItsMessageBox) {
