@@ -277,7 +277,7 @@ private:
                                                             : "display " + display_.substr(dash + 1);
             Complain(program_, "another " + program_ + " runs for this user (" + where +
                                    (holder ? ", process " + std::to_string(holder) : std::string()) +
-                                   "), so this one ended without opening a window");
+                                   "); this one ended without opening a window");
         }
         return exitCode;
     }

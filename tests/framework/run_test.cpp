@@ -113,7 +113,7 @@ TEST_F(FrameworkRun, AnotherInstanceEndsRunModeAtOnceAndSaysSo) {
     // The test holds the lock as a running instance would: its process is
     // named.
     EXPECT_NE(result.errors.find("fixture: another fixture runs for this user (headless, process " +
-                                 std::to_string(getpid()) + "), so this one ended without opening a window"),
+                                 std::to_string(getpid()) + "); this one ended without opening a window"),
               std::string::npos)
         << result.errors;
     // Settings mode has no such limit, and nothing is said.
