@@ -43,9 +43,8 @@ TEST(Deps, EachCommandNeedsItsOwnPackagesAndAnOrdinaryUserIsToldHowToInstallThem
     Script(dir / "bin" / "sudo", "exit 1");
     Script(dir / "bin" / "apt-get", "echo apt-get was run >&2; exit 9");
     for (const char* command : {"run", "test"}) {
-        std::string line = "PATH=" + (dir / "bin").string() + ":/usr/bin:/bin bash " + source +
-                           "/scripts/deps.sh " + command + " </dev/null >" + (dir / "out").string() + " 2>" +
-                           (dir / "err").string();
+        std::string line = "PATH=" + (dir / "bin").string() + ":/usr/bin:/bin bash " + source + "/scripts/deps.sh " +
+                           command + " </dev/null >" + (dir / "out").string() + " 2>" + (dir / "err").string();
         int raw = std::system(line.c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), 1) << command;
