@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds, and runs the kaleidoscope
-# saver. On a display it runs in a window (pass --full for full screen);
-# without one it runs headless and writes a 20-second GIF clip.
+# The main job: installs what running needs, builds the kaleidoscope saver
+# (and only what it needs) and runs it. On a display it runs in a window
+# (pass --full for full screen); without one it runs headless and writes a
+# 20-second GIF clip.
+#
+# It builds in a folder of its own, build-run/, as a Release build without
+# tests or benchmarks, so it never changes the test build in build/ that
+# test.sh and the README's benchmarks use.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVO_BENCHMARKS=OFF >/dev/null
-cmake --build build -j"$(nproc)" >/dev/null
+scripts/deps.sh run
+cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DKELVO_TESTS=OFF -DKELVO_BENCHMARKS=OFF >/dev/null
 
-saver=build/bin/mirrors
-if [ ! -x "$saver" ]; then
-  # Until the savers are built the platform's demo stands in.
-  build/bin/kelvo-demo demo.png
+if [ ! -d savers/mirrors ]; then
+  # Until the savers are there the platform's demo stands in.
+  cmake --build build-run --target kelvo-demo -j"$(nproc)" >/dev/null
+  build-run/bin/kelvo-demo demo.png
   exit 0
 fi
+cmake --build build-run --target mirrors -j"$(nproc)" >/dev/null
+saver=build-run/bin/mirrors
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   if [ "${1:-}" = "--full" ]; then

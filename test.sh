@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Every test: installs what is missing, builds the project twice (plain, and
-# with AddressSanitizer and UndefinedBehaviorSanitizer) and runs all tests
-# in both builds, then runs every fuzz target for a bounded time
+# Every test: installs what the tests need, builds the project twice (plain,
+# and with AddressSanitizer and UndefinedBehaviorSanitizer) and runs all
+# tests in both builds, then runs every fuzz target for a bounded time
 # (scripts/fuzz.sh; KELVO_FUZZ_SECONDS sets how long, 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
+scripts/deps.sh test
 jobs="$(nproc)"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

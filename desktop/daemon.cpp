@@ -189,7 +189,8 @@ private:
             told_.saver = saver_;
             return;
         }
-        if (platform::runner::InstanceLock::IsHeld(info.module)) return;
+        if (platform::runner::InstanceLock::IsHeld(info.module, platform::runner::InstanceLock::DisplayName(false)))
+            return;
         UINT task = WinExec(SaverCommandLine(saver_, "/s").c_str(), SW_SHOWNORMAL);
         if (task >= 32) {
             task_ = task;
@@ -244,7 +245,7 @@ int RunDaemon(const Options& options) {
     }
     platform::runner::InstanceLock lock;
     std::string lockError;
-    if (lock.Acquire(std::string("desktop-daemon-") + DisplayString(display), std::string(), &lockError)) {
+    if (lock.Acquire("desktop-daemon", platform::runner::InstanceLock::DisplayName(false), std::string(), &lockError)) {
         Say(std::string("another idle watch already runs on the display ") + name);
         XCloseDisplay(display);
         return kStatusBusy;

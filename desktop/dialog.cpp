@@ -85,7 +85,8 @@ void ListSavers(const std::string& chosen) {
         if (entry.info.kind == saverinfo::SaverInfo::Kind::Saver) {
             State.savers.push_back(Saver{entry.info.name, entry.path});
             chosenListed = chosenListed || entry.path == chosen;
-        } else if (entry.info.kind == saverinfo::SaverInfo::Kind::Unreadable) {
+        } else if (entry.info.kind == saverinfo::SaverInfo::Kind::Unreadable ||
+                   entry.info.kind == saverinfo::SaverInfo::Kind::NotProgram) {
             // The message names a few, so that it still fits the screen.
             if (++unreadable <= kNamedAtMost) leftOut += "\n" + entry.file + ": " + entry.info.reason;
         }

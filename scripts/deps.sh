@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those that
-# are missing. Runs apt-get as root, or through sudo for an ordinary user.
-# "deps.sh fuzz" installs what the fuzz targets need besides (clang and its
-# libFuzzer), which the ordinary build does not.
+# Installs the Debian packages that one command needs, only those that are
+# missing:
+#
+#   scripts/deps.sh run    building and running the programs (run.sh)
+#   scripts/deps.sh test   that, and the tests and benchmarks (test.sh)
+#   scripts/deps.sh fuzz   that, and clang with its libFuzzer (scripts/fuzz.sh)
+#
+# It runs apt-get as root, or through sudo for an ordinary user who may use
+# it; otherwise it names the missing packages and the command that installs
+# them, and fails.
 set -euo pipefail
 
-packages=(
+run_packages=(
   g++ cmake make pkg-config
+  libsdl2-dev libpng-dev libgif-dev libimagequant-dev libx11-dev libxss-dev
+)
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev libgif-dev libx11-dev libxss-dev
   xvfb libxtst6
 )
-if [ "${1:-}" = fuzz ]; then
-  packages+=(clang libclang-rt-dev)
-fi
+fuzz_packages=(clang libclang-rt-dev)
+
+case "${1:-}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  fuzz) packages=("${run_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
+  *)
+    echo "usage: scripts/deps.sh run|test|fuzz" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,15 +42,19 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
+install=(apt-get install -y --no-install-recommends "${missing[@]}")
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null; then
+  # sudo only where it can ask for a password or needs none.
+  if command -v sudo >/dev/null && { [ -t 0 ] || sudo -n true 2>/dev/null; }; then
     as_root=(sudo)
   else
-    echo "These packages are missing and I am not root: ${missing[*]}" >&2
+    echo "These packages are missing: ${missing[*]}" >&2
+    echo "Install them as root with:" >&2
+    echo "  apt-get update && ${install[*]}" >&2
     exit 1
   fi
 fi
+echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" "${install[@]}" -qq

@@ -3,7 +3,7 @@
 // through the Win16 calls on a 640x480 screen of its own and written as a
 // PNG picture. It shows at a glance that the rasterizer works.
 //
-// Usage: kelvo-demo [out.png]   (default: kelvo-demo.png)
+// Usage: kelvo-demo [OUT.png]   (default: kelvo-demo.png); --help says so.
 #include <windows.h>
 
 #include <cmath>
@@ -178,7 +178,27 @@ void DrawPalette(HDC dc) {
 
 }  // namespace
 
+const char kHelp[] =
+    "kelvo-demo - draws the platform's test card (lines of every pen style,\n"
+    "shapes, blits, a clipped disc, text) on a 640x480 screen of its own and\n"
+    "writes it as a PNG picture. It shows at a glance that drawing works.\n"
+    "\n"
+    "usage: kelvo-demo [OUT.png]     (default: kelvo-demo.png)\n"
+    "\n"
+    "Exit status: 0 when the picture was written and nothing was left\n"
+    "allocated; 1 when it could not be written or objects were left; 2 for a\n"
+    "bad command line.\n";
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    // A name that starts with a dash is a switch mistyped, not a file.
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+        std::fprintf(stderr, "usage: kelvo-demo [OUT.png] (see --help)\n");
+        return 2;
+    }
     const std::string out = argc > 1 ? argv[1] : "kelvo-demo.png";
     platform::HostConfig config;
     config.width = kWidth;

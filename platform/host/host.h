@@ -15,18 +15,21 @@
 //     RunLoop (runner/run_loop.h) wraps it: USER's Wait comes here
 //       steps the script, ends the run at its `end` or error
 //       keeps the time limit (--for; by default 60 s on a virtual clock)
-//       ends the run on SIGTERM and SIGINT, and when the host's screen goes away
+//       ends the run on SIGTERM, SIGINT and SIGHUP, and when the host's screen
+//       goes away
 //       asks the host to Sleep until the next thing due: input, a timer, the
 //       script's next step or the limit
 //     RecordingHost (runner/recording_host.h) records what is presented and
 //       played (--record, --audio-out)
+//     PictureDesktop (runner/picture_desktop.h) paints --desktop over what
+//       the host painted first
 //
 // So a host implements the screen, Now, Sleep and what it can show or play,
 // and never steps scripts, counts time limits or catches signals.
 //
 // Exit statuses. A program's process ends with the program's own exit code
 // (WinMain's result) when the program ended by itself, or when the run was
-// ended by a script's `end`, a signal (SIGTERM, SIGINT) or the host's screen
+// ended by a script's `end`, a signal (SIGTERM, SIGINT, SIGHUP) or the host's screen
 // going away, unless one of the runner's own statuses (the constants below)
 // applies; each of those comes with a line on the standard error saying why.
 //
@@ -151,8 +154,11 @@ public:
     virtual void Present(gdi::Surface& screen) = 0;
 
     // Fills the screen surface with what the screen shows before the
-    // program draws: the captured desktop, a picture file, or the built-in
-    // desktop picture (host/desktop has all three). Called once at start.
+    // program draws: the captured desktop or the built-in desktop picture
+    // (host/desktop has both). Called once at start. A --desktop picture
+    // is not the host's: the runner paints it over what the host painted
+    // (runner/picture_desktop.h) and hands the host its switches without
+    // it, so a named picture wins on every host.
     virtual void PaintDesktop(gdi::Surface& screen) = 0;
 
     // The pointer: a host that owns a real pointer moves or hides it.
@@ -209,8 +215,10 @@ struct HostRow {
     bool (*wants)(const HostOptions& options);
     HostFactory make;
     // A display host: when it cannot be made, no display could be opened
-    // (status 4, with the hint to run headless). Otherwise its failure is
-    // about what a switch names (status 2).
+    // (status 4, with the hint to run headless), unless its error begins
+    // with the switch at fault ("--display=3: there are only 2 ..."): that
+    // is a bad switch (status 2). A host without a display only fails for
+    // what a switch names (status 2).
     bool display;
 };
 

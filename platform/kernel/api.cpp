@@ -317,15 +317,19 @@ bool Open(const std::string& path, bool messages) {
     return true;
 }
 
-void Close() {
+bool Close() {
     TraceState& t = Trace();
-    if (t.file && t.ownsFile)
-        std::fclose(t.file);
-    else if (t.file)
+    bool ok = true;
+    if (t.file && t.ownsFile) {
+        ok = std::fflush(t.file) == 0 && !std::ferror(t.file);
+        ok = std::fclose(t.file) == 0 && ok;
+    } else if (t.file) {
         std::fflush(t.file);
+    }
     t.file = nullptr;
     t.ownsFile = false;
     t.messages = false;
+    return ok;
 }
 
 bool Enabled() { return Trace().file != nullptr; }

@@ -132,7 +132,9 @@ namespace trace {
 // Opens the trace sink (a file path; "-" is stderr). Messages are traced
 // too when `messages` is set.
 bool Open(const std::string& path, bool messages);
-void Close();
+// Closes the sink. False when a line could not be written (a full disk,
+// /dev/full): the trace is incomplete and the run must not pass for whole.
+bool Close();
 bool Enabled();
 bool MessagesEnabled();
 // Writes one whole line (the newline is added).

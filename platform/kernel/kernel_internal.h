@@ -48,6 +48,9 @@ void StopModules();
 HINSTANCE ProgramInstance();
 // The program's module name ("POPCORN"), empty when none is registered.
 std::string ProgramModuleName();
+// The program's module description ("SCRNSAVE :Kelvo's Popcorn"), empty
+// when none is registered. Makes no handles, so --help can ask before a run.
+std::string ProgramDescription();
 // The instance of a registered module by name (case-insensitive), or 0.
 HINSTANCE InstanceOfModule(const char* name);
 // The definition a module registered, or nullptr for a bad instance.

@@ -242,6 +242,12 @@ std::string ProgramModuleName() {
     return m ? m->name : std::string();
 }
 
+std::string ProgramDescription() {
+    for (const Module& m : Reg().modules)
+        if (m.isProgram) return m.definition && m.definition->description ? m.definition->description : "";
+    return std::string();
+}
+
 HINSTANCE InstanceOfModule(const char* name) {
     Module* m = FindModule(name);
     return m ? m->instance : 0;

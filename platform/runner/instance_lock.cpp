@@ -2,6 +2,7 @@
 #include "runner/instance_lock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,35 +53,64 @@ std::string InstanceLock::DefaultDirectory() {
     return "/tmp/kelvo-" + std::to_string(getuid());
 }
 
-std::string InstanceLock::FileNameFor(const std::string& program) {
-    std::string name;
-    for (char c : program) {
-        if (c >= 'A' && c <= 'Z')
-            name += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.')
-            name += c;
-        else
-            name += '_';
+std::string InstanceLock::DisplayName(bool headless) {
+    if (headless) return "headless";
+    const char* x = std::getenv("DISPLAY");
+    if (x && *x) {
+        // ":0" and ":0.1" are one display of one server.
+        std::string name = x;
+        size_t colon = name.rfind(':');
+        size_t dot = name.find('.', colon == std::string::npos ? 0 : colon);
+        if (colon != std::string::npos && dot != std::string::npos) name.resize(dot);
+        return "x11-" + name;
     }
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland) return std::string("wayland-") + wayland;
+    return "display";
+}
+
+std::string InstanceLock::FileNameFor(const std::string& program, const std::string& display) {
+    auto tame = [](const std::string& text) {
+        std::string name;
+        for (char c : text) {
+            if (c >= 'A' && c <= 'Z')
+                name += static_cast<char>(c - 'A' + 'a');
+            else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.')
+                name += c;
+            else
+                name += '_';
+        }
+        return name;
+    };
+    std::string name = tame(program);
     if (name.empty() || name[0] == '.') name = "_" + name;
+    if (!display.empty()) name += "@" + tame(display);
     return name + ".lock";
 }
 
-bool InstanceLock::Acquire(const std::string& program, const std::string& directory, std::string* error) {
+bool InstanceLock::Acquire(const std::string& program, const std::string& display, const std::string& directory,
+                           std::string* error) {
     Release();
     std::string dir = directory.empty() ? DefaultDirectory() : directory;
     if (directory.empty()) {
         // $XDG_RUNTIME_DIR itself is the system's; only our subfolder is made.
         if (!EnsurePrivateDirectory(dir, error)) return false;
     }
-    path_ = dir + "/" + FileNameFor(program);
+    path_ = dir + "/" + FileNameFor(program, display);
     fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) {
         *error = path_ + ": " + std::strerror(errno);
         return false;
     }
     if (SetLock(fd_, F_WRLCK)) {
-        // Alone: keep a shared lock from now on, so later starts see us.
+        // Alone: say who holds the file, then keep a shared lock from now
+        // on, so later starts see us. Nobody reads the file before that.
+        // Only the message of a refused start uses it, so a failed write
+        // costs nothing else.
+        std::string pid = std::to_string(getpid()) + "\n";
+        bool written =
+            ftruncate(fd_, 0) == 0 && pwrite(fd_, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+        (void)written;
         SetLock(fd_, F_RDLCK);
         return false;
     }
@@ -96,8 +126,8 @@ bool InstanceLock::Acquire(const std::string& program, const std::string& direct
     return true;
 }
 
-bool InstanceLock::IsHeld(const std::string& program, const std::string& directory) {
-    std::string path = (directory.empty() ? DefaultDirectory() : directory) + "/" + FileNameFor(program);
+bool InstanceLock::IsHeld(const std::string& program, const std::string& display, const std::string& directory) {
+    std::string path = (directory.empty() ? DefaultDirectory() : directory) + "/" + FileNameFor(program, display);
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;  // no file: nobody ever ran it
     struct flock lock {};
@@ -106,6 +136,19 @@ bool InstanceLock::IsHeld(const std::string& program, const std::string& directo
     bool held = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
     close(fd);
     return held;
+}
+
+pid_t InstanceLock::Holder() const {
+    if (fd_ < 0) return 0;
+    char text[32] = {};
+    ssize_t n = pread(fd_, text, sizeof text - 1, 0);
+    if (n <= 0) return 0;
+    char* end = nullptr;
+    long pid = std::strtol(text, &end, 10);
+    if (pid <= 0 || pid == getpid() || end == text || *end != '\n') return 0;
+    // The first holder may have ended while later ones run on.
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return 0;
+    return static_cast<pid_t>(pid);
 }
 
 void InstanceLock::Release() {

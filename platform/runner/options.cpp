@@ -1,6 +1,7 @@
 // options.cpp - parsing and listing the host switches (see options.h).
 #include "runner/options.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -44,7 +45,7 @@ constexpr SwitchInfo kSwitches[] = {
     {"record", "FILE.gif", "record the screen as an animated GIF"},
     {"snapshot", "FILE.png", "write the screen as a PNG picture when the run ends"},
     {"audio-out", "FILE.wav", "write the sounds played as a WAVE file"},
-    {"help", nullptr, "list the host switches and exit"},
+    {"help", nullptr, "say what the program is, its modes and switches, and exit"},
 };
 
 const SwitchInfo* FindSwitch(std::string_view name) {
@@ -129,6 +130,42 @@ bool Apply(const SwitchInfo& sw, std::string_view value, HostOptions& o, bool& h
     return true;
 }
 
+// Whether a word is written as one of the host switches ("--name" or
+// "--name=value" with a known name).
+bool NamesASwitch(std::string_view word) {
+    if (word.size() < 3 || word.substr(0, 2) != "--") return false;
+    std::string_view body = word.substr(2);
+    return FindSwitch(body.substr(0, body.find('='))) != nullptr;
+}
+
+// The warning for host switches among the program's words: which ones,
+// what the program got, and the order that means what was most likely
+// meant.
+std::string LateSwitchWarning(const std::vector<std::string>& words, size_t firstProgramWord,
+                              const std::string& commandLine) {
+    const std::vector<std::string> before(words.begin(), words.begin() + static_cast<long>(firstProgramWord));
+    std::string late, moved, programWords;
+    auto add = [](std::string& list, const std::string& word) {
+        if (!word.empty()) list += (list.empty() ? "" : " ") + word;
+    };
+    for (size_t k = firstProgramWord; k < words.size(); ++k) {
+        if (!NamesASwitch(words[k])) {
+            add(programWords, words[k]);
+            continue;
+        }
+        add(late, words[k]);
+        // A switch given in its place already need not be moved there.
+        if (std::find(before.begin(), before.end(), words[k]) == before.end()) add(moved, words[k]);
+    }
+    if (late.empty()) return std::string();
+    std::string order;
+    for (const std::string& word : before) add(order, word);
+    add(order, moved);
+    add(order, programWords);
+    return late + ": a host switch after the program's words is passed to the program (its command line is \"" +
+           commandLine + "\"); host switches go first: " + order;
+}
+
 }  // namespace
 
 ParsedSwitches ParseHostSwitches(const std::vector<std::string>& words) {
@@ -136,10 +173,12 @@ ParsedSwitches ParseHostSwitches(const std::vector<std::string>& words) {
     HostOptions& o = result.options;
     bool help = false;
     size_t i = 0;
+    bool loneDashes = false;
     for (; i < words.size(); ++i) {
         std::string_view word = words[i];
         if (word == "--") {
             ++i;
+            loneDashes = true;
             break;
         }
         if (word.size() < 3 || word.substr(0, 2) != "--") break;
@@ -169,10 +208,12 @@ ParsedSwitches ParseHostSwitches(const std::vector<std::string>& words) {
             return result;
         }
     }
+    const size_t firstProgramWord = i;
     for (; i < words.size(); ++i) {
         if (!o.commandLine.empty()) o.commandLine += ' ';
         o.commandLine += words[i];
     }
+    if (!loneDashes) result.warning = LateSwitchWarning(words, firstProgramWord, o.commandLine);
     if (help) {
         result.status = ParsedSwitches::Status::Help;
         return result;
@@ -187,10 +228,30 @@ ParsedSwitches ParseHostSwitches(const std::vector<std::string>& words) {
     return result;
 }
 
-std::string HostSwitchHelp(const std::string& program) {
-    std::string out = "usage: " + program + " [HOST SWITCHES] [--] [PROGRAM COMMAND LINE]\n\n";
+std::string ProgramHelp(const std::string& program, const std::string& description) {
+    static const std::string kSaverPrefix = "SCRNSAVE :";
+    const bool saver = description.rfind(kSaverPrefix, 0) == 0;
+    std::string out;
+    if (saver) {
+        out += program + " - " + description.substr(kSaverPrefix.size()) + ", a screen saver of the family\n\n";
+        out += "usage: " + program + " [HOST SWITCHES] [--] [MODE]\n\n";
+        out += "Modes, as the desktop's settings start a saver:\n";
+        out += "  /s, -s or s        run the saver full screen until a key or a mouse button\n";
+        out += "                     ends it (moving the mouse too, where its settings say so);\n";
+        out += "                     exit status 0\n";
+        out += "  /c, -c or c        its settings dialog, owned by the active window;\n";
+        out += "                     exit status 1\n";
+        out += "  none, or any other its settings dialog without an owner; exit status 1\n";
+        out += "A run-mode start while the same saver runs for this user on this display ends\n";
+        out += "at once with status 0, saying so on the standard error.\n\n";
+    } else {
+        out +=
+            program + " - " + (description.empty() ? std::string("a program on the platform") : description) + "\n\n";
+        out += "usage: " + program + " [HOST SWITCHES] [--] [PROGRAM COMMAND LINE]\n\n";
+        out += "The command line is the program's own; so is its exit status.\n\n";
+    }
     out += "Host switches come first; the words after them (or after a lone --) are\n";
-    out += "joined with single blanks into the program's command-line text.\n\n";
+    out += "joined with single blanks into the program's command-line text:\n";
     for (const SwitchInfo& s : kSwitches) {
         std::string left = std::string("  --") + s.name;
         if (s.value) left += std::string("=") + s.value;
@@ -200,9 +261,9 @@ std::string HostSwitchHelp(const std::string& program) {
             left += ' ';
         out += left + s.help + "\n";
     }
-    out += "\nExit status: the program's own exit code; 2 for a bad switch (or a file a\n";
-    out += "switch names that cannot be read or written); 3 when the --for time ran out;\n";
-    out += "4 when no display could be opened; 5 for a script error.\n";
+    out += "\nThe runner's own exit statuses: 2 for a bad switch (or a file a switch names\n";
+    out += "that cannot be read or written); 3 when the --for time ran out; 4 when no\n";
+    out += "display could be opened; 5 for an error in a script's commands.\n";
     return out;
 }
 

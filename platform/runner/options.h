@@ -18,13 +18,20 @@ struct ParsedSwitches {
     enum class Status { Run, Help, Error };
     Status status = Status::Run;
     HostOptions options;
-    std::string error;  // Status::Error: what is wrong, in one line
+    std::string error;    // Status::Error: what is wrong, in one line
+    std::string warning;  // a host switch written among the program's words, or empty
 };
 
-// Parses the words after the program name.
+// Parses the words after the program name. A word among the program's
+// (after the first word that is no switch) that names a host switch is
+// still the program's, as the rule says, but it is almost always a
+// mistake (`mirrors /s --headless`): `warning` then says so and where the
+// switch belongs. After a lone "--" such words are meant and pass quietly.
 ParsedSwitches ParseHostSwitches(const std::vector<std::string>& words);
 
-// The --help text: one line per switch.
-std::string HostSwitchHelp(const std::string& program);
+// The --help text: what the program is (from its module description:
+// a saver's is "SCRNSAVE :" and its name), its modes with their exit
+// statuses, then one line per host switch and the runner's own statuses.
+std::string ProgramHelp(const std::string& program, const std::string& description);
 
 }  // namespace platform::runner

@@ -9,8 +9,10 @@
 // its undoing on the session's stack, so whichever step a run ends at, what
 // was set up is undone in reverse order and nothing else. Its own exit
 // statuses (2 bad switch, 3 time limit, 4 no display, 5 script error) are
-// listed in host.h.
+// listed in host.h; a file a switch names that cannot be read or written
+// is a bad switch whenever it is found out, and outranks the others.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -25,6 +27,7 @@
 #include "kernel/kernel_internal.h"
 #include "runner/instance_lock.h"
 #include "runner/options.h"
+#include "runner/picture_desktop.h"
 #include "runner/recording_host.h"
 #include "runner/run_loop.h"
 #include "runner/run_state.h"
@@ -62,14 +65,14 @@ public:
         }
         int exitCode = CallProgram(winMain);
         TearDown(exitCode);
+        // A file the switches asked for that could not be written is not a
+        // success, whatever the program said or why the run ended.
+        if (!filesOk_) return kStatusBadSwitch;
         switch (runner::EndReason()) {
             case runner::RunEnd::TimeLimit: return kStatusTimeLimit;
             case runner::RunEnd::ScriptError: return kStatusScriptError;
             default: break;
         }
-        // A file the switches asked for that could not be written is not a
-        // success, whatever the program said.
-        if (!filesOk_) return kStatusBadSwitch;
         return exitCode;
     }
 
@@ -111,10 +114,17 @@ private:
             std::string error;
             if (!ArmFaults(o_.fail, &error)) return Fail(kStatusBadSwitch, "--fail=" + o_.fail + ": " + error);
         }
+        // The snapshot is written at the end: a place it cannot go is
+        // found out now, before the run, not after it.
+        if (!o_.snapshot.empty()) {
+            std::string why = WhyNotWritable(o_.snapshot);
+            if (!why.empty()) return Fail(kStatusBadSwitch, "--snapshot=" + o_.snapshot + ": " + why);
+        }
         if (!o_.script.empty()) {
             std::string error;
-            std::unique_ptr<runner::Script> script = runner::Script::Load(o_.script, &error);
-            if (!script) return Fail(kStatusScriptError, error);
+            bool unreadable = false;
+            std::unique_ptr<runner::Script> script = runner::Script::Load(o_.script, &error, &unreadable);
+            if (!script) return Fail(unreadable ? kStatusBadSwitch : kStatusScriptError, error);
             runner::SetRunScript(std::move(script));
             // Dropped here when no run loop took it.
             Then([] { runner::TakeRunScript(); });
@@ -122,6 +132,11 @@ private:
 
         std::unique_ptr<Host> host = OpenHost();
         if (!host) return false;
+        if (!o_.desktop.empty()) {
+            std::string error;
+            host = runner::PictureDesktop::Wrap(std::move(host), o_.desktop, &error);
+            if (!host) return Fail(kStatusBadSwitch, error);
+        }
         // What the platform does for the program around its entry (starting
         // modules and USER, tearing them down) is not the program's doing:
         // it runs inside this scope, so it is neither traced nor made to
@@ -132,7 +147,12 @@ private:
         if (!o_.trace.empty()) {
             if (!trace::Open(o_.trace, o_.traceMessages))
                 return Fail(kStatusBadSwitch, "--trace=" + o_.trace + ": cannot write the file");
-            Then([] { trace::Close(); });
+            Then([this] {
+                if (!trace::Close()) {
+                    Complain(program_, "--trace=" + o_.trace + ": the trace could not be written completely");
+                    filesOk_ = false;
+                }
+            });
         }
 
         auto recording = std::make_unique<runner::RecordingHost>(std::move(host));
@@ -155,6 +175,14 @@ private:
             }
         });
 
+        // A run the host ends (time limit, script's end, signal) is
+        // pictured as the screen stood then, before WM_QUIT ends a dialog
+        // that was open.
+        if (!o_.snapshot.empty()) {
+            runner::SetRunEndHandler([this] { TakeSnapshot(); });
+            Then([] { runner::SetRunEndHandler(nullptr); });
+        }
+
         kernel::StartModules();
         user::Startup();
         Then([] {
@@ -162,26 +190,60 @@ private:
             kernel::StopModules();
         });
 
-        // One instance per program and user, in either mode: held to the end.
+        // One instance per program, display and user, in either mode: held
+        // to the end.
         std::string moduleName = kernel::ProgramModuleName();
         std::string lockError;
-        another_ = lock_.Acquire(moduleName.empty() ? program_ : moduleName, std::string(), &lockError);
+        display_ = runner::InstanceLock::DisplayName(!displayHost_);
+        another_ = lock_.Acquire(moduleName.empty() ? program_ : moduleName, display_, std::string(), &lockError);
         if (!lockError.empty()) Complain(program_, "cannot tell whether another instance runs: " + lockError);
         Then([this] { lock_.Release(); });
         return true;
+    }
+
+    // Why a file cannot be written at `path`, or empty when it can be
+    // tried: its directory must exist and be writable, and the path must
+    // not name a directory.
+    static std::string WhyNotWritable(const std::string& path) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "a directory, not a file";
+        size_t slash = path.find_last_of('/');
+        std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "no such directory " + dir;
+        if (access(dir.c_str(), W_OK | X_OK) != 0) return "the directory " + dir + " cannot be written";
+        return std::string();
+    }
+
+    // Writes --snapshot of the screen as it is now, once.
+    void TakeSnapshot() {
+        if (snapshotTaken_) return;
+        snapshotTaken_ = true;
+        std::string error;
+        if (!WritePng(o_.snapshot, gdi::Screen(), &error)) {
+            Complain(program_, "--snapshot: " + error);
+            filesOk_ = false;
+        }
     }
 
     // Opens the host of the first row of the host table that wants these
     // switches, or says why none could be opened and which status that is.
     std::unique_ptr<Host> OpenHost() {
         std::string why = "this build has no display host";
+        // The --desktop picture is painted over every host alike
+        // (runner/picture_desktop.h): no host reads it by itself.
+        HostOptions forHost = o_;
+        forHost.desktop.clear();
         for (const HostRow& row : HostTable()) {
             if (!row.wants(o_)) continue;
             std::string error;
-            if (std::unique_ptr<Host> host = row.make(o_, &error)) return host;
-            // A host without a display only fails for what a switch names
-            // (the desktop picture), so that is a bad switch.
-            if (!row.display) {
+            if (std::unique_ptr<Host> host = row.make(forHost, &error)) {
+                displayHost_ = row.display;
+                return host;
+            }
+            // A host without a display only fails for what a switch names,
+            // and a display host says so by naming the switch first
+            // ("--display=3: ..."): both are bad switches.
+            if (!row.display || error.rfind("--", 0) == 0) {
                 Fail(kStatusBadSwitch, error);
                 return nullptr;
             }
@@ -198,22 +260,35 @@ private:
         HINSTANCE previous = another_ ? (instance ? instance : static_cast<HINSTANCE>(1)) : static_cast<HINSTANCE>(0);
         std::vector<char> commandLine(o_.commandLine.begin(), o_.commandLine.end());
         commandLine.push_back('\0');
-        CallbackScope scope;
-        return winMain(instance, previous, commandLine.data(), SW_SHOWNORMAL);
+        int exitCode;
+        {
+            CallbackScope scope;
+            exitCode = winMain(instance, previous, commandLine.data(), SW_SHOWNORMAL);
+        }
+        // The previous-instance rule ends a second start at once and
+        // without a word on the classic platform; here the user at least
+        // hears why nothing appeared.
+        if (another_ && user::TopLevelWindowsMade() == 0) {
+            pid_t holder = lock_.Holder();
+            // "x11-:0" is display :0 to the user.
+            size_t dash = display_.find('-');
+            std::string where = !displayHost_               ? "headless"
+                                : dash == std::string::npos ? "display"
+                                                            : "display " + display_.substr(dash + 1);
+            Complain(program_, "another " + program_ + " runs for this user (" + where +
+                                   (holder ? ", process " + std::to_string(holder) : std::string()) +
+                                   "); this one ended without opening a window");
+        }
+        return exitCode;
     }
 
     // After the program's entry returned: the snapshot, the undoing of the
     // steps after the host's installing, the live objects, then the rest.
     void TearDown(int exitCode) {
         // The snapshot shows the screen as the program left it, before the
-        // platform's tear-down takes the remaining windows away.
-        if (!o_.snapshot.empty()) {
-            std::string error;
-            if (!WritePng(o_.snapshot, gdi::Screen(), &error)) {
-                Complain(program_, "--snapshot: " + error);
-                filesOk_ = false;
-            }
-        }
+        // platform's tear-down takes the remaining windows away (unless
+        // the run was ended, and pictured, before).
+        if (!o_.snapshot.empty()) TakeSnapshot();
         // What the program left behind is counted before the platform's
         // tear-down frees it, when the program ended by itself. A run the
         // host cut short (time limit, signal) is counted after the
@@ -233,9 +308,12 @@ private:
     std::vector<std::function<void()>> undo_;
     std::optional<ApiCall> platformScope_;
     runner::InstanceLock lock_;
+    std::string display_;  // the display the lock is for
     size_t withHost_ = 0;  // the steps up to the host's installing
+    bool displayHost_ = false;
     bool another_ = false;
     bool filesOk_ = true;
+    bool snapshotTaken_ = false;
     int status_ = 0;
 };
 
@@ -248,7 +326,7 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
 
     runner::ParsedSwitches parsed = runner::ParseHostSwitches(words);
     if (parsed.status == runner::ParsedSwitches::Status::Help) {
-        std::fputs(runner::HostSwitchHelp(program).c_str(), stdout);
+        std::fputs(runner::ProgramHelp(program, kernel::ProgramDescription()).c_str(), stdout);
         std::fflush(stdout);
         return 0;
     }
@@ -256,6 +334,7 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
         Complain(program, parsed.error + " (see --help)");
         return kStatusBadSwitch;
     }
+    if (!parsed.warning.empty()) Complain(program, "warning: " + parsed.warning);
     RunSession session(program, parsed.options);
     return session.Run(winMain);
 }

@@ -34,11 +34,13 @@ RunLoop::RunLoop(std::unique_ptr<Host> inner, const HostOptions& options)
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, &oldTerm_);
     sigaction(SIGINT, &action, &oldInt_);
+    sigaction(SIGHUP, &action, &oldHangUp_);
 }
 
 RunLoop::~RunLoop() {
     sigaction(SIGTERM, &oldTerm_, nullptr);
     sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGHUP, &oldHangUp_, nullptr);
 }
 
 bool RunLoop::Ended() {

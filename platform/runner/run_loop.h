@@ -5,8 +5,9 @@
 // (the program is idle) comes here. Each wait steps the script first (its
 // `end` and its errors end the run), then asks the host to Sleep until the
 // earliest of the program's deadline, the script's next step and the time
-// limit, and ends the run when the limit comes first, on SIGTERM or SIGINT,
-// or when the host's screen goes away. Why the run ended is recorded in the
+// limit, and ends the run when the limit comes first, on SIGTERM, SIGINT or
+// SIGHUP (the terminal that started it closed), or when the host's screen
+// goes away. Why the run ended is recorded in the
 // run state (run_state.h) for the runner's exit status. So no host steps a
 // script, keeps a limit or catches a signal by itself, and every host does
 // them the same way.
@@ -35,8 +36,8 @@ class RunLoop : public HostWrapper {
 public:
     // Takes the run's script (TakeRunScript) and starts it at the inner
     // host's present clock time, which is also what the time limit counts
-    // from. Catches SIGTERM and SIGINT while it lives (one run loop at a
-    // time).
+    // from. Catches SIGTERM, SIGINT and SIGHUP while it lives (one run loop
+    // at a time).
     RunLoop(std::unique_ptr<Host> inner, const HostOptions& options);
     ~RunLoop() override;
     RunLoop(const RunLoop&) = delete;
@@ -52,7 +53,7 @@ private:
     std::optional<uint32_t> limit_;
     int waitsAfterEnd_ = 0;
     struct sigaction oldTerm_ {
-    }, oldInt_{};
+    }, oldInt_{}, oldHangUp_{};
 };
 
 }  // namespace platform::runner

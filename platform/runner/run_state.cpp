@@ -13,6 +13,7 @@ struct State {
     RunEnd reason = RunEnd::None;
     std::string message;
     std::unique_ptr<Script> script;
+    std::function<void()> onEnd;
 };
 
 State& Run() {
@@ -34,7 +35,14 @@ void EndRun(RunEnd reason, const std::string& message) {
         std::fprintf(stderr, "%s\n", message.c_str());
         std::fflush(stderr);
     }
+    if (s.onEnd) {
+        std::function<void()> handler = std::move(s.onEnd);
+        s.onEnd = nullptr;
+        handler();
+    }
 }
+
+void SetRunEndHandler(std::function<void()> handler) { Run().onEnd = std::move(handler); }
 
 RunEnd EndReason() { return Run().reason; }
 const std::string& EndMessage() { return Run().message; }
@@ -43,6 +51,7 @@ void ResetRunState() {
     Run().reason = RunEnd::None;
     Run().message.clear();
     Run().script.reset();
+    Run().onEnd = nullptr;
 }
 
 void SetRunScript(std::unique_ptr<Script> script) { Run().script = std::move(script); }

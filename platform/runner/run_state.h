@@ -7,6 +7,7 @@
 // the message.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,7 @@ enum class RunEnd {
     ScriptEnd,    // the script's `end`
     TimeLimit,    // --for (or the default of a virtual clock) ran out
     ScriptError,  // a script command failed
-    Signal,       // SIGTERM or SIGINT, or the host's screen went away
+    Signal,       // SIGTERM, SIGINT or SIGHUP, or the host's screen went away
 };
 
 // The switches of this run (defaults when no runner set them).
@@ -29,8 +30,12 @@ const HostOptions& Options();
 void SetOptions(const HostOptions& options);
 
 // Records why the run ends; the first reason given wins. A script error and
-// the time limit print their message on stderr at once.
+// the time limit print their message on stderr at once; then the handler
+// set below runs, once, while the screen still shows what it showed when
+// the run was ended (the runner takes --snapshot there, before WM_QUIT
+// closes a dialog that was open).
 void EndRun(RunEnd reason, const std::string& message = std::string());
+void SetRunEndHandler(std::function<void()> handler);
 RunEnd EndReason();
 const std::string& EndMessage();
 // Forgets the reason (tests, and the runner at start).

@@ -3,6 +3,10 @@
 // (runner/script/rows.h).
 #include "runner/script.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -89,15 +93,29 @@ Script::Step Running::Fail(const std::string& what) const {
 
 }  // namespace script
 
-std::unique_ptr<Script> Script::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot read the script";
+std::unique_ptr<Script> Script::Load(const std::string& path, std::string* error, bool* unreadable) {
+    auto cannot = [&](const std::string& why) -> std::unique_ptr<Script> {
+        *error = path + ": cannot read the script (" + why + ")";
+        if (unreadable) *unreadable = true;
         return nullptr;
+    };
+    // A directory opens as a stream and reads as empty: it would run as an
+    // empty script and hide the mistake.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return cannot(std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return cannot("a directory");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return cannot(std::strerror(errno));
+    // Bounded, so that /dev/zero or a huge file is refused, not read up.
+    std::string text;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes)
+            return cannot("longer than " + std::to_string(kMaxScriptBytes >> 20) + " MB");
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, error);
+    if (in.bad()) return cannot("a read failed");
+    return Parse(text, path, error);
 }
 
 std::unique_ptr<Script> Script::Parse(const std::string& text, const std::string& name, std::string* error) {

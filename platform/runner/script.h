@@ -92,7 +92,11 @@ public:
     // Parses a script. `name` is how messages name the file. Null with
     // *error ("name:line: what") for the first bad line.
     static std::unique_ptr<Script> Parse(const std::string& text, const std::string& name, std::string* error);
-    static std::unique_ptr<Script> Load(const std::string& path, std::string* error);
+    // Reads and parses a script file. Null with *error when it cannot be
+    // read (missing, a directory, unreadable, longer than kMaxScriptBytes:
+    // *unreadable is then set, the switch's fault) or has a bad line.
+    static std::unique_ptr<Script> Load(const std::string& path, std::string* error, bool* unreadable = nullptr);
+    static constexpr size_t kMaxScriptBytes = 16 << 20;
 
     const std::vector<ScriptCommand>& Commands() const { return commands_; }
     const std::string& Name() const { return name_; }

@@ -33,6 +33,9 @@ bool CarriesPasswordKey(HWND hwnd, UINT message);
 
 // Top-level windows in z-order, topmost first (for dumps and scripts).
 std::vector<HWND> TopLevelWindows();
+// How many top-level windows the program made since Startup, destroyed
+// ones included.
+int TopLevelWindowsMade();
 
 // Whether the platform is inside a modal loop (dialog or message box)
 // and which message-filter code it uses; the hosts' scripts wait on it.

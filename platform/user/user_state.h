@@ -167,6 +167,9 @@ struct State {
     std::vector<HHOOK> sysMsgFilters;  // WH_SYSMSGFILTER, newest first
     std::vector<HHOOK> otherHooks;     // kinds the platform never calls
     std::vector<int> modal;
+    // Top-level windows made since Startup: the runner tells by it whether
+    // a program that was told of a previous instance showed anything.
+    int topLevelMade = 0;
 
     POINT cursorPos{};
     HCURSOR cursor = 0;

@@ -110,10 +110,12 @@ HWND CreateInternal(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     if (!h) return 0;
     w->self = h;
     ++cls->windows;
-    if (child)
+    if (child) {
         parentWindow->children.push_back(h);
-    else
+    } else {
         LinkAtTop(*w);
+        ++s.topLevelMade;
+    }
 
     CREATESTRUCT cs{param,
                     instance,
@@ -251,6 +253,8 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CallbackScope scope;
     return proc(hwnd, message, wParam, lParam);
 }
+
+int TopLevelWindowsMade() { return S().topLevelMade; }
 
 void Startup() {
     State& s = S();

@@ -100,7 +100,9 @@ protected:
 
     std::string Errors() const { return ReadFile(dir_.Dir() / "watch.err"); }
 
-    bool SaverRuns() const { return platform::runner::InstanceLock::IsHeld("TORCH", dir_.Dir() / "kelvo"); }
+    bool SaverRuns() const {
+        return platform::runner::InstanceLock::IsHeld("TORCH", "x11-" + server_->Name(), dir_.Dir() / "kelvo");
+    }
 
     // A key pressed and let go: input for the X server's idle count, and
     // the end of a saver that runs.
@@ -192,8 +194,7 @@ TEST_F(IdleWatch, OneWatchServesADisplay) {
     Choose(Torch(), 99);
     Watch();
     ASSERT_TRUE(Within(20, [&] {
-        return platform::runner::InstanceLock::IsHeld(std::string("desktop-daemon-") + server_->Name(),
-                                                      dir_.Dir() / "kelvo");
+        return platform::runner::InstanceLock::IsHeld("desktop-daemon", "x11-" + server_->Name(), dir_.Dir() / "kelvo");
     }));
     std::string second = dir_.Dir() / "second.err";
     int e = open(second.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

@@ -4,6 +4,10 @@
 // box.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include "runner.h"
 
 using kelvo::test::RunResult;
@@ -90,6 +94,43 @@ TEST(AboutBox, ShowsTheVersionLineAndClosesOnlyOnCancel) {
     std::vector<std::string> shown = result.Lines("DialogBoxParam(");
     ASSERT_EQ(shown.size(), 2u) << result.trace;
     for (const std::string& line : shown) EXPECT_NE(line.find(") = 0"), std::string::npos) << line;
+}
+
+// The rectangle (left, top, right, bottom) on the dump line of the window
+// whose text is `text`.
+std::vector<int> RectOf(const std::string& dump, const std::string& text) {
+    size_t at = dump.find("\"text\":\"" + text + "\",\"rect\":[");
+    std::vector<int> r(4, -1);
+    if (at != std::string::npos)
+        std::sscanf(dump.c_str() + dump.find('[', at), "[%d,%d,%d,%d]", &r[0], &r[1], &r[2], &r[3]);
+    return r;
+}
+
+TEST(AboutBox, TellsHowASaverEndsAndSitsBesideItsOwner) {
+    SaverRun run;
+    std::string dump = (run.Dir() / "about.jsonl").string();
+    RunResult result = run.Run("fixture",
+                               "wait-dialog 2003\npress 2005\nwait-dialog \"About\"\ndump " + dump +
+                                   "\npress IDCANCEL\nwait-gone dialog \"About\"\npress IDCANCEL\n",
+                               {"/c"}, {"--screen=1024x768"});
+    EXPECT_EQ(result.status, 1) << result.errors;
+    std::ifstream in(dump);
+    std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Keys and buttons end a saver; the mouse does not by default, and
+    // the box does not say it does.
+    EXPECT_NE(lines.find("A key press or a mouse button ends a saver. Moving the mouse does not, unless the "
+                         "saver's settings say so."),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(lines.find("Move the mouse"), std::string::npos) << lines;
+    // Placed from the owner's client area (37,8 dialog units in), not
+    // pushed into a corner of a screen it fits on.
+    std::vector<int> about = RectOf(lines, "About"), owner = RectOf(lines, "Fixture Setup");
+    ASSERT_GE(owner[0], 0) << lines;
+    EXPECT_GT(about[0], owner[0]);
+    EXPECT_GT(about[1], owner[1]);
+    EXPECT_LT(about[2], 1024);
+    EXPECT_LT(about[3], 768);
 }
 
 TEST(AboutBox, ReturnsMinusOneWhenTheBoxCannotBeMade) {

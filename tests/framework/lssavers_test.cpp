@@ -1,10 +1,12 @@
-// lssavers_test.cpp - lssavers lists the savers of a directory by the
-// descriptions in their files, and skips with a message what is not ELF or
-// is cut short, without running anything or reading more of a file than
-// its headers and the one section.
+// lssavers_test.cpp - lssavers lists the savers of a directory (by
+// default its own) by the descriptions in their files, passes over what is
+// not ELF and skips with a message what is cut short, without running
+// anything or reading more of a file than its headers and the one section.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -54,15 +56,25 @@ TEST(LsSavers, ListsSaversByDescriptionAndSkipsBadFiles) {
                           (dir / "out").string() + " 2>" + (dir / "err").string();
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadAll(dir / "out"), "Kelvo's Fixture\tfixture\nKelvo's Second Fixture\tfixture2\n");
+    // Only the ELF file cut short is worth a word: a script is no saver.
     std::string errors = ReadAll(dir / "err");
-    EXPECT_NE(errors.find("lssavers: script: not an ELF file, skipped"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("lssavers: cut: truncated or malformed section headers, skipped"), std::string::npos)
-        << errors;
-    EXPECT_EQ(errors.find("plain"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("notes"), std::string::npos) << errors;
+    EXPECT_EQ(errors, "lssavers: cut: truncated or malformed section headers, skipped\n") << errors;
 
     command = (bin / "lssavers").string() + " " + (dir / "missing").string() + " 2>/dev/null";
-    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    command = (bin / "lssavers").string() + " a b 2>/dev/null";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
+
+    // Without a folder it lists the one it is installed in, also when
+    // started through a link from elsewhere and from another directory.
+    fs::copy_file(bin / "lssavers", dir / "savers" / "lssavers");
+    fs::create_directories(dir / "elsewhere");
+    fs::create_symlink(dir / "savers" / "lssavers", dir / "elsewhere" / "ls");
+    for (const fs::path& program : {dir / "savers" / "lssavers", dir / "elsewhere" / "ls"}) {
+        command = "cd / && " + program.string() + " >" + (dir / "out").string() + " 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << program;
+        EXPECT_EQ(ReadAll(dir / "out"), "Kelvo's Fixture\tfixture\nKelvo's Second Fixture\tfixture2\n") << program;
+    }
     fs::remove_all(dir);
 }
 

@@ -104,15 +104,22 @@ TEST_F(FrameworkRun, SettingsModeEndsWithOneAfterOkOrCancel) {
     }
 }
 
-TEST_F(FrameworkRun, AnotherInstanceEndsRunModeAtOnce) {
+TEST_F(FrameworkRun, AnotherInstanceEndsRunModeAtOnceAndSaysSo) {
     run_.HoldInstanceLock("FIXTURE");
     RunResult result = Run("", kRun);
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.Count("RegisterClass("), 0);
     EXPECT_EQ(result.Count("CreateWindowEx("), 0);
-    // Settings mode has no such limit.
+    // The test holds the lock as a running instance would: its process is
+    // named.
+    EXPECT_NE(result.errors.find("fixture: another fixture runs for this user (headless, process " +
+                                 std::to_string(getpid()) + "); this one ended without opening a window"),
+              std::string::npos)
+        << result.errors;
+    // Settings mode has no such limit, and nothing is said.
     result = Run("wait-dialog 2003\npress IDCANCEL\n", kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.errors.find("another"), std::string::npos) << result.errors;
 }
 
 TEST_F(FrameworkRun, TheSaverWindowCoversTheScreenOnTop) {

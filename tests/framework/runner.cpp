@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "runner/instance_lock.h"
 #include "scrnsave.h"
 
 extern char** environ;
@@ -89,13 +90,19 @@ std::string SaverRun::Ini() const { return ReadAll(dir_ / "ini" / "control.ini")
 void SaverRun::HoldInstanceLock(const std::string& module) {
     fs::create_directories(dir_ / "run" / "kelvo");
     fs::permissions(dir_ / "run" / "kelvo", fs::perms::owner_all);
-    std::string path = (dir_ / "run" / "kelvo" / (Lower(module) + ".lock")).string();
+    // The runs are headless, so the lock is the one of the headless display.
+    std::string path =
+        (dir_ / "run" / "kelvo" / platform::runner::InstanceLock::FileNameFor(module, "headless")).string();
     lockFd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd_ < 0) throw std::runtime_error("cannot create " + path);
     struct flock lock {};
     lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
     if (fcntl(lockFd_, F_OFD_SETLK, &lock) != 0) throw std::runtime_error("cannot lock " + path);
+    // The first instance names itself in the file.
+    std::string pid = std::to_string(getpid()) + "\n";
+    if (ftruncate(lockFd_, 0) != 0 || write(lockFd_, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size()))
+        throw std::runtime_error("cannot write " + path);
 }
 
 RunResult SaverRun::Run(const std::string& program, const std::string& script, const std::vector<std::string>& words,

@@ -40,7 +40,8 @@ public:
     RunResult Run(const std::string& program, const std::string& script, const std::vector<std::string>& words,
                   const std::vector<std::string>& switches = {});
 
-    // Holds the program's instance lock as a running instance would.
+    // Holds the program's instance lock (headless) as a running first
+    // instance would, its process id in the file.
     void HoldInstanceLock(const std::string& module);
 
     const std::filesystem::path& Dir() const { return dir_; }

@@ -1,6 +1,10 @@
 // pictures_test.cpp - PNG reading and writing, the desktop picture and the
 // per-program instance lock, each on its own without a run.
 #include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstdio>
 
 #include "gdi/surface.h"
 #include "runner/instance_lock.h"
@@ -60,6 +64,82 @@ TEST(Png, MalformedFilesAreErrorsNotCrashes) {
     EXPECT_FALSE(platform::WritePng(dir / "no/such/dir.png", s, &error));
 }
 
+// A picture whose every pixel tells where it is: 0xYYXX.
+Surface Numbered(int width, int height) {
+    Surface s;
+    s.Resize(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) s.Row(y)[x] = static_cast<uint32_t>(y << 8 | x);
+    return s;
+}
+
+// Writes an interlaced PNG, which libpng delivers pass by pass.
+bool WriteInterlacedPng(const std::string& path, const Surface& s) {
+    std::vector<std::vector<png_byte>> rows(s.height, std::vector<png_byte>(s.width * 3));
+    std::vector<png_bytep> pointers;
+    for (int y = 0; y < s.height; ++y) {
+        for (int x = 0; x < s.width; ++x)
+            for (int c = 0; c < 3; ++c) rows[y][x * 3 + c] = static_cast<png_byte>(s.Row(y)[x] >> (16 - 8 * c));
+        pointers.push_back(rows[y].data());
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, s.width, s.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+TEST(Png, OnlyTheCentredPartOfAPictureIsKept) {
+    TempDir dir;
+    Surface picture = Numbered(7, 5);
+    std::string error;
+    ASSERT_TRUE(platform::WritePng(dir / "plain.png", picture, &error)) << error;
+    ASSERT_TRUE(WriteInterlacedPng(dir / "interlaced.png", picture));
+    for (const char* name : {"plain.png", "interlaced.png"}) {
+        // A 3x2 screen shows columns 2..4 of rows 1..2 of the picture
+        // centred on it.
+        Surface part;
+        ASSERT_TRUE(platform::ReadPngPart(dir / name, 3, 2, &part, &error)) << name << error;
+        ASSERT_EQ(part.width, 3) << name;
+        ASSERT_EQ(part.height, 2) << name;
+        EXPECT_EQ(part.pixels, (std::vector<uint32_t>{0x102, 0x103, 0x104, 0x202, 0x203, 0x204})) << name;
+        // A larger screen keeps the whole picture, and so does ReadPng.
+        ASSERT_TRUE(platform::ReadPngPart(dir / name, 100, 100, &part, &error)) << name << error;
+        EXPECT_EQ(part.pixels, picture.pixels) << name;
+        ASSERT_TRUE(platform::ReadPng(dir / name, &part, &error)) << name << error;
+        EXPECT_EQ(part.pixels, picture.pixels) << name;
+    }
+}
+
+TEST(Png, APictureLargerThanTheLimitIsRefusedByItsHeader) {
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(platform::WritePng(dir / "small.png", Numbered(2, 2), &error)) << error;
+    // The width in the header (bytes 16 to 19) made 20000, the header's
+    // checksum made anew.
+    std::string bytes = ReadFile(dir / "small.png");
+    bytes.replace(16, 4, std::string("\x00\x00\x4e\x20", 4));
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17);
+    for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    WriteFile(dir / "wide.png", bytes);
+    Surface part;
+    EXPECT_FALSE(platform::ReadPngPart(dir / "wide.png", 64, 48, &part, &error));
+    EXPECT_NE(error.find("the picture is 20000x2 pixels; pictures up to 16384x16384 are taken"), std::string::npos)
+        << error;
+}
+
 TEST(Desktop, APictureIsCentredAndCroppedOnTheDesktopColour) {
     Surface screen;
     screen.Resize(4, 3, 24);
@@ -111,24 +191,55 @@ TEST(Wave, DurationFromTheHeader) {
 TEST(InstanceLock, HeldUntilReleasedAndSharedByLaterStarts) {
     TempDir dir;
     std::string error;
-    platform::runner::InstanceLock first, second, third, other;
-    EXPECT_FALSE(first.Acquire("POPCORN", dir.Path(), &error)) << error;
-    EXPECT_TRUE(second.Acquire("popcorn", dir.Path(), &error));
-    EXPECT_FALSE(other.Acquire("torch", dir.Path(), &error));
+    platform::runner::InstanceLock first, second, third, other, elsewhere;
+    EXPECT_FALSE(first.Acquire("POPCORN", "x11-:0", dir.Path(), &error)) << error;
+    EXPECT_TRUE(second.Acquire("popcorn", "x11-:0", dir.Path(), &error));
+    EXPECT_FALSE(other.Acquire("torch", "x11-:0", dir.Path(), &error));
+    // Another display is another screen: a headless run is alone there.
+    EXPECT_FALSE(elsewhere.Acquire("POPCORN", "headless", dir.Path(), &error));
+    // The later start can tell who holds the lock: the first (this test).
+    EXPECT_EQ(second.Holder(), 0) << "our own process is no other holder";
     first.Release();
     // The second still runs, so a third start still sees another.
-    EXPECT_TRUE(third.Acquire("POPCORN", dir.Path(), &error));
+    EXPECT_TRUE(third.Acquire("POPCORN", "x11-:0", dir.Path(), &error));
     second.Release();
     third.Release();
-    EXPECT_FALSE(first.Acquire("POPCORN", dir.Path(), &error));
+    EXPECT_FALSE(first.Acquire("POPCORN", "x11-:0", dir.Path(), &error));
     EXPECT_EQ(error, "");
 }
 
-TEST(InstanceLock, FileNamesAreTamed) {
+TEST(InstanceLock, FileNamesAreTamedAndNameTheDisplay) {
     using platform::runner::InstanceLock;
-    EXPECT_EQ(InstanceLock::FileNameFor("POPCORN"), "popcorn.lock");
-    EXPECT_EQ(InstanceLock::FileNameFor("../x y"), "_.._x_y.lock");
-    EXPECT_EQ(InstanceLock::FileNameFor(""), "_.lock");
+    EXPECT_EQ(InstanceLock::FileNameFor("POPCORN", "headless"), "popcorn@headless.lock");
+    EXPECT_EQ(InstanceLock::FileNameFor("POPCORN", "x11-:0"), "popcorn@x11-_0.lock");
+    EXPECT_EQ(InstanceLock::FileNameFor("../x y", "../d"), "_.._x_y@.._d.lock");
+    EXPECT_EQ(InstanceLock::FileNameFor("", ""), "_.lock");
+}
+
+TEST(InstanceLock, TheDisplayComesFromTheEnvironment) {
+    using platform::runner::InstanceLock;
+    struct Case {
+        const char* x11;
+        const char* wayland;
+        const char* name;
+    };
+    const Case cases[] = {
+        {":0", nullptr, "x11-:0"},
+        {":0.1", "wayland-0", "x11-:0"},
+        {"host:10.0", nullptr, "x11-host:10"},
+        {nullptr, "wayland-0", "wayland-wayland-0"},
+        {nullptr, nullptr, "display"},
+    };
+    std::string savedX = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    std::string savedW = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    for (const Case& c : cases) {
+        c.x11 ? setenv("DISPLAY", c.x11, 1) : unsetenv("DISPLAY");
+        c.wayland ? setenv("WAYLAND_DISPLAY", c.wayland, 1) : unsetenv("WAYLAND_DISPLAY");
+        EXPECT_EQ(InstanceLock::DisplayName(false), c.name);
+        EXPECT_EQ(InstanceLock::DisplayName(true), "headless");
+    }
+    savedX.empty() ? unsetenv("DISPLAY") : setenv("DISPLAY", savedX.c_str(), 1);
+    savedW.empty() ? unsetenv("WAYLAND_DISPLAY") : setenv("WAYLAND_DISPLAY", savedW.c_str(), 1);
 }
 
 TEST(InstanceLock, ADirectoryOfSomeoneElseIsNotUsed) {
@@ -141,7 +252,7 @@ TEST(InstanceLock, ADirectoryOfSomeoneElseIsNotUsed) {
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     platform::runner::InstanceLock lock;
     std::string error;
-    EXPECT_FALSE(lock.Acquire("poly", std::string(), &error));
+    EXPECT_FALSE(lock.Acquire("poly", "headless", std::string(), &error));
     EXPECT_NE(error.find("not a private directory"), std::string::npos) << error;
     unsetenv("XDG_RUNTIME_DIR");
 }

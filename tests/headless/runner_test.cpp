@@ -3,12 +3,15 @@
 // time limit, faults, the trace, snapshots and the desktop picture.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "gdi/surface.h"
 #include "host/desktop/png.h"
+#include "runner/instance_lock.h"
 #include "subprocess.h"
 
 namespace headless_test {
@@ -39,7 +42,7 @@ TEST(Runner, BadSwitchesAreRefusedWithStatusTwo) {
     TempDir dir;
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {{"--headless", "--bogus", "/s"}, "unknown switch --bogus"},
@@ -47,6 +50,14 @@ TEST(Runner, BadSwitchesAreRefusedWithStatusTwo) {
         {{"--headless", "--fail=Set Timer"}, "--fail=Set Timer"},
         {{"--headless", "--ini-dir=/nonexistent/kelvo"}, "no such directory"},
         {{"--headless", "--desktop=/nonexistent/d.png"}, "--desktop"},
+        {{"--headless", "--desktop=" + dir.Path()}, "--desktop: " + dir.Path() + ": not a PNG picture"},
+        {{"--headless", "--snapshot=/nonexistent/x.png", "/s"}, "--snapshot=/nonexistent/x.png: no such directory"},
+        {{"--headless", "--snapshot=" + dir.Path()}, "a directory, not a file"},
+        {{"--headless", "--script=" + dir.Path()}, dir.Path() + ": cannot read the script (a directory)"},
+        {{"--headless", "--script=/nonexistent/s"}, "/nonexistent/s: cannot read the script"},
+        {{"--headless", "--trace=/nonexistent/t"}, "--trace=/nonexistent/t: cannot write"},
+        {{"--headless", "--record=/nonexistent/r.gif"}, "cannot write /nonexistent/r.gif"},
+        {{"--headless", "--display=1"}, "--display=1: the headless host has one display (0)"},
     };
     for (const Case& c : cases) {
         Result r = Launch(dir, "hl_probe", c.args);
@@ -56,10 +67,44 @@ TEST(Runner, BadSwitchesAreRefusedWithStatusTwo) {
     }
 }
 
-TEST(Runner, HelpListsTheSwitches) {
+TEST(Runner, AFileThatCouldNotBeWrittenIsStatusTwoWhateverEndedTheRun) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    // /dev/full takes the open and refuses the bytes: only the end tells.
+    const Case cases[] = {
+        {{"--headless", "--trace=/dev/full", "wait"}, "--trace=/dev/full: the trace could not be written completely"},
+        {{"--headless", "--for=500", "--trace=/dev/full", "wait"}, "the trace could not be written completely"},
+        {{"--headless", "--for=500", "--snapshot=/dev/full", "wait"}, "--snapshot: /dev/full"},
+        {{"--headless", "--for=500", "--audio-out=/dev/full", "wait"}, "--audio-out"},
+    };
+    for (const Case& c : cases) {
+        Result r = Launch(dir, "hl_probe", c.args);
+        EXPECT_EQ(r.status, 2) << c.args[1] << " " << c.args[2] << r.err;
+        EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
+        EXPECT_TRUE(Contains(r.out, "time=")) << "the program ran to its end";
+    }
+}
+
+TEST(Runner, AHostSwitchAfterTheProgramsWordsIsWarnedAbout) {
+    TempDir dir;
+    Result r = Launch(dir, "hl_probe", {"--headless", "/s", "--for=5"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "cmd=[/s --for=5] prev=0 show=1\n");
+    EXPECT_TRUE(Contains(r.err,
+                         "hl_probe: warning: --for=5: a host switch after the program's words is passed to "
+                         "the program"))
+        << r.err;
+    EXPECT_TRUE(Contains(r.err, "host switches go first: --headless --for=5 /s")) << r.err;
+}
+
+TEST(Runner, HelpSaysWhatTheProgramIsAndListsTheSwitches) {
     TempDir dir;
     Result r = Launch(dir, "hl_probe", {"--help"});
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("hl_probe - a program on the platform\n", 0), 0u) << r.out;
     EXPECT_TRUE(Contains(r.out, "--headless"));
     EXPECT_TRUE(Contains(r.out, "--fail=NAME[@N],..."));
     EXPECT_FALSE(Contains(r.out, "cmd=["));
@@ -94,6 +139,13 @@ TEST(Runner, ASecondInstanceSeesTheFirstUntilItDies) {
     // A second start of the same program, in another mode, sees it.
     EXPECT_EQ(Launch(dir, "hl_probe", {"--headless", "/c"}).out, "cmd=[/c] prev=1 show=1\n");
     // Another program does not.
+    EXPECT_EQ(Launch(dir, "hl_probe2", {"--headless", "/c"}).out, "cmd=[/c] prev=0 show=1\n");
+
+    // An instance on a display does not count for a headless run.
+    platform::runner::InstanceLock onDisplay;
+    std::string error;
+    ASSERT_EQ(mkdir((dir / "kelvo").c_str(), 0700) == 0 || errno == EEXIST, true);
+    EXPECT_FALSE(onDisplay.Acquire("hl_probe2", "x11-:0", dir / "kelvo", &error)) << error;
     EXPECT_EQ(Launch(dir, "hl_probe2", {"--headless", "/c"}).out, "cmd=[/c] prev=0 show=1\n");
 
     // A killed instance leaves nothing behind.
@@ -163,6 +215,51 @@ TEST(Runner, ScriptErrorsNameTheFileAndLineAndEndWithStatusFive) {
         Result r = Launch(dir, "hl_probe", {"--headless", "--script=" + script, "wait"});
         EXPECT_EQ(r.status, 5) << r.err;
         EXPECT_TRUE(Contains(r.err, script + c.message)) << r.err;
+    }
+}
+
+TEST(Runner, ADialogOpenWhenTheRunIsEndedIsInTheSnapshot) {
+    TempDir dir;
+    // The script's own picture of the open dialog, then the run ends by
+    // the time limit or by the script's end; the --snapshot must show the
+    // same screen, not the one after the dialog went.
+    for (const char* ending : {"", "end\n"}) {
+        WriteFile(dir / "look.script", "wait-dialog \"Probe dialog\" 1000\nset-text 101 \"seen\"\nsnapshot " +
+                                           dir / "open.png" + "\n" + ending);
+        Result r =
+            Launch(dir, "hl_dialog",
+                   {"--headless", "--for=3000", "--script=" + dir / "look.script", "--snapshot=" + dir / "end.png"});
+        EXPECT_EQ(r.status, *ending ? 0 : 3) << r.err;
+        Surface open, end;
+        std::string error;
+        ASSERT_TRUE(platform::ReadPng(dir / "open.png", &open, &error)) << error;
+        ASSERT_TRUE(platform::ReadPng(dir / "end.png", &end, &error)) << error;
+        EXPECT_TRUE(open.pixels == end.pixels) << "the dialog is gone from the --snapshot";
+    }
+}
+
+TEST(Runner, SighupEndsARunCleanlyAsSigtermDoes) {
+    TempDir dir;
+    std::string trace = dir / "t.txt";
+    for (int signal : {SIGHUP, SIGTERM, SIGINT}) {
+        unlink(trace.c_str());
+        int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        // A run of 49 days of virtual clock: long enough in real time that
+        // the signal lands in the middle of it.
+        pid_t pid = Start("hl_ticker", {"--headless", "--screen=32x32", "--for=4294967295", "--trace=" + trace},
+                          dir.Path(), -1, out, err);
+        close(out);
+        close(err);
+        ASSERT_GT(pid, 0);
+        while (ReadFile(trace).find("SetTimer(") == std::string::npos) usleep(1000);
+        kill(pid, signal);
+        EXPECT_EQ(WaitFor(pid), 0) << signal << ReadFile(dir / "err");
+        // The window was destroyed (the program's clean-up ran) and the
+        // trace is whole.
+        EXPECT_TRUE(Contains(ReadFile(dir / "out"), "ticks=")) << signal;
+        std::string text = ReadFile(trace);
+        EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), "# live objects: none\n") << signal;
     }
 }
 
@@ -248,6 +345,36 @@ TEST(Runner, ADesktopPictureIsCentredOnTheDesktopColour) {
     EXPECT_EQ(shot.Row(1)[1], 0x808000u);
     EXPECT_EQ(shot.Row(2)[6], 0x808000u);
     EXPECT_EQ(shot.Row(3)[7], 0x808000u);
+}
+
+TEST(Runner, AHugePictureCostsOnlyTheScreensSize) {
+    TempDir dir;
+    // A picture that claims 16384x16384 in its header and holds nothing:
+    // a 1x1 picture's header made to say so. Decoded whole it would cost
+    // more than a gigabyte before its data ran out.
+    Surface one;
+    one.Resize(1, 1, 24);
+    std::string error;
+    ASSERT_TRUE(platform::WritePng(dir / "one.png", one, &error)) << error;
+    std::string bytes = ReadFile(dir / "one.png");
+    bytes.replace(16, 8, std::string("\x00\x00\x40\x00\x00\x00\x40\x00", 8));
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17);
+    for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    WriteFile(dir / "claim.png", bytes);
+    int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    pid_t pid =
+        Start("hl_probe", {"--headless", "--screen=64x48", "--desktop=" + dir / "claim.png"}, dir.Path(), -1, out, err);
+    close(out);
+    close(err);
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << ReadFile(dir / "err");
+    EXPECT_TRUE(Contains(ReadFile(dir / "err"), "--desktop: " + dir / "claim.png")) << ReadFile(dir / "err");
+    // The peak resident size, in kilobytes: far below the claimed picture
+    // (the sanitizers' own bookkeeping included).
+    EXPECT_LT(usage.ru_maxrss, 300 * 1024);
 }
 
 TEST(Runner, AScriptFillsInADialogAndAnswersItsMessageBox) {

@@ -106,15 +106,55 @@ TEST(Switches, BadSwitchesAreRefusedWithAMessageNamingThem) {
     }
 }
 
-TEST(Switches, HelpListsEverySwitch) {
+TEST(Switches, HelpSaysWhatTheProgramIsThenListsEverySwitch) {
     ParsedSwitches p = Parse({"--headless", "--help"});
     EXPECT_EQ(p.status, ParsedSwitches::Status::Help);
-    std::string help = HostSwitchHelp("prog");
+    std::string help = ProgramHelp("prog", "SCRNSAVE :Kelvo's Probe");
     for (const char* name : {"--headless", "--window", "--screen=WxH", "--depth=1|4|8|24", "--clock=MS",
                              "--ini-dir=DIR", "--desktop=FILE.png", "--script=FILE", "--trace=FILE", "--trace-messages",
                              "--fail=NAME[@N],...", "--for=MS", "--scale=N|auto", "--display=N", "--record=FILE.gif",
                              "--snapshot=FILE.png", "--audio-out=FILE.wav", "--help"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
+    // A saver: its name, then its modes with their exit statuses, then the
+    // switches.
+    EXPECT_EQ(help.rfind("prog - Kelvo's Probe, a screen saver", 0), 0u) << help;
+    size_t modes = help.find("/s, -s or s"), owned = help.find("/c, -c or c"), none = help.find("none, or any other");
+    size_t switches = help.find("--headless");
+    ASSERT_NE(modes, std::string::npos) << help;
+    ASSERT_NE(owned, std::string::npos) << help;
+    ASSERT_NE(none, std::string::npos) << help;
+    EXPECT_LT(none, switches);
+    EXPECT_NE(help.find("exit status 0", modes), std::string::npos);
+    EXPECT_NE(help.find("exit status 1", owned), std::string::npos);
+    // Another program: what it is, and that its command line is its own.
+    help = ProgramHelp("tool", "");
+    EXPECT_EQ(help.rfind("tool - a program on the platform", 0), 0u) << help;
+    EXPECT_EQ(help.find("/s, -s or s"), std::string::npos) << help;
+    EXPECT_NE(help.find("[PROGRAM COMMAND LINE]"), std::string::npos) << help;
+}
+
+TEST(Switches, AHostSwitchAmongTheProgramsWordsIsWarnedAbout) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string warning;  // empty: none
+    };
+    const Case cases[] = {
+        {{"/s", "--headless"},
+         "--headless: a host switch after the program's words is passed to the program (its command line is \"/s "
+         "--headless\"); host switches go first: --headless /s"},
+        {{"--for=9", "/s", "--headless", "x", "--trace=t"},
+         "--headless --trace=t: a host switch after the program's words is passed to the program (its command line "
+         "is \"/s --headless x --trace=t\"); host switches go first: --for=9 --headless --trace=t /s x"},
+        // After a lone "--" they are meant; words of the program's own pass.
+        {{"--headless", "--", "/s", "--headless"}, ""},
+        {{"/s", "--verbose", "-headless"}, ""},
+        {{"--headless", "/s"}, ""},
+    };
+    for (const Case& c : cases) {
+        ParsedSwitches p = Parse(c.words);
+        ASSERT_EQ(p.status, ParsedSwitches::Status::Run) << p.error;
+        EXPECT_EQ(p.warning, c.warning);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -159,28 +162,74 @@ TEST(GifRecorder, PalettesAreExactForEveryDepth) {
     }
 }
 
-TEST(GifRecorder, TrueColourFramesAreExactUpTo256ColoursAndNearOtherwise) {
+// The palette of one decoded frame (its local table, else the global one).
+size_t LocalColours(const std::string& path, int frame) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif || DGifSlurp(gif) != GIF_OK || frame >= gif->ImageCount) return 0;
+    const ColorMapObject* map = gif->SavedImages[frame].ImageDesc.ColorMap;
+    size_t count = map ? static_cast<size_t>(map->ColorCount) : 0;
+    DGifCloseFile(gif, &error);
+    return count;
+}
+
+TEST(GifRecorder, TrueColourFramesAreExactUpTo256ColoursAndQuantizedOtherwise) {
+    // A smooth picture of 4096 colours: red across, green down, blue
+    // mixed in; then a 256-colour one, and one of a single colour.
     gdi::Surface screen;
-    screen.Resize(32, 16, 24);
-    for (int i = 0; i < 32 * 16; ++i) screen.pixels[i] = static_cast<uint32_t>(i * 0x010307) & 0xFFFFFF;
+    screen.Resize(64, 64, 24);
+    auto photo = [](int x, int y) { return static_cast<uint32_t>((x * 4) << 16 | (y * 4) << 8 | ((x + y) * 2)); };
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) screen.Row(y)[x] = photo(x, y);
     std::string path = Temp("truecolour.gif");
-    auto recorder = ScreenRecorder::OpenGif(path, screen, 0, nullptr);  // 512 colours
+    auto recorder = ScreenRecorder::OpenGif(path, screen, 0, nullptr);
     ASSERT_TRUE(recorder);
-    Fill(screen, {0, 0, 16, 16}, RGB(17, 130, 201));  // one odd colour
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) screen.Row(y)[x] = static_cast<uint32_t>(y << 20 | x << 4 | 0x55);
     recorder->Frame(screen, {0, 0, 16, 16}, 50);
-    ASSERT_TRUE(recorder->Close(100));
+    Fill(screen, {0, 0, 16, 16}, RGB(17, 130, 201));
+    recorder->Frame(screen, {0, 0, 16, 16}, 100);
+    ASSERT_TRUE(recorder->Close(150));
     std::vector<DecodedFrame> frames = Decode(path);
-    ASSERT_EQ(frames.size(), 2u);
-    // The first frame went through the colour cube: every channel within
-    // half a cube step (26 for red and blue, 22 for green).
-    for (size_t i = 0; i < screen.pixels.size(); i += 37) {
-        uint32_t want = static_cast<uint32_t>(i * 0x010307) & 0xFFFFFF, got = frames[0].pixels[i];
-        EXPECT_NEAR(static_cast<int>(want >> 16), static_cast<int>(got >> 16), 26);
-        EXPECT_NEAR(static_cast<int>((want >> 8) & 0xFF), static_cast<int>((got >> 8) & 0xFF), 22);
-        EXPECT_NEAR(static_cast<int>(want & 0xFF), static_cast<int>(got & 0xFF), 26);
+    ASSERT_EQ(frames.size(), 3u);
+    // The photograph has a table of its own, of at most 256 colours, and
+    // stays close to itself everywhere: far closer than the fixed cube's
+    // half step (26) it was once mapped to.
+    size_t colours = LocalColours(path, 0);
+    EXPECT_GT(colours, 128u);
+    EXPECT_LE(colours, 256u);
+    long error = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint32_t want = photo(x, y), got = frames[0].pixels[y * 64 + x];
+            for (int shift : {16, 8, 0}) {
+                int d = static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF);
+                EXPECT_LE(std::abs(d), 24) << x << "," << y;
+                error += std::abs(d);
+            }
+        }
+    EXPECT_LT(error / (64 * 64 * 3), 5) << "mean error per channel";
+    // The 256 colours and the one are kept exactly.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(frames[1].pixels[y * 16 + x], static_cast<uint32_t>(y << 20 | x << 4 | 0x55));
+    EXPECT_EQ(frames[2].pixels, std::vector<uint32_t>(256, 0x1182C9u));
+}
+
+TEST(GifRecorder, TheClipsModeFollowsTheUmask) {
+    gdi::Surface screen;
+    screen.Resize(4, 4, 24);
+    for (mode_t mask : {022, 077, 002}) {
+        std::string path = Temp("mode.gif");
+        std::remove(path.c_str());
+        mode_t old = umask(mask);
+        auto recorder = ScreenRecorder::OpenGif(path, screen, 0, nullptr);
+        umask(old);
+        ASSERT_TRUE(recorder && recorder->Close(10));
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
     }
-    // The second has one colour and keeps it exactly.
-    EXPECT_EQ(frames[1].pixels, std::vector<uint32_t>(256, 0x1182C9u));
 }
 
 TEST(GifRecorder, AnUnwritablePathIsAnError) {

@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSection = ".kelvo.desc";
 constexpr const char* kSaverPrefix = "SCRNSAVE :";
+constexpr const char* kNotElf = "not an ELF file";
 // Far more than any program has: 65535 section headers of 64 bytes are 4
 // MB, and a description record is a few hundred bytes.
 constexpr uint64_t kMaxHeaderTable = uint64_t(4) << 20;
@@ -91,7 +92,7 @@ Section ReadSection(const File& file) {
                               "\x7f"
                               "ELF",
                               4) != 0) {
-        result.error = "not an ELF file";
+        result.error = kNotElf;
         return result;
     }
     int elfClass = ident->At(0)[4], encoding = ident->At(0)[5];
@@ -207,6 +208,7 @@ SaverInfo ReadSaverInfo(const std::string& path) {
     close(fd);
     if (result.error) {
         info.reason = *result.error;
+        if (info.reason == kNotElf) info.kind = SaverInfo::Kind::NotProgram;
         return info;
     }
     info.kind = SaverInfo::Kind::NotSaver;

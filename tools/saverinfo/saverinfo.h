@@ -19,6 +19,7 @@ struct SaverInfo {
     enum class Kind {
         Saver,       // a saver program: `name` and `module` are set
         NotSaver,    // an intact program or library that is not a saver
+        NotProgram,  // no program at all (not ELF: a script, a text): `reason` says so
         Unreadable,  // cannot be read, or is not a program the reader can trust: `reason` says why
     };
     Kind kind = Kind::Unreadable;

@@ -7,7 +7,9 @@
 #include "host/desktop/png.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -16,10 +18,6 @@
 
 namespace platform {
 namespace {
-
-// The largest picture read: anything bigger is refused rather than
-// allocated, so a hostile header cannot exhaust memory.
-constexpr png_uint_32 kMaxSide = 16384;
 
 struct ErrorSink {
     char message[256] = {};
@@ -83,7 +81,11 @@ bool WritePng(const std::string& path, const gdi::Surface& surface, std::string*
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.f) != 0 || std::ferror(file.f)) {
+    // A full disk shows only when the buffered bytes go out.
+    bool written = std::fflush(file.f) == 0 && !std::ferror(file.f);
+    written = std::fclose(file.f) == 0 && written;
+    file.f = nullptr;
+    if (!written) {
         if (error) *error = path + ": " + std::strerror(errno);
         return false;
     }
@@ -92,20 +94,34 @@ bool WritePng(const std::string& path, const gdi::Surface& surface, std::string*
 
 namespace {
 
-// The part of ReadPng that libpng may jump out of. It owns nothing with a
-// destructor: the storage it fills belongs to the caller.
-bool ReadRows(png_structp png, png_infop info, FILE* f, std::vector<png_byte>* rgb, std::vector<png_bytep>* rows,
-              png_uint_32* width, png_uint_32* height, ErrorSink* sink) {
+// What ReadRows makes of a picture: its size, and the part of it kept.
+struct Part {
+    png_uint_32 width = 0, height = 0;  // the whole picture's
+    png_uint_32 left = 0, top = 0;      // where the kept part starts in it
+    png_uint_32 keptWidth = 0, keptHeight = 0;
+};
+
+// The part of ReadPngPart that libpng may jump out of. It owns nothing
+// with a destructor: the storage it fills belongs to the caller. The rows
+// are read one at a time into `row` (one picture row wide), and only the
+// pixels of the kept part go on into `kept`, so a large picture never
+// costs more memory than the part of it that is kept.
+bool ReadRows(png_structp png, png_infop info, FILE* f, png_uint_32 maxWidth, png_uint_32 maxHeight,
+              std::vector<png_byte>* row, std::vector<uint32_t>* kept, Part* part, ErrorSink* sink) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, f);
-    png_set_user_limits(png, kMaxSide, kMaxSide);
+    // libpng's own limit is far above ours, so that our check below, with
+    // its clearer message, is the one that refuses a picture.
+    png_set_user_limits(png, PNG_USER_WIDTH_MAX, PNG_USER_HEIGHT_MAX);
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info);
     png_uint_32 h = png_get_image_height(png, info);
     int type = png_get_color_type(png, info);
     int bits = png_get_bit_depth(png, info);
-    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
-        std::snprintf(sink->message, sizeof sink->message, "unsupported picture size");
+    if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) {
+        std::snprintf(sink->message, sizeof sink->message,
+                      "the picture is %ux%u pixels; pictures up to %dx%d are taken", static_cast<unsigned>(w),
+                      static_cast<unsigned>(h), kMaxPictureSide, kMaxPictureSide);
         return false;
     }
     // Whatever the colour type, read 8-bit RGB.
@@ -115,29 +131,73 @@ bool ReadRows(png_structp png, png_infop info, FILE* f, std::vector<png_byte>* r
     if (bits == 16) png_set_strip_16(png);
     if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     png_set_strip_alpha(png);
-    png_set_interlace_handling(png);
+    // Interlaced pictures come pass by pass, each pass a smaller picture
+    // of its own whose pixels are put in place here; libpng's own handling
+    // would need the whole picture in memory.
+    const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 3) {
         std::snprintf(sink->message, sizeof sink->message, "unsupported pixel format");
         return false;
     }
-    rgb->assign(static_cast<size_t>(w) * h * 3, 0);
-    rows->assign(h, nullptr);
-    for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = rgb->data() + static_cast<size_t>(y) * w * 3;
-    png_read_image(png, rows->data());
-    png_read_end(png, nullptr);
-    *width = w;
-    *height = h;
+    part->width = w;
+    part->height = h;
+    part->keptWidth = std::min(w, maxWidth);
+    part->keptHeight = std::min(h, maxHeight);
+    part->left = (w - part->keptWidth) / 2;
+    part->top = (h - part->keptHeight) / 2;
+    row->assign(static_cast<size_t>(w) * 3, 0);
+    kept->assign(static_cast<size_t>(part->keptWidth) * part->keptHeight, 0);
+    auto put = [&](png_uint_32 y, png_uint_32 firstX, png_uint_32 stepX, png_uint_32 count) {
+        if (y < part->top || y >= part->top + part->keptHeight) return;
+        uint32_t* dst = kept->data() + static_cast<size_t>(y - part->top) * part->keptWidth;
+        const png_byte* src = row->data();
+        for (png_uint_32 i = 0; i < count; ++i, src += 3) {
+            png_uint_32 x = firstX + i * stepX;
+            if (x < part->left || x >= part->left + part->keptWidth) continue;
+            dst[x - part->left] = (static_cast<uint32_t>(src[0]) << 16) | (static_cast<uint32_t>(src[1]) << 8) | src[2];
+        }
+    };
+    if (!interlaced) {
+        // The rows below the kept part are not even decoded.
+        for (png_uint_32 y = 0; y < part->top + part->keptHeight; ++y) {
+            png_read_row(png, row->data(), nullptr);
+            put(y, 0, 1, w);
+        }
+        return true;
+    }
+    for (int pass = 0; pass < 7; ++pass) {
+        png_uint_32 rows = PNG_PASS_ROWS(h, pass), cols = PNG_PASS_COLS(w, pass);
+        // libpng skips the passes that hold no pixel.
+        if (rows == 0 || cols == 0) continue;
+        for (png_uint_32 r = 0; r < rows; ++r) {
+            png_read_row(png, row->data(), nullptr);
+            put(PNG_ROW_FROM_PASS_ROW(r, pass), PNG_COL_FROM_PASS_COL(0, pass), 1u << PNG_PASS_COL_SHIFT(pass), cols);
+        }
+    }
     return true;
 }
 
 }  // namespace
 
 bool ReadPng(const std::string& path, gdi::Surface* surface, std::string* error) {
+    return ReadPngPart(path, kMaxPictureSide, kMaxPictureSide, surface, error);
+}
+
+bool ReadPngPart(const std::string& path, int maxWidth, int maxHeight, gdi::Surface* surface, std::string* error) {
+    if (maxWidth <= 0 || maxHeight <= 0) {
+        if (error) *error = path + ": nothing of the picture is to be kept";
+        return false;
+    }
     File file;
     file.f = std::fopen(path.c_str(), "rb");
     if (!file.f) {
         if (error) *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fileno(file.f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (error) *error = path + ": not a PNG picture (a directory)";
         return false;
     }
     png_byte signature[8] = {};
@@ -155,23 +215,20 @@ bool ReadPng(const std::string& path, gdi::Surface* surface, std::string* error)
         return false;
     }
     png_set_sig_bytes(png, sizeof signature);
-    std::vector<png_byte> rgb;
-    std::vector<png_bytep> rows;
-    png_uint_32 w = 0, h = 0;
-    bool ok = ReadRows(png, info, file.f, &rgb, &rows, &w, &h, &sink);
+    std::vector<png_byte> row;
+    std::vector<uint32_t> kept;
+    Part part;
+    bool ok = ReadRows(png, info, file.f, static_cast<png_uint_32>(maxWidth), static_cast<png_uint_32>(maxHeight), &row,
+                       &kept, &part, &sink);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) {
         if (error) *error = path + ": " + (sink.message[0] ? sink.message : "malformed PNG picture");
         return false;
     }
-    surface->Resize(static_cast<int>(w), static_cast<int>(h), 24);
-    for (png_uint_32 y = 0; y < h; ++y) {
-        uint32_t* dst = surface->Row(static_cast<int>(y));
-        const png_byte* src = rgb.data() + static_cast<size_t>(y) * w * 3;
-        for (png_uint_32 x = 0; x < w; ++x)
-            dst[x] = (static_cast<uint32_t>(src[x * 3]) << 16) | (static_cast<uint32_t>(src[x * 3 + 1]) << 8) |
-                     src[x * 3 + 2];
-    }
+    surface->Resize(static_cast<int>(part.keptWidth), static_cast<int>(part.keptHeight), 24);
+    for (png_uint_32 y = 0; y < part.keptHeight; ++y)
+        std::copy_n(kept.data() + static_cast<size_t>(y) * part.keptWidth, part.keptWidth,
+                    surface->Row(static_cast<int>(y)));
     return true;
 }
 

@@ -6,7 +6,6 @@
 
 #include "gdi/surface.h"
 #include "host/desktop/desktop.h"
-#include "host/desktop/png.h"
 #include "kernel/api.h"
 
 namespace platform::headless {
@@ -19,11 +18,6 @@ public:
           height_(options.height),
           depth_(options.depth),
           now_(options.clock.value_or(kDefaultClock)) {}
-
-    bool LoadDesktop(const std::string& path, std::string* error) {
-        hasPicture_ = ReadPng(path, &picture_, error);
-        return hasPicture_;
-    }
 
     const char* Name() const override { return "headless"; }
     int ScreenWidth() const override { return width_; }
@@ -43,12 +37,9 @@ public:
     // changed already.
     void Present(gdi::Surface& screen) override { screen.ClearDirty(); }
 
-    void PaintDesktop(gdi::Surface& screen) override {
-        if (hasPicture_)
-            desktop::PaintDesktopPicture(screen, picture_);
-        else
-            desktop::PaintBuiltInDesktop(screen);
-    }
+    // The built-in picture: there is no desktop of the user's to capture,
+    // and a --desktop picture is painted over it by the runner.
+    void PaintDesktop(gdi::Surface& screen) override { desktop::PaintBuiltInDesktop(screen); }
 
     void Beep(UINT type) override {
         if (trace::Enabled()) trace::WriteLine("# beep " + std::to_string(type));
@@ -71,8 +62,6 @@ public:
 private:
     int width_, height_, depth_;
     uint32_t now_;
-    gdi::Surface picture_;
-    bool hasPicture_ = false;
 };
 
 uint32_t Read32(const uint8_t* p) {
@@ -83,12 +72,12 @@ uint32_t Read32(const uint8_t* p) {
 }  // namespace
 
 std::unique_ptr<Host> MakeHeadlessHost(const HostOptions& options, std::string* error) {
-    auto host = std::make_unique<HeadlessHost>(options);
-    if (!options.desktop.empty() && !host->LoadDesktop(options.desktop, error)) {
-        if (error) *error = "--desktop: " + *error;
+    // One screen, so one display: a --display beyond it is a bad switch.
+    if (options.display != 0) {
+        if (error) *error = "--display=" + std::to_string(options.display) + ": the headless host has one display (0)";
         return nullptr;
     }
-    return host;
+    return std::make_unique<HeadlessHost>(options);
 }
 
 uint32_t WaveDurationMs(const uint8_t* data, size_t size) {

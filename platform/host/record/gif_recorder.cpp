@@ -6,14 +6,23 @@
 // is the clock time until then; delays are whole hundredths of a second
 // counted from the start of the recording, so rounding never accumulates
 // over a long run. Changes within the same hundredth are merged into one
-// frame. Colours: on 1-, 4- and 8-bit screens the global colour table is
-// that depth's palette, so every pixel is exact; on a 24-bit screen a frame
-// with at most 256 colours gets its own exact table, and any other frame
-// is mapped to a fixed 6x7x6 colour cube. No index is transparent: a
-// 256-entry palette leaves none to spare.
+// frame, and a frame's colours are chosen only when it is written, so a
+// merged frame is worked out once. Colours: on 1-, 4- and 8-bit screens
+// the global colour table is that depth's palette, so every pixel is
+// exact; on a 24-bit screen a frame with at most 256 colours gets its own
+// exact table, and a frame with more (a photograph of a desktop under the
+// scroller or the light beam) gets a table of 256 chosen for that frame by
+// libimagequant, dithered, so that it keeps its look rather than banding
+// into a fixed cube. No index is transparent: a 256-entry palette leaves
+// none to spare. The file is made with the mode the user's umask gives.
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <libimagequant.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -29,9 +38,32 @@ constexpr int kMaxDelay = 65535;  // hundredths: the largest delay a frame holds
 struct PendingFrame {
     RECT rect{};
     uint32_t startMs = 0;
-    std::vector<GifByteType> indices;  // row-major, rect-sized
+    std::vector<uint32_t> pixels;      // row-major, rect-sized, as captured
+    std::vector<GifByteType> indices;  // the same, mapped to the table
     std::vector<GifColorType> local;   // empty: the global table
 };
+
+// libimagequant's speed, 1 (slowest, best) to 10. At 8 the palette of a
+// full 640x480 frame of a noisy photograph takes about 30 ms from the
+// sampled rows below and the dithered mapping about 75 ms, on one core.
+constexpr int kQuantizeSpeed = 8;
+// The palette is chosen from at most this many pixels, every few rows of
+// a larger frame: the colours of a picture are all there in a sample, and
+// the choosing costs with every pixel it looks at. Every pixel is mapped.
+constexpr size_t kPaletteSample = 65536;
+
+}  // namespace
+}  // namespace platform
+
+// libimagequant runs its loops on OpenMP threads when the library was built
+// so. A recording is one program's background work on a possibly busy
+// machine: one thread, whose spinning waits burn no other core and whose
+// sums come out in one order, so a clip repeats. Declared weak, so that a
+// build of the library without OpenMP needs nothing more.
+extern "C" __attribute__((weak)) void omp_set_num_threads(int);
+
+namespace platform {
+namespace {
 
 int BitsFor(size_t count) {
     int bits = 1;
@@ -44,8 +76,9 @@ GifColorType ColourOf(uint32_t pixel) {
                         static_cast<GifByteType>(pixel)};
 }
 
-// The fixed table for 24-bit frames with many colours: a 6x7x6 cube (the
-// eye tells greens apart best) and four extra greys.
+// The global table of a 24-bit screen, and what a frame with many colours
+// falls back to when the quantizer fails: a 6x7x6 cube (the eye tells
+// greens apart best) and four extra greys.
 constexpr int kRedLevels = 6, kGreenLevels = 7, kBlueLevels = 6;
 
 int Level(int value, int levels) { return (value * (levels - 1) + 127) / 255; }
@@ -138,50 +171,51 @@ private:
     // Hundredths of a second since the recording began (wrap-safe).
     uint64_t Hundredths(uint32_t ms) const { return static_cast<uint32_t>(ms - startMs_) / 10; }
 
+    // Keeps the rectangle's pixels; their table is chosen when the frame
+    // is written.
     void Capture(const gdi::Surface& screen, const RECT& rect, uint32_t startMs) {
         PendingFrame frame;
         frame.rect = rect;
         frame.startMs = startMs;
-        int w = rect.right - rect.left, h = rect.bottom - rect.top;
-        frame.indices.resize(static_cast<size_t>(w) * h);
-        if (!paletteIndex_.empty()) {
-            MapToPalette(screen, rect, &frame);
-        } else if (!MapExactly(screen, rect, &frame)) {
-            size_t n = 0;
-            for (int y = rect.top; y < rect.bottom; ++y) {
-                const uint32_t* row = screen.Row(y);
-                for (int x = rect.left; x < rect.right; ++x) frame.indices[n++] = CubeIndex(row[x]);
-            }
+        frame.pixels.reserve(static_cast<size_t>(rect.right - rect.left) * (rect.bottom - rect.top));
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            const uint32_t* row = screen.Row(y);
+            for (int x = rect.left; x < rect.right; ++x) frame.pixels.push_back(row[x] & 0xFFFFFFu);
         }
         pending_ = std::move(frame);
     }
 
-    // Fills frame->indices with the index `lookup` gives each pixel of the
-    // rectangle, asked once for each run of equal pixels. False as soon as
-    // it has none.
+    // Fills frame->indices and frame->local from frame->pixels.
+    void MapColours(PendingFrame* frame) {
+        frame->indices.resize(frame->pixels.size());
+        if (!paletteIndex_.empty()) {
+            MapToPalette(frame);
+        } else if (!MapExactly(frame) && !Quantize(frame)) {
+            for (size_t n = 0; n < frame->pixels.size(); ++n) frame->indices[n] = CubeIndex(frame->pixels[n]);
+        }
+    }
+
+    // Fills frame->indices with the index `lookup` gives each pixel, asked
+    // once for each run of equal pixels. False as soon as it has none.
     template <class Lookup>
-    static bool IndexPixels(const gdi::Surface& screen, const RECT& rect, PendingFrame* frame, Lookup lookup) {
-        size_t n = 0;
+    static bool IndexPixels(PendingFrame* frame, Lookup lookup) {
         uint32_t last = 0xFFFFFFFFu;
         GifByteType lastIndex = 0;
-        for (int y = rect.top; y < rect.bottom; ++y) {
-            const uint32_t* row = screen.Row(y);
-            for (int x = rect.left; x < rect.right; ++x) {
-                uint32_t pixel = row[x] & 0xFFFFFFu;
-                if (pixel != last) {
-                    std::optional<GifByteType> index = lookup(pixel);
-                    if (!index) return false;
-                    last = pixel;
-                    lastIndex = *index;
-                }
-                frame->indices[n++] = lastIndex;
+        for (size_t n = 0; n < frame->pixels.size(); ++n) {
+            uint32_t pixel = frame->pixels[n];
+            if (pixel != last) {
+                std::optional<GifByteType> index = lookup(pixel);
+                if (!index) return false;
+                last = pixel;
+                lastIndex = *index;
             }
+            frame->indices[n] = lastIndex;
         }
         return true;
     }
 
-    void MapToPalette(const gdi::Surface& screen, const RECT& rect, PendingFrame* frame) {
-        IndexPixels(screen, rect, frame, [this](uint32_t pixel) -> std::optional<GifByteType> {
+    void MapToPalette(PendingFrame* frame) {
+        IndexPixels(frame, [this](uint32_t pixel) -> std::optional<GifByteType> {
             auto it = paletteIndex_.find(pixel);
             return it != paletteIndex_.end() ? it->second : Nearest(pixel);
         });
@@ -204,10 +238,10 @@ private:
     }
 
     // A local table of the frame's own colours when there are at most 256.
-    bool MapExactly(const gdi::Surface& screen, const RECT& rect, PendingFrame* frame) {
+    static bool MapExactly(PendingFrame* frame) {
         std::unordered_map<uint32_t, GifByteType> seen;
         std::vector<GifColorType> table;
-        bool fits = IndexPixels(screen, rect, frame, [&](uint32_t pixel) -> std::optional<GifByteType> {
+        bool fits = IndexPixels(frame, [&](uint32_t pixel) -> std::optional<GifByteType> {
             auto [it, added] = seen.emplace(pixel, static_cast<GifByteType>(table.size()));
             if (added) {
                 if (table.size() == 256) return std::nullopt;
@@ -218,6 +252,53 @@ private:
         if (!fits) return false;
         frame->local = std::move(table);
         return true;
+    }
+
+    // A local table of 256 colours chosen for this frame by libimagequant,
+    // the pixels dithered onto it. False when the library cannot (out of
+    // memory); the frame then goes through the cube.
+    static bool Quantize(PendingFrame* frame) {
+        int w = frame->rect.right - frame->rect.left, h = frame->rect.bottom - frame->rect.top;
+        std::vector<uint8_t> rgba(frame->pixels.size() * 4);
+        for (size_t n = 0; n < frame->pixels.size(); ++n) {
+            uint32_t p = frame->pixels[n];
+            rgba[n * 4 + 0] = static_cast<uint8_t>(p >> 16);
+            rgba[n * 4 + 1] = static_cast<uint8_t>(p >> 8);
+            rgba[n * 4 + 2] = static_cast<uint8_t>(p);
+            rgba[n * 4 + 3] = 255;
+        }
+        if (omp_set_num_threads) omp_set_num_threads(1);
+        liq_attr* attr = liq_attr_create();
+        if (!attr) return false;
+        liq_set_speed(attr, kQuantizeSpeed);
+        liq_image* image = liq_image_create_rgba(attr, rgba.data(), w, h, 0);
+        // The sample: every step-th row.
+        size_t step = (frame->pixels.size() + kPaletteSample - 1) / kPaletteSample;
+        std::vector<void*> rows;
+        for (int y = 0; y < h; y += static_cast<int>(step))
+            rows.push_back(rgba.data() + static_cast<size_t>(y) * w * 4);
+        liq_image* sample =
+            step > 1 ? liq_image_create_rgba_rows(attr, rows.data(), w, static_cast<int>(rows.size()), 0) : nullptr;
+        liq_result* result = nullptr;
+        bool ok = image && (step == 1 || sample) &&
+                  liq_image_quantize(sample ? sample : image, attr, &result) == LIQ_OK && result;
+        ok = ok && liq_set_dithering_level(result, 1.0f) == LIQ_OK &&
+             liq_write_remapped_image(result, image, frame->indices.data(), frame->indices.size()) == LIQ_OK;
+        if (ok) {
+            const liq_palette* palette = liq_get_palette(result);
+            ok = palette && palette->count >= 1 && palette->count <= 256;
+            if (ok) {
+                frame->local.clear();
+                for (unsigned i = 0; i < palette->count; ++i)
+                    frame->local.push_back(
+                        GifColorType{palette->entries[i].r, palette->entries[i].g, palette->entries[i].b});
+            }
+        }
+        if (result) liq_result_destroy(result);
+        if (sample) liq_image_destroy(sample);
+        if (image) liq_image_destroy(image);
+        liq_attr_destroy(attr);
+        return ok;
     }
 
     static ColorMapObject* MakeMap(const std::vector<GifColorType>& colours) {
@@ -253,6 +334,7 @@ private:
         PendingFrame frame = std::move(*pending_);
         pending_.reset();
         if (failed_) return;
+        MapColours(&frame);
         uint64_t from = Hundredths(frame.startMs), to = std::max(Hundredths(endMs), from);
         uint64_t delay = to - from;
         bool ok = PutFrame(frame, static_cast<int>(std::min<uint64_t>(delay, kMaxDelay)));
@@ -284,9 +366,17 @@ std::unique_ptr<ScreenRecorder> ScreenRecorder::OpenGif(const std::string& path,
         if (error) *error = "the screen cannot be recorded as a GIF";
         return nullptr;
     }
+    // giflib's own open makes the file 0600 whatever the umask: open it
+    // here as every other file the platform writes is made.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
     int code = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &code);
+    GifFileType* gif = EGifOpenFileHandle(fd, &code);
     if (!gif) {
+        close(fd);
         if (error) *error = "cannot write " + path + ": " + GifErrorString(code);
         return nullptr;
     }
