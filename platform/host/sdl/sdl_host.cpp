@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,11 +12,11 @@
 
 #include "gdi/surface.h"
 #include "host/desktop/desktop.h"
-#include "host/desktop/png.h"
 #include "host/desktop/x11_desktop.h"
 #include "host/sdl/layout.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_events.h"
+#include "host/sdl/sdl_identity.h"
 #include "host/sdl/sdl_present.h"
 #include "host/sdl/sdl_window.h"
 
@@ -55,6 +54,8 @@ public:
 
     void PaintDesktop(gdi::Surface& screen) override {
         // The capture comes first: the host's own window is still unmapped.
+        // Where there is none (Wayland, a refused read) the built-in picture;
+        // a --desktop picture is the runner's, painted over this.
         bool painted = false;
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver && std::strcmp(driver, "x11") == 0) {
@@ -62,7 +63,6 @@ public:
             const Layout& l = window_.CurrentView().layout;
             painted = desktop::CaptureX11Desktop(b.x, b.y, b.w, b.h, l.scale, l.offsetX, l.offsetY, &screen);
         }
-        if (!painted && !options_.desktop.empty()) painted = PaintPicture(screen);
         if (!painted) desktop::PaintBuiltInDesktop(screen);
         screen_ = &screen;
     }
@@ -134,17 +134,6 @@ private:
         return false;
     }
 
-    bool PaintPicture(gdi::Surface& screen) {
-        gdi::Surface picture;
-        std::string error;
-        if (!ReadPng(options_.desktop, &picture, &error) || picture.width <= 0 || picture.height <= 0) {
-            std::fprintf(stderr, "--desktop: %s\n", error.c_str());
-            return false;
-        }
-        desktop::PaintDesktopPicture(screen, picture);
-        return true;
-    }
-
     HostOptions options_;
     SdlWindow window_;
     Presenter presenter_;
@@ -195,12 +184,18 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SDL holds off the desktop's blanking and locker for as long as video
+    // is open; the window holds it off itself, only while the program fills
+    // the screen (sdl_window.h).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!OpenVideo()) return fail(SDL_GetError());
     int displays = SDL_GetNumVideoDisplays();
     if (displays < 1) return fail(SDL_GetError());
     if (options.display < 0 || options.display >= displays)
-        return fail("--display=" + std::to_string(options.display) + ": there are only " + std::to_string(displays) +
-                    " displays (0 to " + std::to_string(displays - 1) + ")");
+        return fail("--display=" + std::to_string(options.display) + ": " +
+                    (displays == 1 ? std::string("there is only 1 monitor (0)")
+                                   : "there are only " + std::to_string(displays) + " monitors (0 to " +
+                                         std::to_string(displays - 1) + ")"));
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(options.display, &bounds) < 0) return fail(SDL_GetError());
     SDL_DisplayMode mode{};
@@ -220,6 +215,7 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
     }
     SDL_Window* window = SDL_CreateWindow("", x, y, layout.windowWidth, layout.windowHeight, flags);
     if (!window) return fail(std::string("no window: ") + SDL_GetError());
+    SetProgramIdentity(window);
     return std::make_unique<SdlHost>(options, window, bounds, layout, refresh);
 }
 

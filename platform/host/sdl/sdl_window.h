@@ -9,6 +9,9 @@
 // full screen when a window covering the screen appears. --window keeps an
 // ordinary window showing the whole screen. While the window is full
 // screen and a program window is up, it grabs the keyboard and the pointer.
+// While a program window covers the whole screen (a saver running), the
+// desktop's own blanking and locker are held off; otherwise (a settings
+// dialog) they work as ever.
 #pragma once
 
 #include <SDL.h>
@@ -34,7 +37,8 @@ public:
     // windows as they are now.
     void Fit();
     // Holds the input while the window is full screen and the program has
-    // a window up; lets it go otherwise.
+    // a window up, and the desktop's blanking while a program window covers
+    // the screen; lets them go otherwise.
     void UpdateGrab();
     void ReleaseGrab() { SetGrab(false); }
     // True once after the window was shown, moved or resized: what it shows
@@ -58,6 +62,7 @@ private:
     void FitTo(const RECT& box);
     void FillScreen();
     void SetGrab(bool grab);
+    void HoldBlanking(bool hold);
 
     SDL_Window* window_;
     SDL_Rect bounds_;
@@ -67,6 +72,7 @@ private:
     bool fitted_ = false;  // an ordinary window showing only view_.part
     bool shown_ = false;
     bool grabbed_ = false;
+    bool blankingHeld_ = false;
     bool moved_ = true;
 };
 
