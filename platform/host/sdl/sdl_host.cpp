@@ -15,10 +15,12 @@
 #include "host/desktop/x11_desktop.h"
 #include "host/sdl/layout.h"
 #include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_covers.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_identity.h"
 #include "host/sdl/sdl_present.h"
 #include "host/sdl/sdl_window.h"
+#include "user/user_internal.h"
 
 namespace platform::sdlhost {
 namespace {
@@ -33,6 +35,7 @@ public:
     SdlHost(const HostOptions& options, SDL_Window* window, const SDL_Rect& bounds, const Layout& layout, int refreshHz)
         : options_(options), window_(window, bounds, layout, options.window), presenter_(refreshHz) {
         clockOffset_ = options.clock ? *options.clock - SDL_GetTicks() : 0;
+        if (!options.window) covers_.Open(options.display);
         SDL_StartTextInput();
     }
 
@@ -41,6 +44,7 @@ public:
         // With the display server gone, SDL's tear-down would wait forever
         // for its answer: leave it to the process's end.
         if (!window_.DisplayAlive()) return;
+        covers_.Close();
         window_.Destroy();
         SDL_Quit();
     }
@@ -104,6 +108,12 @@ public:
 
     void ShowPointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
+    // MessageBeep's tone through the audio device; silent without one.
+    void Beep(UINT /*type*/) override {
+        const std::vector<uint8_t>& sound = user::BeepSound();
+        audio_.Play(sound.data(), sound.size(), true);
+    }
+
     bool PlayWave(const uint8_t* data, size_t size, bool async) override { return audio_.Play(data, size, async); }
     void StopWave() override { audio_.Stop(); }
 
@@ -118,10 +128,25 @@ private:
     void FollowWindow() {
         if (window_.TakeMoved()) presenter_.RedrawAll();
         window_.UpdateGrab();
+        covers_.Show(window_.FullScreen());
     }
 
     // Handles one SDL event; true when it was input for the program.
     bool Handle(const SDL_Event& event) {
+        if (event.type == SDL_WINDOWEVENT && covers_.Owns(event.window.windowID)) {
+            covers_.Redraw(event.window.windowID);
+            return false;
+        }
+        // The pointer is held in the host's window while the covers are up.
+        if (event.type == SDL_MOUSEMOTION && covers_.Owns(event.motion.windowID)) return false;
+        if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && covers_.Owns(event.button.windowID))
+            return false;
+        // With covers up, closing the host's window is not the last window
+        // closed, for which SDL would send its quit event.
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            closed_ = true;
+            return false;
+        }
         switch (events_.Handle(event, window_.CurrentView())) {
             case EventReader::Result::Input: return true;
             case EventReader::Result::Quit: closed_ = true; return false;
@@ -139,6 +164,7 @@ private:
     Presenter presenter_;
     EventReader events_;
     SdlAudio audio_;
+    MonitorCovers covers_;
     uint32_t clockOffset_ = 0;
     gdi::Surface* screen_ = nullptr;
     bool closed_ = false;
@@ -210,8 +236,10 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
         y = x;
     } else {
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
-        x = bounds.x;
-        y = bounds.y;
+        // The position names the monitor: monitors on separate X screens
+        // share coordinates.
+        x = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(options.display));
+        y = x;
     }
     SDL_Window* window = SDL_CreateWindow("", x, y, layout.windowWidth, layout.windowHeight, flags);
     if (!window) return fail(std::string("no window: ") + SDL_GetError());

@@ -30,6 +30,8 @@ public:
     const SDL_Rect& Bounds() const { return bounds_; }
     const View& CurrentView() const { return view_; }
     bool Shown() const { return shown_; }
+    // Shown full screen on its monitor (not --window, not fitted).
+    bool FullScreen() const { return shown_ && !plain_ && !fitted_; }
 
     // Shows the window once one of the program's windows is up.
     void ShowWhenWindowsUp();
