@@ -5,11 +5,34 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "host/sdl/keymap.h"
 #include "host/sdl/layout.h"
 
 namespace platform::sdlhost {
 namespace {
+
+TEST(SdlLayout, CoversTheMonitorsBesideTheSaversOwn) {
+    struct Case {
+        const char* what;
+        std::vector<RECT> monitors;
+        int shown;
+        std::vector<int> want;
+    };
+    const RECT a{0, 0, 1920, 1080}, b{1920, 0, 3200, 1024}, c{-1280, 200, 0, 1224};
+    const Case cases[] = {
+        {"one monitor", {a}, 0, {}},
+        {"two side by side", {a, b}, 0, {1}},
+        {"the second shown", {a, b}, 1, {0}},
+        {"three, one on the left", {a, b, c}, 0, {1, 2}},
+        {"a mirror of the shown one", {a, RECT{0, 0, 1280, 1024}}, 0, {}},
+        {"separate X screens, all at 0,0", {RECT{0, 0, 640, 480}, RECT{0, 0, 800, 600}}, 1, {}},
+        {"an empty monitor", {a, RECT{1920, 0, 1920, 0}}, 0, {}},
+        {"a bad index", {a, b}, 2, {}},
+    };
+    for (const Case& k : cases) EXPECT_EQ(MonitorsToCover(k.monitors, k.shown), k.want) << k.what;
+}
 
 TEST(SdlLayout, ChoosesTheScreenAndScale) {
     struct Case {

@@ -1,17 +1,20 @@
 // sdl_covers.cpp - black covers over the other monitors (see sdl_covers.h).
 #include "host/sdl/sdl_covers.h"
 
+#include "host/sdl/layout.h"
+
 namespace platform::sdlhost {
 
 void MonitorCovers::Open(int shown) {
-    const int displays = SDL_GetNumVideoDisplays();
-    for (int d = 0; d < displays; ++d) {
-        SDL_Rect bounds;
-        if (d == shown || SDL_GetDisplayBounds(d, &bounds) < 0) continue;
-        // The position names the display, so the window is made on it even
-        // where monitors share coordinates (separate X screens).
-        const int at = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(d));
-        SDL_Window* cover = SDL_CreateWindow("", at, at, bounds.w, bounds.h,
+    std::vector<RECT> monitors;
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect b{0, 0, 0, 0};
+        SDL_GetDisplayBounds(d, &b);
+        monitors.push_back(RECT{b.x, b.y, b.x + b.w, b.y + b.h});
+    }
+    for (int d : MonitorsToCover(monitors, shown)) {
+        const RECT& m = monitors[static_cast<size_t>(d)];
+        SDL_Window* cover = SDL_CreateWindow("", m.left, m.top, m.right - m.left, m.bottom - m.top,
                                              SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP |
                                                  SDL_WINDOW_SKIP_TASKBAR);
         if (cover) covers_.push_back(cover);

@@ -22,8 +22,9 @@ public:
     MonitorCovers(const MonitorCovers&) = delete;
     MonitorCovers& operator=(const MonitorCovers&) = delete;
 
-    // Makes a hidden cover for every monitor but `shown` (SDL's display
-    // index). A monitor whose cover SDL refuses stays uncovered.
+    // Makes a hidden cover for every monitor beside `shown` (SDL's display
+    // index; see MonitorsToCover in layout.h). A monitor whose cover SDL
+    // refuses stays uncovered.
     void Open(int shown);
     // Shows or hides them all.
     void Show(bool show);

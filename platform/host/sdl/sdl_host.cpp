@@ -236,10 +236,8 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
         y = x;
     } else {
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
-        // The position names the monitor: monitors on separate X screens
-        // share coordinates.
-        x = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(options.display));
-        y = x;
+        x = bounds.x;
+        y = bounds.y;
     }
     SDL_Window* window = SDL_CreateWindow("", x, y, layout.windowWidth, layout.windowHeight, flags);
     if (!window) return fail(std::string("no window: ") + SDL_GetError());
