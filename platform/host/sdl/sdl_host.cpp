@@ -20,6 +20,9 @@
 #include "host/sdl/sdl_identity.h"
 #include "host/sdl/sdl_present.h"
 #include "host/sdl/sdl_window.h"
+#ifdef KELVO_WAYLAND_SEAT_CHECK
+#include "host/sdl/wayland_seat.h"
+#endif
 #include "user/user_internal.h"
 
 namespace platform::sdlhost {
@@ -176,17 +179,32 @@ private:
 // SDL_VIDEODRIVER is used as asked.
 bool OpenVideo() {
     const char* forced = SDL_getenv("SDL_VIDEODRIVER");
+#ifdef KELVO_WAYLAND_SEAT_CHECK
+    if (forced && std::strcmp(forced, "wayland") == 0) {
+        std::string why;
+        if (!WaylandSeatThere(&why)) {
+            SDL_SetError("wayland: %s", why.c_str());
+            return false;
+        }
+    }
+#endif
     if (forced && *forced) return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     std::vector<const char*> drivers;
     // Only drivers that have a display to talk to are tried, so that no
     // library complains on stderr about one that is not there.
     if (SDL_getenv("DISPLAY")) drivers.push_back("x11");
-    if (SDL_getenv("WAYLAND_DISPLAY")) drivers.push_back("wayland");
-    if (drivers.empty()) {
+    std::string errors;
+    if (SDL_getenv("WAYLAND_DISPLAY")) {
+        std::string why;
+#ifdef KELVO_WAYLAND_SEAT_CHECK
+        if (!WaylandSeatThere(&why)) errors = "wayland: " + why;
+#endif
+        if (why.empty()) drivers.push_back("wayland");
+    }
+    if (drivers.empty() && errors.empty()) {
         SDL_SetError("no X11 or Wayland display is set (DISPLAY, WAYLAND_DISPLAY)");
         return false;
     }
-    std::string errors;
     for (const char* driver : drivers) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
@@ -205,8 +223,6 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
         SDL_Quit();
         return nullptr;
     };
-    // The window surface, not GL: see the README's measurements.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -215,6 +231,11 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
     // the screen (sdl_window.h).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!OpenVideo()) return fail(SDL_GetError());
+    // The window surface, not GL, on X11: see the README's measurements.
+    // Wayland has no window surface of its own: SDL's texture route (a
+    // renderer of its choice) is the only one there.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int displays = SDL_GetNumVideoDisplays();
     if (displays < 1) return fail(SDL_GetError());
     if (options.display < 0 || options.display >= displays)
