@@ -1,0 +1,44 @@
+// weston.h - a private Wayland compositor for the tests of the SDL host on
+// Wayland.
+//
+// Starts weston with a runtime directory of its own, so tests never meet a
+// running desktop or each other, and gives the socket's full path for
+// WAYLAND_DISPLAY. Two ways: the headless backend (no output to look at and
+// no seat: no keyboard or pointer), or the X11 backend on a private Xvfb
+// (a seat, and its output is an X window whose pixels can be read).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "headless/subprocess.h"
+#include "sdl/xvfb.h"
+
+namespace waylandtest {
+
+class Weston {
+public:
+    enum class Backend { Headless, OnXvfb };
+    // An output of width x height.
+    Weston(Backend backend, int width, int height);
+    ~Weston();
+    Weston(const Weston&) = delete;
+    Weston& operator=(const Weston&) = delete;
+
+    bool Ok() const { return ok_; }
+    const std::string& Error() const { return error_; }
+    // The socket's path, for WAYLAND_DISPLAY.
+    const std::string& Socket() const { return socket_; }
+    // The X server under the X11 backend (null for the headless one).
+    sdltest::Xvfb* X() const { return xvfb_.get(); }
+
+private:
+    headless_test::TempDir runtime_;
+    std::unique_ptr<sdltest::Xvfb> xvfb_;
+    int pid_ = -1;
+    bool ok_ = false;
+    std::string socket_;
+    std::string error_;
+};
+
+}  // namespace waylandtest
