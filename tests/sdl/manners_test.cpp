@@ -46,9 +46,7 @@ bool Within(double seconds, const std::function<bool()>& test) {
 // Runs a program on a server, as the tests of the other files do.
 class OnServer {
 public:
-    explicit OnServer(sdltest::Xvfb* server) : server_(server) {
-        WriteFile(dir_ / "lsan.supp", "leak:libdbus-1.so\n");
-    }
+    explicit OnServer(sdltest::Xvfb* server) : server_(server) { WriteFile(dir_ / "lsan.supp", "leak:libdbus-1.so\n"); }
     std::map<std::string, std::string> Environment(const char* audio = "none-such") const {
         return {{"DISPLAY", server_->Name()},
                 {"SDL_AUDIODRIVER", audio},
@@ -157,7 +155,8 @@ TEST_F(Manners, ASaversWindowHasItsNameAndIcon) {
         ASSERT_EQ(icon.size(), 2u + 32 * 32) << c.saver;
         EXPECT_EQ(icon[0], 32u);
         EXPECT_EQ(icon[1], 32u);
-        size_t opaque = std::count_if(icon.begin() + 2, icon.end(), [](unsigned long p) { return ((p >> 24) & 0xFF) == 0xFF; });
+        size_t opaque =
+            std::count_if(icon.begin() + 2, icon.end(), [](unsigned long p) { return ((p >> 24) & 0xFF) == 0xFF; });
         EXPECT_GT(opaque, 100u) << c.saver;
         EXPECT_GT(std::count(icon.begin() + 2, icon.end(), 0ul), 0) << c.saver;
         EXPECT_EQ(run.End(pid), 0) << run.Errors();

@@ -57,8 +57,8 @@ Weston* OnWeston::weston_ = nullptr;
 
 TEST_F(OnWeston, SaversRunAndEndOnAKey) {
     for (const char* saver : {"mirrors", "popcorn"}) {
-        WriteFile(dir_ / "end.script", "wait-window WindowsScreenSaverClass\nat 1500\nsnapshot " + (dir_ / "shot.png") +
-                                           "\nkey escape\n");
+        WriteFile(dir_ / "end.script",
+                  "wait-window WindowsScreenSaverClass\nat 1500\nsnapshot " + (dir_ / "shot.png") + "\nkey escape\n");
         Result r = Launch(dir_, FamilyBinDir() + "/" + saver,
                           {"--ini-dir=" + dir_.Path(), "--script=" + (dir_ / "end.script"), "--for=30000", "/s"},
                           OnWayland(*weston_, dir_));

@@ -23,15 +23,15 @@ Weston::Weston(Backend backend, int width, int height) {
         }
     }
     const std::string name = "kelvo-wayland";
-    std::vector<std::string> args = {"weston",
-                                      backend == Backend::Headless ? "--backend=headless-backend.so"
-                                                                   : "--backend=x11-backend.so",
-                                      "--socket=" + name,
-                                      "--width=" + std::to_string(width),
-                                      "--height=" + std::to_string(height),
-                                      "--idle-time=0",
-                                      "--no-config",
-                                      "--log=" + (runtime_ / "weston.log")};
+    std::vector<std::string> args = {
+        "weston",
+        backend == Backend::Headless ? "--backend=headless-backend.so" : "--backend=x11-backend.so",
+        "--socket=" + name,
+        "--width=" + std::to_string(width),
+        "--height=" + std::to_string(height),
+        "--idle-time=0",
+        "--no-config",
+        "--log=" + (runtime_ / "weston.log")};
     if (backend == Backend::OnXvfb) args.push_back("--use-pixman");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -14,9 +14,9 @@ void MonitorCovers::Open(int shown) {
     }
     for (int d : MonitorsToCover(monitors, shown)) {
         const RECT& m = monitors[static_cast<size_t>(d)];
-        SDL_Window* cover = SDL_CreateWindow("", m.left, m.top, m.right - m.left, m.bottom - m.top,
-                                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP |
-                                                 SDL_WINDOW_SKIP_TASKBAR);
+        SDL_Window* cover = SDL_CreateWindow(
+            "", m.left, m.top, m.right - m.left, m.bottom - m.top,
+            SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SKIP_TASKBAR);
         if (cover) covers_.push_back(cover);
     }
 }

@@ -142,7 +142,8 @@ private:
         }
         // The pointer is held in the host's window while the covers are up.
         if (event.type == SDL_MOUSEMOTION && covers_.Owns(event.motion.windowID)) return false;
-        if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && covers_.Owns(event.button.windowID))
+        if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+            covers_.Owns(event.button.windowID))
             return false;
         // With covers up, closing the host's window is not the last window
         // closed, for which SDL would send its quit event.

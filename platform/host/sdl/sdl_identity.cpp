@@ -102,7 +102,8 @@ bool DecodeIcon(const void* data, size_t size, IconPixels* out) {
     const uint8_t* mask = dib + maskStart;
     bool locked = !SDL_MUSTLOCK(argb) || SDL_LockSurface(argb) == 0;
     for (int y = 0; locked && y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
         // The mask is stored bottom row first, like the colour image.
         const uint8_t* m = mask + static_cast<uint64_t>(height - 1 - y) * maskStride;
         for (int x = 0; x < width; ++x) {
