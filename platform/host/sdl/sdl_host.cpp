@@ -126,12 +126,15 @@ public:
     }
 
 private:
-    // After the window was shown or fitted anew: drawn again whole, and the
-    // input held or let go for what it is now.
+    // After the window was shown or fitted anew: drawn again whole, the
+    // other monitors covered or not, and the input and the desktop's
+    // blanking held or let go for what it is now.
     void FollowWindow() {
         if (window_.TakeMoved()) presenter_.RedrawAll();
-        window_.UpdateGrab();
+        // The covers first: the grab then raises the host's window and
+        // gives it the keyboard.
         covers_.Show(window_.FullScreen());
+        window_.UpdateGrab();
     }
 
     // Handles one SDL event; true when it was input for the program.
