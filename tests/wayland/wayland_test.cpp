@@ -31,14 +31,15 @@ using waylandtest::Weston;
 
 constexpr uint32_t kRed = 0xFF0000, kPicture = 0xC02080;
 
-// The child sees the compositor only: no X11 display.
-std::map<std::string, std::string> OnWayland(const Weston& weston, const TempDir& dir) {
-    // Under the leak checker: the D-Bus and graphics libraries SDL loads
-    // keep buffers to the end of the process.
-    WriteFile(dir / "lsan.supp", "leak:libdbus-1.so\nleak:libEGL_mesa.so\nleak:libgallium\nleak:libdecor\n");
+// The child sees the compositor only: no X11 display. Under the
+// sanitizers its leaks are not checked: on Wayland SDL draws through a GL
+// driver it loads and unloads again, whose blocks are then reported from
+// a module no longer there and cannot be told apart by a suppression. (The
+// same programs are leak-checked through the X11 route in tests/sdl.)
+std::map<std::string, std::string> OnWayland(const Weston& weston, const TempDir& /*dir*/) {
     return {{"WAYLAND_DISPLAY", weston.Socket()},
             {"SDL_AUDIODRIVER", "none-such"},
-            {"LSAN_OPTIONS", "suppressions=" + (dir / "lsan.supp")}};
+            {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
 }
 
 class OnWeston : public ::testing::Test {
@@ -122,7 +123,10 @@ TEST(OnHeadlessWeston, ACompositorWithoutASeatIsRefusedInOneLine) {
     Weston weston(Weston::Backend::Headless, 640, 480);
     ASSERT_TRUE(weston.Ok()) << weston.Error();
     TempDir dir;
-    Result r = Launch(dir, FamilyBinDir() + "/mirrors", {"--ini-dir=" + dir.Path(), "/s"}, OnWayland(weston, dir));
+    // SDL's video never opens here: leaks are checked.
+    std::map<std::string, std::string> env = OnWayland(weston, dir);
+    env["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=1";
+    Result r = Launch(dir, FamilyBinDir() + "/mirrors", {"--ini-dir=" + dir.Path(), "/s"}, env);
     EXPECT_EQ(r.status, 4) << r.err;
     EXPECT_NE(r.err.find("no seat"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("--headless --record="), std::string::npos) << r.err;
