@@ -19,8 +19,10 @@ namespace waylandtest {
 class Weston {
 public:
     enum class Backend { Headless, OnXvfb };
-    // An output of width x height.
-    Weston(Backend backend, int width, int height);
+    // `outputs` outputs (the X11 backend only; the headless one has one) of
+    // width x height each, side by side from the left: the X11 backend's
+    // windows for them are placed so on an X screen wide enough for all.
+    Weston(Backend backend, int width, int height, int outputs = 1);
     ~Weston();
     Weston(const Weston&) = delete;
     Weston& operator=(const Weston&) = delete;
@@ -33,6 +35,9 @@ public:
     sdltest::Xvfb* X() const { return xvfb_.get(); }
 
 private:
+    // Moves the X11 backend's window of each output to its place.
+    bool PlaceOutputs(int width, int outputs);
+
     headless_test::TempDir runtime_;
     std::unique_ptr<sdltest::Xvfb> xvfb_;
     int pid_ = -1;
