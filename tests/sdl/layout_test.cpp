@@ -9,6 +9,7 @@
 
 #include "host/sdl/keymap.h"
 #include "host/sdl/layout.h"
+#include "host/sdl/sdl_identity.h"
 
 namespace platform::sdlhost {
 namespace {
@@ -147,6 +148,66 @@ TEST(SdlKeys, TextBecomesCharsOnlyWhereNoKeyMakesIt) {
         {"\x80\xC3\xA4", {0xE4}},                 // a stray continuation byte is skipped
     };
     for (const Case& c : cases) EXPECT_EQ(CharsWithoutKey(c.utf8), c.want) << c.utf8;
+}
+
+// A 2x2 icon file of one 24-bit image: top row red and green, bottom row
+// blue and white, with the mask keeping the screen under the white pixel.
+std::vector<uint8_t> TinyIcon() {
+    std::vector<uint8_t> f;
+    auto put = [&f](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) f.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    put(0, 2), put(1, 2), put(1, 2);  // the directory: one icon
+    put(2, 1), put(2, 1), put(0, 1), put(0, 1), put(1, 2), put(24, 2);
+    put(40 + 16 + 8, 4), put(22, 4);                          // its bytes and where they are
+    put(40, 4), put(2, 4), put(4, 4), put(1, 2), put(24, 2);  // the header: the height counts the mask
+    for (int i = 0; i < 6; ++i) put(0, 4);
+    // The colour rows, bottom first, each pixel's bytes blue, green, red,
+    // padded to 4 bytes.
+    for (uint32_t p : {0x0000FFu, 0xFFFFFFu}) put(p, 3);
+    put(0, 2);
+    for (uint32_t p : {0xFF0000u, 0x00FF00u}) put(p, 3);
+    put(0, 2);
+    // The mask rows, bottom first: 1 keeps the screen.
+    put(0x40, 1), put(0, 3);
+    put(0x00, 1), put(0, 3);
+    return f;
+}
+
+TEST(SdlIdentity, DecodesAnIconWithItsMaskAndRefusesAnyLessOfIt) {
+    std::vector<uint8_t> icon = TinyIcon();
+    IconPixels pixels;
+    ASSERT_TRUE(DecodeIcon(icon.data(), icon.size(), &pixels));
+    EXPECT_EQ(pixels.width, 2);
+    EXPECT_EQ(pixels.height, 2);
+    EXPECT_EQ(pixels.argb, (std::vector<uint32_t>{0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0}));
+    // Every shorter file, and one that says it is a cursor or holds nothing.
+    for (size_t n = 0; n < icon.size(); ++n) {
+        std::vector<uint8_t> cut(icon.begin(), icon.begin() + static_cast<std::ptrdiff_t>(n));
+        EXPECT_FALSE(DecodeIcon(cut.data(), cut.size(), &pixels)) << n;
+    }
+    for (size_t at : {size_t{2}, size_t{4}}) {
+        std::vector<uint8_t> bad = icon;
+        bad[at] = at == 2 ? 2 : 0;
+        EXPECT_FALSE(DecodeIcon(bad.data(), bad.size(), &pixels)) << at;
+    }
+}
+
+TEST(SdlIdentity, TheTitleIsTheProgramsName) {
+    struct Case {
+        const char* description;
+        const char* module;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"SCRNSAVE :Kelvo's Popcorn", "POPCORN", "Kelvo's Popcorn"},
+        {"Kelvo's Desktop Settings", "DESKTOP", "Kelvo's Desktop Settings"},
+        {"", "DEMO", "DEMO"},
+        {"SCRNSAVE :", "EMPTY", "EMPTY"},
+        {"SCRNSAVE :Caf\xE9 \x80 \x81\x01", "X", "Caf\xC3\xA9 \xE2\x82\xAC "},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WindowTitle(c.description, c.module), c.want) << c.description;
 }
 
 }  // namespace
