@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,5 +58,10 @@ void RegisterControlClasses();
 // and whether a window is a message box. Scripts wait for dialogs by them.
 int DialogTemplateId(HWND dialog);
 bool IsMessageBox(HWND hwnd);
+
+// The sound of MessageBeep, a short tone of the platform's own, as a RIFF
+// WAVE image: a host with sound plays it as it plays any other (so it cuts
+// off the sound playing, as the classic default sound did).
+const std::vector<uint8_t>& BeepSound();
 
 }  // namespace platform::user

@@ -77,7 +77,7 @@ TEST_F(DisplaySwitches, ADesktopPictureWinsOverTheCapture) {
 TEST_F(DisplaySwitches, ADisplayBeyondTheLastMonitorIsABadSwitch) {
     Result r = Run({"--display=3"});
     EXPECT_EQ(r.status, 2) << r.err;
-    EXPECT_NE(r.err.find("--display=3: there are only 1"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--display=3: there is only 1 monitor (0)"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "") << "the program must not have run";
     EXPECT_EQ(r.err.find("--headless --record"), std::string::npos) << "a display was there: " << r.err;
 }

@@ -5,11 +5,35 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "host/sdl/keymap.h"
 #include "host/sdl/layout.h"
+#include "host/sdl/sdl_identity.h"
 
 namespace platform::sdlhost {
 namespace {
+
+TEST(SdlLayout, CoversTheMonitorsBesideTheSaversOwn) {
+    struct Case {
+        const char* what;
+        std::vector<RECT> monitors;
+        int shown;
+        std::vector<int> want;
+    };
+    const RECT a{0, 0, 1920, 1080}, b{1920, 0, 3200, 1024}, c{-1280, 200, 0, 1224};
+    const Case cases[] = {
+        {"one monitor", {a}, 0, {}},
+        {"two side by side", {a, b}, 0, {1}},
+        {"the second shown", {a, b}, 1, {0}},
+        {"three, one on the left", {a, b, c}, 0, {1, 2}},
+        {"a mirror of the shown one", {a, RECT{0, 0, 1280, 1024}}, 0, {}},
+        {"separate X screens, all at 0,0", {RECT{0, 0, 640, 480}, RECT{0, 0, 800, 600}}, 1, {}},
+        {"an empty monitor", {a, RECT{1920, 0, 1920, 0}}, 0, {}},
+        {"a bad index", {a, b}, 2, {}},
+    };
+    for (const Case& k : cases) EXPECT_EQ(MonitorsToCover(k.monitors, k.shown), k.want) << k.what;
+}
 
 TEST(SdlLayout, ChoosesTheScreenAndScale) {
     struct Case {
@@ -124,6 +148,66 @@ TEST(SdlKeys, TextBecomesCharsOnlyWhereNoKeyMakesIt) {
         {"\x80\xC3\xA4", {0xE4}},                 // a stray continuation byte is skipped
     };
     for (const Case& c : cases) EXPECT_EQ(CharsWithoutKey(c.utf8), c.want) << c.utf8;
+}
+
+// A 2x2 icon file of one 24-bit image: top row red and green, bottom row
+// blue and white, with the mask keeping the screen under the white pixel.
+std::vector<uint8_t> TinyIcon() {
+    std::vector<uint8_t> f;
+    auto put = [&f](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) f.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    put(0, 2), put(1, 2), put(1, 2);  // the directory: one icon
+    put(2, 1), put(2, 1), put(0, 1), put(0, 1), put(1, 2), put(24, 2);
+    put(40 + 16 + 8, 4), put(22, 4);                          // its bytes and where they are
+    put(40, 4), put(2, 4), put(4, 4), put(1, 2), put(24, 2);  // the header: the height counts the mask
+    for (int i = 0; i < 6; ++i) put(0, 4);
+    // The colour rows, bottom first, each pixel's bytes blue, green, red,
+    // padded to 4 bytes.
+    for (uint32_t p : {0x0000FFu, 0xFFFFFFu}) put(p, 3);
+    put(0, 2);
+    for (uint32_t p : {0xFF0000u, 0x00FF00u}) put(p, 3);
+    put(0, 2);
+    // The mask rows, bottom first: 1 keeps the screen.
+    put(0x40, 1), put(0, 3);
+    put(0x00, 1), put(0, 3);
+    return f;
+}
+
+TEST(SdlIdentity, DecodesAnIconWithItsMaskAndRefusesAnyLessOfIt) {
+    std::vector<uint8_t> icon = TinyIcon();
+    IconPixels pixels;
+    ASSERT_TRUE(DecodeIcon(icon.data(), icon.size(), &pixels));
+    EXPECT_EQ(pixels.width, 2);
+    EXPECT_EQ(pixels.height, 2);
+    EXPECT_EQ(pixels.argb, (std::vector<uint32_t>{0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0}));
+    // Every shorter file, and one that says it is a cursor or holds nothing.
+    for (size_t n = 0; n < icon.size(); ++n) {
+        std::vector<uint8_t> cut(icon.begin(), icon.begin() + static_cast<std::ptrdiff_t>(n));
+        EXPECT_FALSE(DecodeIcon(cut.data(), cut.size(), &pixels)) << n;
+    }
+    for (size_t at : {size_t{2}, size_t{4}}) {
+        std::vector<uint8_t> bad = icon;
+        bad[at] = at == 2 ? 2 : 0;
+        EXPECT_FALSE(DecodeIcon(bad.data(), bad.size(), &pixels)) << at;
+    }
+}
+
+TEST(SdlIdentity, TheTitleIsTheProgramsName) {
+    struct Case {
+        const char* description;
+        const char* module;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"SCRNSAVE :Kelvo's Popcorn", "POPCORN", "Kelvo's Popcorn"},
+        {"Kelvo's Desktop Settings", "DESKTOP", "Kelvo's Desktop Settings"},
+        {"", "DEMO", "DEMO"},
+        {"SCRNSAVE :", "EMPTY", "EMPTY"},
+        {"SCRNSAVE :Caf\xE9 \x80 \x81\x01", "X", "Caf\xC3\xA9 \xE2\x82\xAC "},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WindowTitle(c.description, c.module), c.want) << c.description;
 }
 
 }  // namespace

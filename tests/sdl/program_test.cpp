@@ -152,8 +152,11 @@ TEST_F(ProgramOnXvfb, ForEndsTheRunWithItsOwnStatus) {
 }
 
 TEST_F(ProgramOnXvfb, ADialogAloneGetsAWindowOfItsSizeThatGrows) {
-    constexpr uint32_t kRoot = 0x336699, kBlue = 0x0000FF;
-    server_->PaintRoot(kRoot, 0, 0, 1, 1, kRoot);
+    constexpr uint32_t kRoot = 0x336699, kBlue = 0x0000FF, kMark = 0xC08020;
+    // The desktop as captured: screen pixel (x,y) is display pixel (2x,2y);
+    // the mark covers screen (20,140)-(60,170), which the window shows only
+    // once it has grown.
+    server_->PaintRoot(kRoot, 40, 280, 80, 60, kMark);
     pid_t pid = Run({}, "sdl_dialog");
     ASSERT_GT(pid, 0);
     // The 300x200 popup at (100,80), at scale 2, centred on the 1280x960
@@ -206,6 +209,10 @@ TEST_F(ProgramOnXvfb, ADialogAloneGetsAWindowOfItsSizeThatGrows) {
     EXPECT_EQ(server_->Pixel(gx + 10, gy + 10), kGreen);
     EXPECT_EQ(server_->Pixel(gx + 99, gy + 79), kGreen);
     EXPECT_EQ(server_->Pixel(px + 20, py + 20), kRed);
+    // The newly shown part shows the desktop there: the mark at screen
+    // (30,150), and the plain desktop beside it at (90,150).
+    EXPECT_EQ(server_->Pixel(gx + (30 - 20) * 2, gy + (150 - 20) * 2), kMark);
+    EXPECT_EQ(server_->Pixel(gx + (90 - 20) * 2, gy + (150 - 20) * 2), kRoot);
 
     // A second click puts up a full-screen window: the host turns full
     // screen.

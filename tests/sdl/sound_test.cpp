@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <mmsystem.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "host/host.h"
 #include "kernel/api.h"
 #include "mmsystem/wave.h"
+#include "user/user_internal.h"
 
 namespace platform {
 namespace {
@@ -84,6 +87,25 @@ TEST(WaveImage, AcceptsPcmAndFindsItsSamples) {
         EXPECT_EQ(parsed.imageSize, image.size());
         EXPECT_EQ(0, std::memcmp(parsed.samples, samples.data(), parsed.sampleBytes));
     }
+}
+
+TEST(WaveImage, TheBeepIsAShortToneOfItsOwn) {
+    const std::vector<uint8_t>& beep = user::BeepSound();
+    WaveImage parsed;
+    std::string why;
+    ASSERT_TRUE(ParseWave(beep.data(), beep.size(), &parsed, &why)) << why;
+    EXPECT_EQ(parsed.format, (WaveFormat{1, 22050, 16}));
+    EXPECT_EQ(parsed.imageSize, beep.size());
+    EXPECT_EQ(parsed.DurationMs(), 150u);
+    // It is heard, starts and ends near silence (no clicks), and never clips.
+    std::vector<int16_t> samples = mmsystem::ConvertSamples(parsed, parsed.format);
+    ASSERT_FALSE(samples.empty());
+    int loudest = 0;
+    for (int16_t v : samples) loudest = std::max(loudest, std::abs(static_cast<int>(v)));
+    EXPECT_GT(loudest, 8000);
+    EXPECT_LT(loudest, 32000);
+    EXPECT_LT(std::abs(static_cast<int>(samples.front())), 100);
+    EXPECT_LT(std::abs(static_cast<int>(samples.back())), 100);
 }
 
 TEST(WaveImage, SkipsUnknownChunksWithTheirPadding) {

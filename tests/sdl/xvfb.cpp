@@ -15,15 +15,17 @@
 
 namespace sdltest {
 
-Xvfb::Xvfb(int width, int height) {
+Xvfb::Xvfb(const std::vector<std::pair<int, int>>& screens) {
     int fds[2];
     if (pipe(fds) != 0) {
         error_ = "pipe failed";
         return;
     }
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset"};
+    for (size_t i = 0; i < screens.size(); ++i) {
+        args.insert(args.end(), {"-screen", std::to_string(i),
+                                 std::to_string(screens[i].first) + "x" + std::to_string(screens[i].second) + "x24"});
+    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -84,8 +86,8 @@ void Xvfb::PaintRoot(uint32_t background, int x, int y, int w, int h, uint32_t c
     XSync(display_, False);
 }
 
-uint32_t Xvfb::Pixel(int x, int y) {
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+uint32_t Xvfb::Pixel(int x, int y, int screen) {
+    XImage* image = XGetImage(display_, RootWindow(display_, screen), x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0xFFFFFFFFu;
     uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
     XDestroyImage(image);

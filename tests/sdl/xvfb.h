@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sdltest {
 
@@ -17,7 +19,10 @@ class Xvfb {
 public:
     // Starts a server with one screen of width x height x 24. On failure
     // Ok() is false and Error() says why.
-    Xvfb(int width, int height);
+    Xvfb(int width, int height) : Xvfb(std::vector<std::pair<int, int>>{{width, height}}) {}
+    // A server of several screens (width, height each), each an X screen
+    // of its own: SDL reports one monitor for each.
+    explicit Xvfb(const std::vector<std::pair<int, int>>& screens);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
@@ -32,8 +37,8 @@ public:
 
     // Paints the root window one colour, with a rectangle of another.
     void PaintRoot(uint32_t background, int x, int y, int w, int h, uint32_t colour);
-    // The colour (0x00RRGGBB) of a screen pixel.
-    uint32_t Pixel(int x, int y);
+    // The colour (0x00RRGGBB) of a pixel of a screen.
+    uint32_t Pixel(int x, int y, int screen = 0);
     // Where the pointer is.
     void Pointer(int* x, int* y);
 

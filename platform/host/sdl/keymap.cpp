@@ -86,6 +86,10 @@ int Windows1252FromUnicode(uint32_t codepoint) {
     return 0;
 }
 
+uint32_t UnicodeFromWindows1252(unsigned char code) {
+    return code >= 0x80 && code < 0xA0 ? kHigh1252[code - 0x80] : code;
+}
+
 std::vector<int> CharsWithoutKey(const char* utf8) {
     std::vector<int> out;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8);

@@ -26,5 +26,7 @@ std::vector<int> CharsWithoutKey(const char* utf8);
 
 // The Windows-1252 code of a Unicode character, 0 when it has none.
 int Windows1252FromUnicode(uint32_t codepoint);
+// The Unicode character of a Windows-1252 code, 0 for the five codes with none.
+uint32_t UnicodeFromWindows1252(unsigned char code);
 
 }  // namespace platform::sdlhost

@@ -38,6 +38,19 @@ Layout ChooseLayout(int displayWidth, int displayHeight, const HostOptions& opti
     return l;
 }
 
+std::vector<int> MonitorsToCover(const std::vector<RECT>& monitors, int shown) {
+    std::vector<int> covered;
+    if (shown < 0 || static_cast<size_t>(shown) >= monitors.size()) return covered;
+    const RECT& s = monitors[static_cast<size_t>(shown)];
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const RECT& m = monitors[i];
+        bool apart = m.right <= s.left || m.left >= s.right || m.bottom <= s.top || m.top >= s.bottom;
+        if (static_cast<int>(i) != shown && apart && m.right > m.left && m.bottom > m.top)
+            covered.push_back(static_cast<int>(i));
+    }
+    return covered;
+}
+
 POINT WindowPoint(const View& view, int x, int y) {
     const Layout& l = view.layout;
     int s = l.scale;

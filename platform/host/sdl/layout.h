@@ -6,6 +6,8 @@
 // display.
 #pragma once
 
+#include <vector>
+
 #include "host/host.h"
 
 namespace platform::sdlhost {
@@ -36,6 +38,13 @@ struct View {
     Layout layout;
     RECT part{0, 0, 640, 480};
 };
+
+// The monitors (their bounds, by SDL's display index) that are covered
+// black while the saver runs on monitor `shown`: every other one that lies
+// beside it. A monitor that overlaps it (a mirrored one, or a separate X
+// screen, whose coordinates start at 0,0 as well) is left alone: a cover
+// there would land on the saver's own monitor.
+std::vector<int> MonitorsToCover(const std::vector<RECT>& monitors, int shown);
 
 // The window pixel at the centre of a platform pixel (SetCursorPos).
 POINT WindowPoint(const View& view, int x, int y);

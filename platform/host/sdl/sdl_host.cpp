@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,13 +12,18 @@
 
 #include "gdi/surface.h"
 #include "host/desktop/desktop.h"
-#include "host/desktop/png.h"
 #include "host/desktop/x11_desktop.h"
 #include "host/sdl/layout.h"
 #include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_covers.h"
 #include "host/sdl/sdl_events.h"
+#include "host/sdl/sdl_identity.h"
 #include "host/sdl/sdl_present.h"
 #include "host/sdl/sdl_window.h"
+#ifdef KELVO_WAYLAND_SEAT_CHECK
+#include "host/sdl/wayland_seat.h"
+#endif
+#include "user/user_internal.h"
 
 namespace platform::sdlhost {
 namespace {
@@ -34,6 +38,7 @@ public:
     SdlHost(const HostOptions& options, SDL_Window* window, const SDL_Rect& bounds, const Layout& layout, int refreshHz)
         : options_(options), window_(window, bounds, layout, options.window), presenter_(refreshHz) {
         clockOffset_ = options.clock ? *options.clock - SDL_GetTicks() : 0;
+        if (!options.window) covers_.Open(options.display);
         SDL_StartTextInput();
     }
 
@@ -42,6 +47,7 @@ public:
         // With the display server gone, SDL's tear-down would wait forever
         // for its answer: leave it to the process's end.
         if (!window_.DisplayAlive()) return;
+        covers_.Close();
         window_.Destroy();
         SDL_Quit();
     }
@@ -55,6 +61,8 @@ public:
 
     void PaintDesktop(gdi::Surface& screen) override {
         // The capture comes first: the host's own window is still unmapped.
+        // Where there is none (Wayland, a refused read) the built-in picture;
+        // a --desktop picture is the runner's, painted over this.
         bool painted = false;
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver && std::strcmp(driver, "x11") == 0) {
@@ -62,7 +70,6 @@ public:
             const Layout& l = window_.CurrentView().layout;
             painted = desktop::CaptureX11Desktop(b.x, b.y, b.w, b.h, l.scale, l.offsetX, l.offsetY, &screen);
         }
-        if (!painted && !options_.desktop.empty()) painted = PaintPicture(screen);
         if (!painted) desktop::PaintBuiltInDesktop(screen);
         screen_ = &screen;
     }
@@ -104,6 +111,12 @@ public:
 
     void ShowPointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
+    // MessageBeep's tone through the audio device; silent without one.
+    void Beep(UINT /*type*/) override {
+        const std::vector<uint8_t>& sound = user::BeepSound();
+        audio_.Play(sound.data(), sound.size(), true);
+    }
+
     bool PlayWave(const uint8_t* data, size_t size, bool async) override { return audio_.Play(data, size, async); }
     void StopWave() override { audio_.Stop(); }
 
@@ -113,15 +126,34 @@ public:
     }
 
 private:
-    // After the window was shown or fitted anew: drawn again whole, and the
-    // input held or let go for what it is now.
+    // After the window was shown or fitted anew: drawn again whole, the
+    // other monitors covered or not, and the input and the desktop's
+    // blanking held or let go for what it is now.
     void FollowWindow() {
         if (window_.TakeMoved()) presenter_.RedrawAll();
+        // The covers first: the grab then raises the host's window and
+        // gives it the keyboard.
+        covers_.Show(window_.FullScreen());
         window_.UpdateGrab();
     }
 
     // Handles one SDL event; true when it was input for the program.
     bool Handle(const SDL_Event& event) {
+        if (event.type == SDL_WINDOWEVENT && covers_.Owns(event.window.windowID)) {
+            covers_.Redraw(event.window.windowID);
+            return false;
+        }
+        // The pointer is held in the host's window while the covers are up.
+        if (event.type == SDL_MOUSEMOTION && covers_.Owns(event.motion.windowID)) return false;
+        if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+            covers_.Owns(event.button.windowID))
+            return false;
+        // With covers up, closing the host's window is not the last window
+        // closed, for which SDL would send its quit event.
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            closed_ = true;
+            return false;
+        }
         switch (events_.Handle(event, window_.CurrentView())) {
             case EventReader::Result::Input: return true;
             case EventReader::Result::Quit: closed_ = true; return false;
@@ -134,22 +166,12 @@ private:
         return false;
     }
 
-    bool PaintPicture(gdi::Surface& screen) {
-        gdi::Surface picture;
-        std::string error;
-        if (!ReadPng(options_.desktop, &picture, &error) || picture.width <= 0 || picture.height <= 0) {
-            std::fprintf(stderr, "--desktop: %s\n", error.c_str());
-            return false;
-        }
-        desktop::PaintDesktopPicture(screen, picture);
-        return true;
-    }
-
     HostOptions options_;
     SdlWindow window_;
     Presenter presenter_;
     EventReader events_;
     SdlAudio audio_;
+    MonitorCovers covers_;
     uint32_t clockOffset_ = 0;
     gdi::Surface* screen_ = nullptr;
     bool closed_ = false;
@@ -161,17 +183,32 @@ private:
 // SDL_VIDEODRIVER is used as asked.
 bool OpenVideo() {
     const char* forced = SDL_getenv("SDL_VIDEODRIVER");
+#ifdef KELVO_WAYLAND_SEAT_CHECK
+    if (forced && std::strcmp(forced, "wayland") == 0) {
+        std::string why;
+        if (!WaylandSeatThere(&why)) {
+            SDL_SetError("wayland: %s", why.c_str());
+            return false;
+        }
+    }
+#endif
     if (forced && *forced) return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     std::vector<const char*> drivers;
     // Only drivers that have a display to talk to are tried, so that no
     // library complains on stderr about one that is not there.
     if (SDL_getenv("DISPLAY")) drivers.push_back("x11");
-    if (SDL_getenv("WAYLAND_DISPLAY")) drivers.push_back("wayland");
-    if (drivers.empty()) {
+    std::string errors;
+    if (SDL_getenv("WAYLAND_DISPLAY")) {
+        std::string why;
+#ifdef KELVO_WAYLAND_SEAT_CHECK
+        if (!WaylandSeatThere(&why)) errors = "wayland: " + why;
+#endif
+        if (why.empty()) drivers.push_back("wayland");
+    }
+    if (drivers.empty() && errors.empty()) {
         SDL_SetError("no X11 or Wayland display is set (DISPLAY, WAYLAND_DISPLAY)");
         return false;
     }
-    std::string errors;
     for (const char* driver : drivers) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
@@ -190,17 +227,26 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
         SDL_Quit();
         return nullptr;
     };
-    // The window surface, not GL: see the README's measurements.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SDL holds off the desktop's blanking and locker for as long as video
+    // is open; the window holds it off itself, only while the program fills
+    // the screen (sdl_window.h).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!OpenVideo()) return fail(SDL_GetError());
+    // The window surface, not GL, on X11: see the README's measurements.
+    // Wayland has no window surface of its own: SDL's texture route (a
+    // renderer of its choice) is the only one there.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int displays = SDL_GetNumVideoDisplays();
     if (displays < 1) return fail(SDL_GetError());
     if (options.display < 0 || options.display >= displays)
-        return fail("--display=" + std::to_string(options.display) + ": there are only " + std::to_string(displays) +
-                    " displays (0 to " + std::to_string(displays - 1) + ")");
+        return fail("--display=" + std::to_string(options.display) + ": " +
+                    (displays == 1 ? std::string("there is only 1 monitor (0)")
+                                   : "there are only " + std::to_string(displays) + " monitors (0 to " +
+                                         std::to_string(displays - 1) + ")"));
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(options.display, &bounds) < 0) return fail(SDL_GetError());
     SDL_DisplayMode mode{};
@@ -220,6 +266,7 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
     }
     SDL_Window* window = SDL_CreateWindow("", x, y, layout.windowWidth, layout.windowHeight, flags);
     if (!window) return fail(std::string("no window: ") + SDL_GetError());
+    SetProgramIdentity(window);
     return std::make_unique<SdlHost>(options, window, bounds, layout, refresh);
 }
 

@@ -42,7 +42,22 @@ void SdlWindow::Fit() {
 
 // Keys reach the program and not the desktop while one of its windows
 // fills the screen: the full-screen window is the top-level window.
-void SdlWindow::UpdateGrab() { SetGrab(!plain_ && !fitted_ && shown_ && !ProgramWindows().empty()); }
+void SdlWindow::UpdateGrab() {
+    SetGrab(!plain_ && !fitted_ && shown_ && !ProgramWindows().empty());
+    RECT box;
+    HoldBlanking(shown_ && WhatWindowsNeed(&box) == Need::Screen);
+}
+
+// SDL_DisableScreenSaver suspends the X server's saver (and the desktop's,
+// through its inhibit interface where there is one) until enabled again.
+void SdlWindow::HoldBlanking(bool hold) {
+    if (hold == blankingHeld_) return;
+    blankingHeld_ = hold;
+    if (hold)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
 
 bool SdlWindow::TakeMoved() {
     bool moved = moved_;
@@ -162,6 +177,7 @@ bool SdlWindow::DisplayAlive() const {
 void SdlWindow::Destroy() {
     if (!window_) return;
     SetGrab(false);
+    HoldBlanking(false);
     SDL_DestroyWindow(window_);
     window_ = nullptr;
 }

@@ -9,6 +9,9 @@
 // full screen when a window covering the screen appears. --window keeps an
 // ordinary window showing the whole screen. While the window is full
 // screen and a program window is up, it grabs the keyboard and the pointer.
+// While a program window covers the whole screen (a saver running), the
+// desktop's own blanking and locker are held off; otherwise (a settings
+// dialog) they work as ever.
 #pragma once
 
 #include <SDL.h>
@@ -27,6 +30,8 @@ public:
     const SDL_Rect& Bounds() const { return bounds_; }
     const View& CurrentView() const { return view_; }
     bool Shown() const { return shown_; }
+    // Shown full screen on its monitor (not --window, not fitted).
+    bool FullScreen() const { return shown_ && !plain_ && !fitted_; }
 
     // Shows the window once one of the program's windows is up.
     void ShowWhenWindowsUp();
@@ -34,7 +39,8 @@ public:
     // windows as they are now.
     void Fit();
     // Holds the input while the window is full screen and the program has
-    // a window up; lets it go otherwise.
+    // a window up, and the desktop's blanking while a program window covers
+    // the screen; lets them go otherwise.
     void UpdateGrab();
     void ReleaseGrab() { SetGrab(false); }
     // True once after the window was shown, moved or resized: what it shows
@@ -58,6 +64,7 @@ private:
     void FitTo(const RECT& box);
     void FillScreen();
     void SetGrab(bool grab);
+    void HoldBlanking(bool hold);
 
     SDL_Window* window_;
     SDL_Rect bounds_;
@@ -67,6 +74,7 @@ private:
     bool fitted_ = false;  // an ordinary window showing only view_.part
     bool shown_ = false;
     bool grabbed_ = false;
+    bool blankingHeld_ = false;
     bool moved_ = true;
 };
 

@@ -91,7 +91,7 @@ void DrawButtonFace(HWND hwnd, HDC hdc, ButtonState& state) {
         int y = (client.bottom - face.height) / 2 + shift;
         if (!enabled && SysColour(COLOR_GRAYTEXT) == SysColour(COLOR_BTNFACE))
             SetTextColor(hdc, SysColour(COLOR_BTNSHADOW));
-        DrawLine(hdc, face, x, y, shown, underline);
+        (enabled ? DrawLine : DrawDisabledLine)(hdc, face, x, y, shown, underline);
         if (state.focused) {
             RECT focus{x - 2, y, x + textW + 2, y + face.height};
             FocusFrame(hdc, focus, SysColour(COLOR_BTNTEXT));
@@ -109,7 +109,7 @@ void DrawButtonFace(HWND hwnd, HDC hdc, ButtonState& state) {
             Frame(hdc, box, SysColour(COLOR_WINDOWFRAME));
             if (!shown.empty()) {
                 Fill(hdc, 6, 0, 6 + textW + 4, face.height, GetBkColor(hdc));
-                DrawLine(hdc, face, 8, 0, shown, underline);
+                (enabled ? DrawLine : DrawDisabledLine)(hdc, face, 8, 0, shown, underline);
             }
         } else {
             const int box = 12;
@@ -149,7 +149,7 @@ void DrawButtonFace(HWND hwnd, HDC hdc, ButtonState& state) {
             }
             const int textX = leftText ? 0 : box + 4;
             const int textY = (client.bottom - face.height) / 2;
-            DrawLine(hdc, face, textX, textY, shown, underline);
+            (enabled ? DrawLine : DrawDisabledLine)(hdc, face, textX, textY, shown, underline);
             if (state.focused && !shown.empty()) {
                 RECT focus{textX - 1, textY, textX + textW + 1, textY + face.height};
                 FocusFrame(hdc, focus, SysColour(COLOR_WINDOWTEXT));
@@ -343,7 +343,8 @@ void DrawStatic(HWND hwnd, HDC hdc, StaticState& state) {
     }
     HBRUSH brush = ControlColours(hwnd, hdc, CTLCOLOR_STATIC);
     FillRect(hdc, &client, brush);
-    if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, SysColour(COLOR_GRAYTEXT));
+    const bool enabled = IsWindowEnabled(hwnd);
+    if (!enabled) SetTextColor(hdc, SysColour(COLOR_GRAYTEXT));
     HFONT font = FontOf(hwnd);
     HGDIOBJ oldFont = font != 0 ? SelectObject(hdc, font) : 0;
     const gdi::fonts::Face& face = FaceOfFont(font);
@@ -363,7 +364,7 @@ void DrawStatic(HWND hwnd, HDC hdc, StaticState& state) {
         const int start = at == std::string::npos ? offset : static_cast<int>(at);
         const int mark =
             underline >= start && underline < start + static_cast<int>(line.size()) ? underline - start : -1;
-        DrawLine(hdc, face, x, y, line, mark);
+        (enabled ? DrawLine : DrawDisabledLine)(hdc, face, x, y, line, mark);
         offset = start + static_cast<int>(line.size());
         y += face.height;
         if (y >= client.bottom) break;

@@ -81,6 +81,13 @@ std::vector<std::string> WrapText(const gdi::fonts::Face& face, std::string_view
 // Draws one line at x, y (the top of the cell) in the DC's text colour,
 // transparently; underlines the character at `underline` if >= 0.
 void DrawLine(HDC hdc, const gdi::fonts::Face& face, int x, int y, std::string_view text, int underline);
+// DrawLine for a disabled control's text, in the DC's text colour (set to
+// COLOR_GRAYTEXT by the caller). On a 1-bit surface, where that colour is
+// the text's own black, every other pixel the text would change (the
+// classic 50% grey pattern, in a checkerboard of the surface) is left as it
+// was, so the text looks greyed rather than enabled. Elsewhere it is
+// DrawLine: the platform calls it makes are the same either way.
+void DrawDisabledLine(HDC hdc, const gdi::fonts::Face& face, int x, int y, std::string_view text, int underline);
 
 // ---- Classic drawing --------------------------------------------------------
 void Fill(HDC hdc, int left, int top, int right, int bottom, COLORREF colour);

@@ -1,8 +1,11 @@
 // controls_common.cpp - the helpers every control class shares: parent
 // notifications, WM_CTLCOLOR, fonts, text layout and the classic 3-D look.
+#include <algorithm>
 #include <cctype>
 #include <map>
+#include <vector>
 
+#include "gdi/gdi_objects.h"
 #include "user/dialogs/controls.h"
 #include "user/user_internal.h"
 
@@ -188,6 +191,36 @@ void DrawLine(HDC hdc, const fonts::Face& face, int x, int y, std::string_view t
         const int width = Advance(face, static_cast<unsigned char>(text[static_cast<size_t>(underline)]));
         const int lineY = y + face.ascent + 1;
         Fill(hdc, left, lineY, left + (width > 1 ? width - 1 : 1), lineY + 1, GetTextColor(hdc));
+    }
+}
+
+void DrawDisabledLine(HDC hdc, const fonts::Face& face, int x, int y, std::string_view text, int underline) {
+    gdi::DCObject* dc = gdi::DCOf(hdc);
+    gdi::Surface* target = dc ? dc->Target() : nullptr;
+    if (!target || target->depth != 1 || text.empty()) {
+        DrawLine(hdc, face, x, y, text, underline);
+        return;
+    }
+    // The cell the line can touch, with room for overhangs and the
+    // underline, on the surface.
+    const POINT offset = dc->Offset();
+    const int slack = face.height / 2 + 2;
+    RECT cell{std::max(0, offset.x + x - slack), std::max(0, offset.y + y),
+              std::min(target->width, offset.x + x + TextWidth(face, text) + slack),
+              std::min(target->height, offset.y + y + face.height + 2)};
+    if (cell.left >= cell.right || cell.top >= cell.bottom) {
+        DrawLine(hdc, face, x, y, text, underline);
+        return;
+    }
+    const int w = cell.right - cell.left;
+    std::vector<uint32_t> before(static_cast<size_t>(w) * (cell.bottom - cell.top));
+    for (int py = cell.top; py < cell.bottom; ++py)
+        std::copy_n(target->Row(py) + cell.left, w, before.begin() + static_cast<ptrdiff_t>(py - cell.top) * w);
+    DrawLine(hdc, face, x, y, text, underline);
+    for (int py = cell.top; py < cell.bottom; ++py) {
+        uint32_t* row = target->Row(py) + cell.left;
+        const uint32_t* was = before.data() + static_cast<ptrdiff_t>(py - cell.top) * w;
+        for (int px = (cell.left + py + 1) & 1; px < w; px += 2) row[px] = was[px];
     }
 }
 

@@ -6,7 +6,7 @@
 // (the client area's top left on the screen). A left click prints "click
 // X,Y" in client coordinates and puts up a second, green 50x40 popup at
 // (20,20), outside the first; the next click puts up a black full-screen
-// popup. On WM_DESTROY of the dialog the program
+// popup. The B key beeps (MessageBeep). On WM_DESTROY of the dialog the program
 // prints "destroyed" and ends with exit code 0.
 #include <windows.h>
 
@@ -46,6 +46,9 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 CreateWindowEx(WS_EX_TOPMOST, "BlackClass", "", WS_POPUP | WS_VISIBLE, 0, 0,
                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), hwnd, 0, g_instance,
                                nullptr);
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == 'B') MessageBeep(0);
             return 0;
         case WM_DESTROY:
             if (hwnd != g_dialog) return 0;
