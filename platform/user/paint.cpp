@@ -321,13 +321,39 @@ void ForgetDCsOf(HWND hwnd) {
         }
 }
 
+namespace {
+
+// Whether the screen holds the desktop as the host painted it within r.
+bool ShowsDesktop(const RECT& r) {
+    const State& s = S();
+    const gdi::Surface& screen = gdi::Screen();
+    if (s.desktopWidth != screen.width || s.desktopHeight != screen.height ||
+        s.desktopPixels.size() != screen.pixels.size())
+        return false;
+    const size_t bytes = static_cast<size_t>(r.right - r.left) * 4;
+    for (int y = r.top; y < r.bottom; ++y) {
+        const size_t at = static_cast<size_t>(y) * screen.width + r.left;
+        if (std::memcmp(s.desktopPixels.data() + at, screen.pixels.data() + at, bytes) != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void SaveBitsUnder(Window& w) {
     gdi::Surface& screen = gdi::Screen();
     RECT r = Intersect(w.window, ScreenRect());
     w.savedRect = r;
     w.savedBits.clear();
+    w.savedBits.shrink_to_fit();
     w.savedValid = false;
+    w.savedIsDesktop = false;
     if (RectEmpty(r)) return;
+    if (ShowsDesktop(r)) {
+        w.savedIsDesktop = true;
+        w.savedValid = true;
+        return;
+    }
     w.savedBits.reserve(static_cast<size_t>(r.right - r.left) * (r.bottom - r.top));
     for (int y = r.top; y < r.bottom; ++y)
         w.savedBits.insert(w.savedBits.end(), screen.Row(y) + r.left, screen.Row(y) + r.right);
@@ -340,8 +366,13 @@ bool RestoreBitsUnder(Window& w, const gdi::Region& region) {
     RECT now = Intersect(w.window, ScreenRect());
     if (!EqualRect(&now, &w.savedRect)) return false;
     gdi::Surface& screen = gdi::Screen();
-    int width = w.savedRect.right - w.savedRect.left;
     gdi::Region part = region.Intersect(w.savedRect);
+    if (w.savedIsDesktop) {
+        w.savedIsDesktop = false;
+        RepaintDesktop(part);
+        return true;
+    }
+    int width = w.savedRect.right - w.savedRect.left;
     for (const RECT& r : part.Rects()) {
         for (int y = r.top; y < r.bottom; ++y) {
             const uint32_t* from =
@@ -363,6 +394,7 @@ void InvalidateSavedBits(const RECT& rect, HWND except) {
         RECT i = Intersect(w->savedRect, rect);
         if (!RectEmpty(i)) {
             w->savedValid = false;
+            w->savedIsDesktop = false;
             w->savedBits.clear();
         }
     }

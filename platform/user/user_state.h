@@ -98,10 +98,14 @@ struct Window : Object {
     HMENU systemMenu = 0;
     HDC ownDC = 0;  // CS_OWNDC
 
-    // CS_SAVEBITS: the screen under the window when it was shown.
+    // CS_SAVEBITS: the screen under the window when it was shown. When
+    // that was the desktop as the host painted it, nothing is copied
+    // (savedIsDesktop): the desktop's own pixels stand for it, so a
+    // full-screen window does not hold a second copy of the screen.
     std::vector<uint32_t> savedBits;
     RECT savedRect{};
     bool savedValid = false;
+    bool savedIsDesktop = false;
 };
 
 struct Timer {
