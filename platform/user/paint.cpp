@@ -214,18 +214,58 @@ void RefreshDCs() {
     for (auto& dc : S().dcs) Refresh(dc);
 }
 
+void PackedPixels::Pack(const gdi::Surface& surface) {
+    width_ = surface.width;
+    height_ = surface.height;
+    rows_.assign(static_cast<size_t>(height_), Row{});
+    data_.clear();
+    std::vector<uint32_t> runs;
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* row = surface.Row(y);
+        runs.clear();
+        for (int x = 0; x < width_ && runs.size() < static_cast<size_t>(width_);) {
+            int end = x + 1;
+            while (end < width_ && row[end] == row[x]) ++end;
+            runs.push_back(static_cast<uint32_t>(end - x));
+            runs.push_back(row[x]);
+            x = end;
+        }
+        Row& r = rows_[static_cast<size_t>(y)];
+        r.at = data_.size();
+        r.runs = runs.size() < static_cast<size_t>(width_);
+        if (r.runs) {
+            r.count = static_cast<uint32_t>(runs.size() / 2);
+            data_.insert(data_.end(), runs.begin(), runs.end());
+        } else {
+            r.count = static_cast<uint32_t>(width_);
+            data_.insert(data_.end(), row, row + width_);
+        }
+    }
+    data_.shrink_to_fit();
+}
+
+void PackedPixels::Read(int y, int x0, int x1, uint32_t* out) const {
+    const Row& r = rows_[static_cast<size_t>(y)];
+    const uint32_t* d = data_.data() + r.at;
+    if (!r.runs) {
+        std::memcpy(out, d + x0, static_cast<size_t>(x1 - x0) * 4);
+        return;
+    }
+    int x = 0;
+    for (uint32_t i = 0; i < r.count && x < x1; ++i) {
+        const int end = x + static_cast<int>(d[2 * i]);
+        for (int from = std::max(x, x0); from < std::min(end, x1); ++from) *out++ = d[2 * i + 1];
+        x = end;
+    }
+}
+
 void RepaintDesktop(const gdi::Region& region) {
     State& s = S();
     gdi::Surface& screen = gdi::Screen();
-    if (s.desktopWidth != screen.width || s.desktopHeight != screen.height ||
-        s.desktopPixels.size() != screen.pixels.size())
-        return;
+    if (s.desktopPixels.Width() != screen.width || s.desktopPixels.Height() != screen.height) return;
     gdi::Region part = region.Intersect(ScreenRect());
     for (const RECT& r : part.Rects()) {
-        for (int y = r.top; y < r.bottom; ++y) {
-            const uint32_t* from = s.desktopPixels.data() + static_cast<size_t>(y) * screen.width + r.left;
-            std::memcpy(screen.Row(y) + r.left, from, static_cast<size_t>(r.right - r.left) * 4);
-        }
+        for (int y = r.top; y < r.bottom; ++y) s.desktopPixels.Read(y, r.left, r.right, screen.Row(y) + r.left);
         screen.MarkDirty(r);
     }
 }
@@ -327,13 +367,12 @@ namespace {
 bool ShowsDesktop(const RECT& r) {
     const State& s = S();
     const gdi::Surface& screen = gdi::Screen();
-    if (s.desktopWidth != screen.width || s.desktopHeight != screen.height ||
-        s.desktopPixels.size() != screen.pixels.size())
-        return false;
-    const size_t bytes = static_cast<size_t>(r.right - r.left) * 4;
+    if (s.desktopPixels.Width() != screen.width || s.desktopPixels.Height() != screen.height) return false;
+    const size_t count = static_cast<size_t>(r.right - r.left);
+    std::vector<uint32_t> row(count);
     for (int y = r.top; y < r.bottom; ++y) {
-        const size_t at = static_cast<size_t>(y) * screen.width + r.left;
-        if (std::memcmp(s.desktopPixels.data() + at, screen.pixels.data() + at, bytes) != 0) return false;
+        s.desktopPixels.Read(y, r.left, r.right, row.data());
+        if (std::memcmp(row.data(), screen.Row(y) + r.left, count * 4) != 0) return false;
     }
     return true;
 }
