@@ -214,34 +214,55 @@ void RefreshDCs() {
     for (auto& dc : S().dcs) Refresh(dc);
 }
 
+namespace {
+
+// The runs of equal pixels a row has, counted up to `limit`.
+size_t RunsOf(const uint32_t* row, int width, size_t limit) {
+    size_t runs = 0;
+    for (int x = 0; x < width && runs < limit; ++runs) {
+        const uint32_t p = row[x];
+        while (x < width && row[x] == p) ++x;
+    }
+    return runs;
+}
+
+}  // namespace
+
 void PackedPixels::Pack(const gdi::Surface& surface) {
     width_ = surface.width;
     height_ = surface.height;
     rows_.assign(static_cast<size_t>(height_), Row{});
-    data_.clear();
-    std::vector<uint32_t> runs;
+    // Sized first, then filled: growing the store as it fills would hold
+    // up to twice the desktop for a moment.
+    const size_t width = static_cast<size_t>(width_);
+    size_t total = 0;
     for (int y = 0; y < height_; ++y) {
+        Row& r = rows_[static_cast<size_t>(y)];
+        // Counting stops where runs could no longer be the smaller.
+        const size_t runs = RunsOf(surface.Row(y), width_, (width + 1) / 2);
+        r.runs = 2 * runs < width;
+        r.count = static_cast<uint32_t>(r.runs ? runs : width);
+        r.at = total;
+        total += r.runs ? 2 * runs : width;
+    }
+    std::vector<uint32_t>().swap(data_);
+    data_.resize(total);
+    for (int y = 0; y < height_; ++y) {
+        const Row& r = rows_[static_cast<size_t>(y)];
         const uint32_t* row = surface.Row(y);
-        runs.clear();
-        for (int x = 0; x < width_ && runs.size() < static_cast<size_t>(width_);) {
+        uint32_t* out = data_.data() + r.at;
+        if (!r.runs) {
+            std::memcpy(out, row, width * 4);
+            continue;
+        }
+        for (int x = 0; x < width_;) {
             int end = x + 1;
             while (end < width_ && row[end] == row[x]) ++end;
-            runs.push_back(static_cast<uint32_t>(end - x));
-            runs.push_back(row[x]);
+            *out++ = static_cast<uint32_t>(end - x);
+            *out++ = row[x];
             x = end;
         }
-        Row& r = rows_[static_cast<size_t>(y)];
-        r.at = data_.size();
-        r.runs = runs.size() < static_cast<size_t>(width_);
-        if (r.runs) {
-            r.count = static_cast<uint32_t>(runs.size() / 2);
-            data_.insert(data_.end(), runs.begin(), runs.end());
-        } else {
-            r.count = static_cast<uint32_t>(width_);
-            data_.insert(data_.end(), row, row + width_);
-        }
     }
-    data_.shrink_to_fit();
 }
 
 void PackedPixels::Read(int y, int x0, int x1, uint32_t* out) const {
