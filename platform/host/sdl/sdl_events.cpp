@@ -9,6 +9,7 @@
 
 #include "host/host.h"
 #include "host/sdl/keymap.h"
+#include "host/sdl/x11_flush.h"
 
 namespace platform::sdlhost {
 namespace {
@@ -99,7 +100,7 @@ void EventPump::Wait(int timeoutMs) {
     // Events SDL or Xlib hold already need no wait.
     bool ready = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XEventsQueued(display, QueuedAlready) > 0;
     if (!ready) {
-        XFlush(display);
+        FlushRequests(display);
         pollfd p{fd_, POLLIN, 0};
         int n;
         do n = poll(&p, 1, timeoutMs);
