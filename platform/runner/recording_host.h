@@ -11,9 +11,9 @@
 // while it goes, one each kLongDrawingFrameMs of drawing, so the clip shows
 // the steps and not only the end. On a real clock the drawing's duration
 // is the clock's. On a virtual clock the drawing takes no clock time at
-// all, so its duration is modelled: every pixel the program writes on the
-// screen costs 1 / kModelledPixelsPerMs ms (5 million pixels a second,
-// a display of the savers' era). Those frames are stamped at the clock time
+// all, so its duration is modelled: every pixel of the rectangles the
+// screen records as changed costs 1 / kModelledPixelsPerMs ms (5 million
+// pixels a second, a display of the savers' era). Those frames are stamped at the clock time
 // the drawing began plus the modelled time; a later frame is stamped at the
 // clock time, or just after the last stamp while the clock has not caught
 // up with it. The clock the program sees does not move. Once the run was
@@ -24,8 +24,8 @@
 #include <memory>
 #include <string>
 
-#include "runner/host_wrapper.h"
 #include "host/record/recorder.h"
+#include "runner/host_wrapper.h"
 
 namespace platform::runner {
 
