@@ -17,7 +17,7 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb libxtst6 weston
+  xvfb libxtst6 weston time
 )
 fuzz_packages=(clang libclang-rt-dev)
 

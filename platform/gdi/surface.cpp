@@ -67,10 +67,20 @@ int64_t MergeWaste(const RECT& a, const RECT& b) {
     return Area(Bounding(a, b)) - Area(a) - Area(b) + Area(common);
 }
 
+namespace {
+
+ScreenChangeHook g_changeHook = nullptr;
+bool g_inChangeHook = false;
+
+}  // namespace
+
+void SetScreenChangeHook(ScreenChangeHook hook) { g_changeHook = hook; }
+
 void Surface::MarkDirty(const RECT& rect) {
     if (!trackDirty) return;
     RECT r{std::max(0, rect.left), std::max(0, rect.top), std::min(width, rect.right), std::min(height, rect.bottom)};
     if (r.left >= r.right || r.top >= r.bottom) return;
+    const RECT changed = r;
     // A merge grows the rectangle, which may make another merge cheap, so
     // look again after each one. Drawing goes on near where it just was, so
     // the newest rectangles, at the end, are looked at first.
@@ -86,6 +96,11 @@ void Surface::MarkDirty(const RECT& rect) {
         dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(cheapest));
     }
     dirty.push_back(r);
+    if (g_changeHook && !g_inChangeHook && this == &Screen()) {
+        g_inChangeHook = true;
+        g_changeHook(*this, changed);
+        g_inChangeHook = false;
+    }
 }
 
 RECT Surface::DirtyBounds() const {

@@ -68,4 +68,12 @@ uint32_t MapColour(int depth, COLORREF colour);
 Surface& Screen();
 void InitScreen(int width, int height, int depth);
 
+// Told of each change the screen records, once it is in the dirty list
+// (`changed` is the rectangle drawn, clipped to the screen). It lets a host
+// show a long run of drawing while it goes, before the program returns to
+// its message loop: SetHost installs one that asks the host (Host::Drawn).
+// A change recorded while the hook runs does not call it again.
+using ScreenChangeHook = void (*)(Surface& screen, const RECT& changed);
+void SetScreenChangeHook(ScreenChangeHook hook);
+
 }  // namespace platform::gdi

@@ -20,6 +20,7 @@ std::unique_ptr<Host>& HostSlot() {
 Host* CurrentHost() { return HostSlot().get(); }
 
 void SetHost(std::unique_ptr<Host> host) {
+    gdi::SetScreenChangeHook(nullptr);
     HostSlot() = std::move(host);
     Host* h = HostSlot().get();
     if (!h) return;
@@ -27,6 +28,9 @@ void SetHost(std::unique_ptr<Host> host) {
     h->PaintDesktop(gdi::Screen());
     // What the desktop painted is not a change the program made.
     gdi::Screen().ClearDirty();
+    gdi::SetScreenChangeHook([](gdi::Surface& screen, const RECT& changed) {
+        if (Host* current = CurrentHost()) current->Drawn(screen, changed);
+    });
 }
 
 bool Host::Wait(std::optional<uint32_t> deadline) {

@@ -153,6 +153,17 @@ public:
     // once per display refresh) and clears the surface's dirty list.
     virtual void Present(gdi::Surface& screen) = 0;
 
+    // The program drew `changed` on the screen and has not come back to its
+    // message loop yet (called after each change the screen records, so it
+    // must be cheap). A host that shows the screen presents what it holds
+    // when a display refresh has passed since its last present, from within
+    // the drawing: a long run of drawing (a transition's steps inside one
+    // call, many calls between two waits) is then seen as it goes, not only
+    // its end. It never reads input, sleeps or sends messages here, and
+    // before the program's first present it shows nothing. Default: nothing
+    // (what is drawn is shown at the next Present).
+    virtual void Drawn(gdi::Surface& /*screen*/, const RECT& /*changed*/) {}
+
     // Fills the screen surface with what the screen shows before the
     // program draws: the captured desktop or the built-in desktop picture
     // (host/desktop has both). Called once at start. A --desktop picture

@@ -26,6 +26,7 @@ public:
     Woke Sleep(std::optional<uint32_t> until) override { return inner_->Sleep(until); }
     bool Wait(std::optional<uint32_t> deadline) override { return inner_->Wait(deadline); }
     void Present(gdi::Surface& screen) override { inner_->Present(screen); }
+    void Drawn(gdi::Surface& screen, const RECT& changed) override { inner_->Drawn(screen, changed); }
     void PaintDesktop(gdi::Surface& screen) override { inner_->PaintDesktop(screen); }
     void WarpPointer(int x, int y) override { inner_->WarpPointer(x, y); }
     void ShowPointer(bool visible) override { inner_->ShowPointer(visible); }

@@ -19,6 +19,9 @@ std::unique_ptr<Host> PictureDesktop::Wrap(std::unique_ptr<Host> inner, const st
 void PictureDesktop::PaintDesktop(gdi::Surface& screen) {
     Inner().PaintDesktop(screen);
     desktop::PaintDesktopPicture(screen, picture_);
+    // The desktop is painted once: from now on the screen (and the copy
+    // USER keeps of what the host painted) holds the picture.
+    picture_ = gdi::Surface();
 }
 
 }  // namespace platform::runner

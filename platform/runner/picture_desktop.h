@@ -11,7 +11,8 @@
 //
 // Only the part of the picture the screen shows is read (centred on the
 // desktop colour, cropped where it is larger than the screen), so a large
-// or hostile picture costs at most the screen's size in memory; pictures
+// or hostile picture costs at most the screen's size in memory, and only
+// until it is painted; pictures
 // larger than kMaxPictureSide (host/desktop/png.h) each way are refused
 // from their header.
 #pragma once

@@ -1,13 +1,23 @@
 // recording_host.cpp - the recording wrapper around a host.
 #include "runner/recording_host.h"
 
+#include <algorithm>
+
 #include "gdi/surface.h"
+#include "host/beep.h"
+#include "runner/run_state.h"
 
 namespace platform::runner {
+namespace {
+
+bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+}  // namespace
 
 bool RecordingHost::OpenRecorders(const HostOptions& options, std::string* error) {
     if (!options.record.empty()) {
-        screen_ = ScreenRecorder::OpenGif(options.record, gdi::Screen(), Inner().Now(), error);
+        lastFrame_ = Inner().Now();
+        screen_ = ScreenRecorder::OpenGif(options.record, gdi::Screen(), lastFrame_, error);
         if (!screen_) return false;
     }
     if (!options.audioOut.empty()) {
@@ -21,7 +31,9 @@ bool RecordingHost::OpenRecorders(const HostOptions& options, std::string* error
 bool RecordingHost::CloseRecorders(std::string* error) {
     bool ok = true;
     uint32_t now = Inner().Now();
-    if (screen_ && !screen_->Close(now)) {
+    // The last frame of a long drawing may be stamped past the clock.
+    uint32_t end = screen_ && ClockLater(lastFrame_, now) ? lastFrame_ : now;
+    if (screen_ && !screen_->Close(end)) {
         ok = false;
         if (error) *error = "--record: the GIF could not be written completely";
     }
@@ -34,13 +46,77 @@ bool RecordingHost::CloseRecorders(std::string* error) {
     return ok;
 }
 
-void RecordingHost::Present(gdi::Surface& screen) {
-    if (screen_ && !screen.dirty.empty()) {
-        RECT changed = screen.DirtyBounds();
-        if (changed.right > changed.left && changed.bottom > changed.top)
-            screen_->Frame(screen, changed, Inner().Now());
+void RecordingHost::TakeFrame(gdi::Surface& screen, uint32_t at) {
+    if (Empty(changed_)) return;
+    if (ClockLater(lastFrame_, at)) at = lastFrame_;
+    screen_->Frame(screen, changed_, at);
+    lastFrame_ = at;
+    changed_ = RECT{};
+}
+
+void RecordingHost::Drawn(gdi::Surface& screen, const RECT& changed) {
+    if (screen_) {
+        changed_ = Empty(changed_)
+                       ? changed
+                       : RECT{std::min(changed_.left, changed.left), std::min(changed_.top, changed.top),
+                              std::max(changed_.right, changed.right), std::max(changed_.bottom, changed.bottom)};
+        uint32_t now = Inner().Now();
+        if (!drawing_) {
+            drawing_ = true;
+            framedWhileDrawing_ = false;
+            drawingStart_ = now;
+            pixelsDrawn_ = 0;
+        }
+        pixelsDrawn_ += int64_t{changed.right - changed.left} * (changed.bottom - changed.top);
+        // Where the drawing has got to: the clock, or on a virtual clock the
+        // modelled time of the pixels written so far.
+        uint32_t at = now;
+        if (Modelled()) at = drawingStart_ + static_cast<uint32_t>(pixelsDrawn_ / kModelledPixelsPerMs);
+        uint32_t from = ClockLater(lastFrame_, drawingStart_) ? lastFrame_ : drawingStart_;
+        if (at - from >= kLongDrawingFrameMs && !ClockLater(from, at)) {
+            TakeFrame(screen, at);
+            framedWhileDrawing_ = true;
+        }
     }
+    Inner().Drawn(screen, changed);
+}
+
+bool RecordingHost::Modelled() {
+    // What the program draws once its run was ended (closing its windows)
+    // is recorded at the clock time, so that the clip lasts as the run did.
+    return VirtualClock() && EndReason() == RunEnd::None;
+}
+
+uint32_t RecordingHost::DrawingEnd() {
+    // A long drawing on a virtual clock ends at its modelled time, so that
+    // its last frame does not fall into the hundredth of the frame before
+    // (which would take it in); a short one at the clock time, as always.
+    uint32_t now = Inner().Now();
+    if (!drawing_ || !framedWhileDrawing_ || !Modelled()) return now;
+    uint32_t end = drawingStart_ + static_cast<uint32_t>(pixelsDrawn_ / kModelledPixelsPerMs);
+    return ClockLater(end, now) ? end : now;
+}
+
+void RecordingHost::Present(gdi::Surface& screen) {
+    if (screen_) TakeFrame(screen, DrawingEnd());
+    drawing_ = false;
     Inner().Present(screen);
+}
+
+Host::Woke RecordingHost::Sleep(std::optional<uint32_t> until) {
+    // What a host showed while the program drew (its dirty list is then
+    // empty, so no Present came) is recorded before the clock moves on.
+    if (screen_) TakeFrame(gdi::Screen(), DrawingEnd());
+    drawing_ = false;
+    return Inner().Sleep(until);
+}
+
+void RecordingHost::Beep(UINT type) {
+    if (audio_) {
+        const std::vector<uint8_t>& sound = BeepSound();
+        audio_->Play(sound.data(), sound.size(), Inner().Now());
+    }
+    Inner().Beep(type);
 }
 
 bool RecordingHost::PlayWave(const uint8_t* data, size_t size, bool async) {

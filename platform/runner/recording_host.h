@@ -5,6 +5,20 @@
 // present (the changed rectangle at the clock time) and the audio recorder
 // each sound played. So a host never records by itself, and every host
 // records the same way.
+//
+// A long run of drawing (a transition's steps inside one call, many
+// drawing calls before the program waits again) gets frames of its own
+// while it goes, one each kLongDrawingFrameMs of drawing, so the clip shows
+// the steps and not only the end. On a real clock the drawing's duration
+// is the clock's. On a virtual clock the drawing takes no clock time at
+// all, so its duration is modelled: every pixel of the rectangles the
+// screen records as changed costs 1 / kModelledPixelsPerMs ms (5 million
+// pixels a second, a display of the savers' era). Those frames are stamped at the clock time
+// the drawing began plus the modelled time; a later frame is stamped at the
+// clock time, or just after the last stamp while the clock has not caught
+// up with it. The clock the program sees does not move. Once the run was
+// ended (the time limit, a script's end, a signal) drawing is recorded at
+// the clock time again, so that the clip lasts as long as the run.
 #pragma once
 
 #include <memory>
@@ -14,6 +28,13 @@
 #include "runner/host_wrapper.h"
 
 namespace platform::runner {
+
+// A frame of a long run of drawing each this many milliseconds (50 a
+// second, the shortest delay GIF players keep).
+constexpr uint32_t kLongDrawingFrameMs = 20;
+// How fast drawing goes on a virtual clock, in screen pixels written per
+// millisecond.
+constexpr int64_t kModelledPixelsPerMs = 5000;
 
 class RecordingHost : public HostWrapper {
 public:
@@ -26,12 +47,29 @@ public:
     bool CloseRecorders(std::string* error);
 
     void Present(gdi::Surface& screen) override;
+    void Drawn(gdi::Surface& screen, const RECT& changed) override;
+    Woke Sleep(std::optional<uint32_t> until) override;
+    void Beep(UINT type) override;
     bool PlayWave(const uint8_t* data, size_t size, bool async) override;
     void StopWave() override;
 
 private:
+    // Records what changed since the last frame, at clock time `at` (or
+    // just after the last frame's time when `at` is earlier).
+    void TakeFrame(gdi::Surface& screen, uint32_t at);
+    // The time the drawing since the last present ended at.
+    uint32_t DrawingEnd();
+    // Whether drawing takes modelled time (a virtual clock, the run going on).
+    bool Modelled();
+
     std::unique_ptr<ScreenRecorder> screen_;
     std::unique_ptr<AudioRecorder> audio_;
+    RECT changed_{};                   // the bounding box of what changed since the last frame
+    bool drawing_ = false;             // the program drew since it last presented
+    bool framedWhileDrawing_ = false;  // and a frame was taken while it did
+    uint32_t drawingStart_ = 0;        // the clock time when it began
+    int64_t pixelsDrawn_ = 0;          // the pixels it wrote since
+    uint32_t lastFrame_ = 0;           // the time the last frame was stamped with
 };
 
 }  // namespace platform::runner

@@ -214,18 +214,79 @@ void RefreshDCs() {
     for (auto& dc : S().dcs) Refresh(dc);
 }
 
+namespace {
+
+// The runs of equal pixels a row has, counted up to `limit`.
+size_t RunsOf(const uint32_t* row, int width, size_t limit) {
+    size_t runs = 0;
+    for (int x = 0; x < width && runs < limit; ++runs) {
+        const uint32_t p = row[x];
+        while (x < width && row[x] == p) ++x;
+    }
+    return runs;
+}
+
+}  // namespace
+
+void PackedPixels::Pack(const gdi::Surface& surface) {
+    width_ = surface.width;
+    height_ = surface.height;
+    rows_.assign(static_cast<size_t>(height_), Row{});
+    // Sized first, then filled: growing the store as it fills would hold
+    // up to twice the desktop for a moment.
+    const size_t width = static_cast<size_t>(width_);
+    size_t total = 0;
+    for (int y = 0; y < height_; ++y) {
+        Row& r = rows_[static_cast<size_t>(y)];
+        // Counting stops where runs could no longer be the smaller.
+        const size_t runs = RunsOf(surface.Row(y), width_, (width + 1) / 2);
+        r.runs = 2 * runs < width;
+        r.count = static_cast<uint32_t>(r.runs ? runs : width);
+        r.at = total;
+        total += r.runs ? 2 * runs : width;
+    }
+    std::vector<uint32_t>().swap(data_);
+    data_.resize(total);
+    for (int y = 0; y < height_; ++y) {
+        const Row& r = rows_[static_cast<size_t>(y)];
+        const uint32_t* row = surface.Row(y);
+        uint32_t* out = data_.data() + r.at;
+        if (!r.runs) {
+            std::memcpy(out, row, width * 4);
+            continue;
+        }
+        for (int x = 0; x < width_;) {
+            int end = x + 1;
+            while (end < width_ && row[end] == row[x]) ++end;
+            *out++ = static_cast<uint32_t>(end - x);
+            *out++ = row[x];
+            x = end;
+        }
+    }
+}
+
+void PackedPixels::Read(int y, int x0, int x1, uint32_t* out) const {
+    const Row& r = rows_[static_cast<size_t>(y)];
+    const uint32_t* d = data_.data() + r.at;
+    if (!r.runs) {
+        std::memcpy(out, d + x0, static_cast<size_t>(x1 - x0) * 4);
+        return;
+    }
+    int x = 0;
+    for (uint32_t i = 0; i < r.count && x < x1; ++i) {
+        const int end = x + static_cast<int>(d[2 * i]);
+        for (int from = std::max(x, x0); from < std::min(end, x1); ++from) *out++ = d[2 * i + 1];
+        x = end;
+    }
+}
+
 void RepaintDesktop(const gdi::Region& region) {
     State& s = S();
     gdi::Surface& screen = gdi::Screen();
-    if (s.desktopWidth != screen.width || s.desktopHeight != screen.height ||
-        s.desktopPixels.size() != screen.pixels.size())
-        return;
+    if (s.desktopPixels.Width() != screen.width || s.desktopPixels.Height() != screen.height) return;
     gdi::Region part = region.Intersect(ScreenRect());
     for (const RECT& r : part.Rects()) {
-        for (int y = r.top; y < r.bottom; ++y) {
-            const uint32_t* from = s.desktopPixels.data() + static_cast<size_t>(y) * screen.width + r.left;
-            std::memcpy(screen.Row(y) + r.left, from, static_cast<size_t>(r.right - r.left) * 4);
-        }
+        for (int y = r.top; y < r.bottom; ++y) s.desktopPixels.Read(y, r.left, r.right, screen.Row(y) + r.left);
         screen.MarkDirty(r);
     }
 }
@@ -321,13 +382,38 @@ void ForgetDCsOf(HWND hwnd) {
         }
 }
 
+namespace {
+
+// Whether the screen holds the desktop as the host painted it within r.
+bool ShowsDesktop(const RECT& r) {
+    const State& s = S();
+    const gdi::Surface& screen = gdi::Screen();
+    if (s.desktopPixels.Width() != screen.width || s.desktopPixels.Height() != screen.height) return false;
+    const size_t count = static_cast<size_t>(r.right - r.left);
+    std::vector<uint32_t> row(count);
+    for (int y = r.top; y < r.bottom; ++y) {
+        s.desktopPixels.Read(y, r.left, r.right, row.data());
+        if (std::memcmp(row.data(), screen.Row(y) + r.left, count * 4) != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void SaveBitsUnder(Window& w) {
     gdi::Surface& screen = gdi::Screen();
     RECT r = Intersect(w.window, ScreenRect());
     w.savedRect = r;
     w.savedBits.clear();
+    w.savedBits.shrink_to_fit();
     w.savedValid = false;
+    w.savedIsDesktop = false;
     if (RectEmpty(r)) return;
+    if (ShowsDesktop(r)) {
+        w.savedIsDesktop = true;
+        w.savedValid = true;
+        return;
+    }
     w.savedBits.reserve(static_cast<size_t>(r.right - r.left) * (r.bottom - r.top));
     for (int y = r.top; y < r.bottom; ++y)
         w.savedBits.insert(w.savedBits.end(), screen.Row(y) + r.left, screen.Row(y) + r.right);
@@ -340,8 +426,13 @@ bool RestoreBitsUnder(Window& w, const gdi::Region& region) {
     RECT now = Intersect(w.window, ScreenRect());
     if (!EqualRect(&now, &w.savedRect)) return false;
     gdi::Surface& screen = gdi::Screen();
-    int width = w.savedRect.right - w.savedRect.left;
     gdi::Region part = region.Intersect(w.savedRect);
+    if (w.savedIsDesktop) {
+        w.savedIsDesktop = false;
+        RepaintDesktop(part);
+        return true;
+    }
+    int width = w.savedRect.right - w.savedRect.left;
     for (const RECT& r : part.Rects()) {
         for (int y = r.top; y < r.bottom; ++y) {
             const uint32_t* from =
@@ -363,6 +454,7 @@ void InvalidateSavedBits(const RECT& rect, HWND except) {
         RECT i = Intersect(w->savedRect, rect);
         if (!RectEmpty(i)) {
             w->savedValid = false;
+            w->savedIsDesktop = false;
             w->savedBits.clear();
         }
     }

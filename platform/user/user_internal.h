@@ -59,9 +59,5 @@ void RegisterControlClasses();
 int DialogTemplateId(HWND dialog);
 bool IsMessageBox(HWND hwnd);
 
-// The sound of MessageBeep, a short tone of the platform's own, as a RIFF
-// WAVE image: a host with sound plays it as it plays any other (so it cuts
-// off the sound playing, as the classic default sound did).
-const std::vector<uint8_t>& BeepSound();
 
 }  // namespace platform::user

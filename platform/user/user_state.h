@@ -98,10 +98,14 @@ struct Window : Object {
     HMENU systemMenu = 0;
     HDC ownDC = 0;  // CS_OWNDC
 
-    // CS_SAVEBITS: the screen under the window when it was shown.
+    // CS_SAVEBITS: the screen under the window when it was shown. When
+    // that was the desktop as the host painted it, nothing is copied
+    // (savedIsDesktop): the desktop's own pixels stand for it, so a
+    // full-screen window does not hold a second copy of the screen.
     std::vector<uint32_t> savedBits;
     RECT savedRect{};
     bool savedValid = false;
+    bool savedIsDesktop = false;
 };
 
 struct Timer {
@@ -137,11 +141,33 @@ struct LiveDC {
     bool own = false;   // the window's CS_OWNDC DC
 };
 
+// The desktop as the host painted it, row by row in runs of equal pixels;
+// a row that runs would not make smaller is kept as it is. A desktop of
+// flat colours and simple shapes then costs next to nothing beside the
+// screen, and a photograph no more than its pixels.
+class PackedPixels {
+public:
+    void Pack(const gdi::Surface& surface);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Pixels [x0, x1) of row y into out.
+    void Read(int y, int x0, int x1, uint32_t* out) const;
+
+private:
+    struct Row {
+        size_t at = 0;       // where the row starts in data_
+        bool runs = false;   // (length, pixel) pairs, or the pixels themselves
+        uint32_t count = 0;  // pairs or pixels
+    };
+    int width_ = 0, height_ = 0;
+    std::vector<Row> rows_;
+    std::vector<uint32_t> data_;
+};
+
 struct State {
     bool started = false;
     HWND desktop = 0;
-    std::vector<uint32_t> desktopPixels;  // what the host painted at start
-    int desktopWidth = 0, desktopHeight = 0;
+    PackedPixels desktopPixels;  // what the host painted at start
 
     std::vector<std::unique_ptr<WindowClass>> classes;
     // The atom table: class names and registered messages, 0xC000 up.

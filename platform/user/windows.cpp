@@ -261,9 +261,7 @@ void Startup() {
     if (s.started) Shutdown();
     s = State();
     gdi::Surface& screen = gdi::Screen();
-    s.desktopPixels = screen.pixels;
-    s.desktopWidth = screen.width;
-    s.desktopHeight = screen.height;
+    s.desktopPixels.Pack(screen);
     auto desk = std::make_unique<Window>();
     Window* d = desk.get();
     d->cls = &DesktopClass();

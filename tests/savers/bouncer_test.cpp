@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -313,6 +317,28 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"EmptyingLeavesTheOther", "scrollx=5\nscrolly=0\n",
                    "set-text 151 \"\"\nexpect-text 150 \"5\"\npress IDOK\n", 0, "scrollx=5"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The warning's beep is a sound like any other: --audio-out records it.
+TEST(Bouncer, TheWarningBeepIsRecorded) {
+    const RunResult run = RunSaver({"bouncer",
+                                    Profile(""),
+                                    "wait-dialog 2003 1000\nset-text 150 \"350\"\nwait 300\npress IDOK\n",
+                                    {"--audio-out=beep.wav"},
+                                    ""});
+    ASSERT_EQ(run.exitCode, 1) << run.stderrText;
+    ASSERT_EQ(run.Count("MessageBeep"), 1u);
+    std::ifstream in(run.dir / "beep.wav", std::ios::binary);
+    const std::string wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(wav.size(), 44u);
+    ASSERT_EQ(wav.compare(36, 4, "data"), 0);
+    // 16-bit samples, the beep's own format: something louder than silence.
+    int loudest = 0;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2) {
+        const auto v = static_cast<int16_t>(static_cast<uint8_t>(wav[i]) | (static_cast<uint8_t>(wav[i + 1]) << 8));
+        loudest = std::max(loudest, std::abs(static_cast<int>(v)));
+    }
+    EXPECT_GT(loudest, 4000);
+}
 
 TEST(Bouncer, OkWritesTheCommonKeysThenTheSteps) {
     const RunResult run = RunSaver({"bouncer",

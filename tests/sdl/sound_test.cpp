@@ -13,7 +13,7 @@
 #include "host/host.h"
 #include "kernel/api.h"
 #include "mmsystem/wave.h"
-#include "user/user_internal.h"
+#include "host/beep.h"
 
 namespace platform {
 namespace {
@@ -90,7 +90,7 @@ TEST(WaveImage, AcceptsPcmAndFindsItsSamples) {
 }
 
 TEST(WaveImage, TheBeepIsAShortToneOfItsOwn) {
-    const std::vector<uint8_t>& beep = user::BeepSound();
+    const std::vector<uint8_t>& beep = BeepSound();
     WaveImage parsed;
     std::string why;
     ASSERT_TRUE(ParseWave(beep.data(), beep.size(), &parsed, &why)) << why;

@@ -36,6 +36,50 @@ int Channel(unsigned long pixel, int shift, int bits) {
     return static_cast<int>(bits >= 8 ? v >> (bits - 8) : (v * 255) / ((1ul << bits) - 1));
 }
 
+// Converts one band of the capture (display rows from bandTop of the
+// captured area) into the platform rows it covers.
+void ConvertBand(XImage* image, int bandTop, int firstRow, int lastRow, int scale, int offsetX, int offsetY,
+                 gdi::Surface* screen) {
+    int rs, rb, gs, gb, bs, bb;
+    MaskShape(image->red_mask, &rs, &rb);
+    MaskShape(image->green_mask, &gs, &gb);
+    MaskShape(image->blue_mask, &bs, &bb);
+    bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                  image->blue_mask == 0xFF && image->byte_order == LSBFirst;
+    for (int sy = firstRow; sy < lastRow; ++sy) {
+        uint32_t* row = screen->Row(sy);
+        for (int sx = 0; sx < screen->width; ++sx) {
+            // The block of display pixels behind this platform pixel.
+            int x0 = offsetX + sx * scale, y0 = offsetY + sy * scale - bandTop;
+            long r = 0, g = 0, b = 0, n = 0;
+            for (int dy = 0; dy < scale; ++dy) {
+                int py = y0 + dy;
+                if (py < 0 || py >= image->height) continue;
+                for (int dx = 0; dx < scale; ++dx) {
+                    int px = x0 + dx;
+                    if (px >= image->width) break;
+                    unsigned long p;
+                    if (direct) {
+                        p = reinterpret_cast<const uint32_t*>(image->data +
+                                                              static_cast<long>(py) * image->bytes_per_line)[px];
+                    } else {
+                        p = XGetPixel(image, px, py);
+                    }
+                    r += Channel(p, rs, rb), g += Channel(p, gs, gb), b += Channel(p, bs, bb), ++n;
+                }
+            }
+            if (n == 0) continue;
+            COLORREF colour = RGB(r / n, g / n, b / n);
+            row[sx] = gdi::MapColour(screen->depth, colour);
+        }
+    }
+}
+
+// The capture is read in bands of this many platform rows, so that what
+// the server sends and Xlib holds is a band, not a second (and third) copy
+// of the whole display beside the screen.
+constexpr int kBandRows = 64;
+
 }  // namespace
 
 bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offsetX, int offsetY, gdi::Surface* screen) {
@@ -47,50 +91,22 @@ bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offse
     XErrorHandler previous = XSetErrorHandler(NoteError);
     Window root = DefaultRootWindow(display);
     XWindowAttributes rootAttributes;
-    XImage* image = nullptr;
-    if (XGetWindowAttributes(display, root, &rootAttributes)) {
-        int w = std::min(width, rootAttributes.width - x), h = std::min(height, rootAttributes.height - y);
-        if (w > 0 && h > 0) image = XGetImage(display, root, x, y, w, h, AllPlanes, ZPixmap);
+    bool ok = XGetWindowAttributes(display, root, &rootAttributes) != 0;
+    const int w = std::min(width, rootAttributes.width - x), h = std::min(height, rootAttributes.height - y);
+    ok = ok && w > 0 && h > 0;
+    scale = std::max(scale, 1);
+    for (int first = 0; ok && first < screen->height; first += kBandRows) {
+        const int last = std::min(screen->height, first + kBandRows);
+        // The display rows behind platform rows first to last.
+        const int top = std::max(0, offsetY + first * scale), bottom = std::min(h, offsetY + last * scale);
+        if (top >= bottom) continue;
+        XImage* image = XGetImage(display, root, x, y + top, w, bottom - top, AllPlanes, ZPixmap);
+        XSync(display, False);
+        ok = image && !g_xError && image->bits_per_pixel >= 15;
+        if (ok) ConvertBand(image, top, first, last, scale, offsetX, offsetY, screen);
+        if (image) XDestroyImage(image);
     }
-    XSync(display, False);
     XSetErrorHandler(previous);
-    bool ok = image && !g_xError && image->bits_per_pixel >= 15;
-    if (ok) {
-        int rs, rb, gs, gb, bs, bb;
-        MaskShape(image->red_mask, &rs, &rb);
-        MaskShape(image->green_mask, &gs, &gb);
-        MaskShape(image->blue_mask, &bs, &bb);
-        bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
-                      image->blue_mask == 0xFF && image->byte_order == LSBFirst;
-        for (int sy = 0; sy < screen->height; ++sy) {
-            uint32_t* row = screen->Row(sy);
-            for (int sx = 0; sx < screen->width; ++sx) {
-                // The block of display pixels behind this platform pixel.
-                int x0 = offsetX + sx * scale, y0 = offsetY + sy * scale;
-                long r = 0, g = 0, b = 0, n = 0;
-                for (int dy = 0; dy < scale; ++dy) {
-                    int py = y0 + dy;
-                    if (py >= image->height) break;
-                    for (int dx = 0; dx < scale; ++dx) {
-                        int px = x0 + dx;
-                        if (px >= image->width) break;
-                        unsigned long p;
-                        if (direct) {
-                            p = reinterpret_cast<const uint32_t*>(image->data +
-                                                                  static_cast<long>(py) * image->bytes_per_line)[px];
-                        } else {
-                            p = XGetPixel(image, px, py);
-                        }
-                        r += Channel(p, rs, rb), g += Channel(p, gs, gb), b += Channel(p, bs, bb), ++n;
-                    }
-                }
-                if (n == 0) continue;
-                COLORREF colour = RGB(r / n, g / n, b / n);
-                row[sx] = gdi::MapColour(screen->depth, colour);
-            }
-        }
-    }
-    if (image) XDestroyImage(image);
     XCloseDisplay(display);
     return ok;
 }

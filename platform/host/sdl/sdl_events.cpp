@@ -1,8 +1,15 @@
 // sdl_events.cpp - SDL's events as the platform's input (see sdl_events.h).
 #include "host/sdl/sdl_events.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <cerrno>
+
 #include "host/host.h"
 #include "host/sdl/keymap.h"
+#include "host/sdl/x11_flush.h"
 
 namespace platform::sdlhost {
 namespace {
@@ -72,6 +79,51 @@ EventReader::Result EventReader::Handle(const SDL_Event& event, const View& view
             return Result::Input;
         default: return Result::Nothing;
     }
+}
+
+EventPump::EventPump(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
+        display_ = info.info.x11.display;
+        fd_ = ConnectionNumber(info.info.x11.display);
+    }
+}
+
+void EventPump::Wait(int timeoutMs) {
+    peeked_ = false;
+    if (!display_) {
+        peeked_ = SDL_WaitEventTimeout(&first_, timeoutMs) != 0;
+        return;
+    }
+    auto* display = static_cast<Display*>(display_);
+    // Events SDL or Xlib hold already need no wait.
+    bool ready = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XEventsQueued(display, QueuedAlready) > 0;
+    if (!ready) {
+        FlushRequests(display);
+        pollfd p{fd_, POLLIN, 0};
+        int n;
+        do n = poll(&p, 1, timeoutMs);
+        while (n < 0 && errno == EINTR && timeoutMs < 0);
+        // A closed connection reads as ready: the pump then finds it lost.
+        ready = n > 0;
+    }
+    // The one read of the display this wake. A wake by the clock with
+    // nothing come reads nothing, unless SDL's own timed work in its pump
+    // (focus changes settling, keeping the screen saver off) is due.
+    Uint32 now = SDL_GetTicks();
+    if (!ready && now - lastPump_ < kTimedWorkMs) return;
+    lastPump_ = now;
+    SDL_PumpEvents();
+}
+
+bool EventPump::Next(SDL_Event* event) {
+    if (peeked_) {
+        peeked_ = false;
+        *event = first_;
+        return true;
+    }
+    return SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
 }
 
 }  // namespace platform::sdlhost

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gdi/surface.h"
+#include "host/beep.h"
 #include "host/desktop/desktop.h"
 #include "host/desktop/x11_desktop.h"
 #include "host/sdl/layout.h"
@@ -23,7 +24,7 @@
 #ifdef KELVO_WAYLAND_SEAT_CHECK
 #include "host/sdl/wayland_seat.h"
 #endif
-#include "user/user_internal.h"
+#include "kernel/api.h"
 
 namespace platform::sdlhost {
 namespace {
@@ -36,9 +37,12 @@ constexpr int kLongestSleepMs = 500;
 class SdlHost : public Host {
 public:
     SdlHost(const HostOptions& options, SDL_Window* window, const SDL_Rect& bounds, const Layout& layout, int refreshHz)
-        : options_(options), window_(window, bounds, layout, options.window), presenter_(refreshHz) {
+        : options_(options), window_(window, bounds, layout, options.window), presenter_(refreshHz), pump_(window) {
         clockOffset_ = options.clock ? *options.clock - SDL_GetTicks() : 0;
         if (!options.window) covers_.Open(options.display);
+        // Tests and measurements fix the refresh interval (README).
+        if (const char* ms = SDL_getenv("KELVO_SDL_REFRESH_MS"); ms && *ms >= '0' && *ms <= '9')
+            presenter_.SetRefreshMs(static_cast<Uint32>(std::min(SDL_atoi(ms), 1000)));
         SDL_StartTextInput();
     }
 
@@ -81,6 +85,21 @@ public:
         presenter_.Present(screen, window_);
     }
 
+    // Within a long run of drawing: what the screen holds, once a refresh
+    // has passed since the last present, and before the first present only
+    // once the program has a window up (a transition in the first paint of
+    // a saver's window is seen from its first step). No event is read or
+    // handled.
+    void Drawn(gdi::Surface& screen, const RECT& /*changed*/) override {
+        if (closed_ || !presenter_.DueNow()) return;
+        if (!window_.Shown()) {
+            const std::vector<ProgramWindow> windows = ProgramWindows();
+            if (std::none_of(windows.begin(), windows.end(), [](const ProgramWindow& w) { return w.shown; })) return;
+        }
+        if (trace::Enabled()) trace::WriteLine("# presented while drawing");
+        Present(screen);
+    }
+
     Woke Sleep(std::optional<uint32_t> until) override {
         if (closed_) return Woke::Closed;
         // A program whose visible windows draw nothing is shown all the same.
@@ -90,12 +109,11 @@ public:
         if (until) timeout = std::max<int32_t>(0, static_cast<int32_t>(*until - Now()));
         if (std::optional<int> due = presenter_.UntilDue()) timeout = timeout < 0 ? *due : std::min(timeout, *due);
         if (timeout < 0 || timeout > kLongestSleepMs) timeout = kLongestSleepMs;
+        // One read of the display per wake (sdl_events.h).
+        pump_.Wait(timeout);
         SDL_Event event;
         bool gotInput = false;
-        if (SDL_WaitEventTimeout(&event, timeout)) {
-            gotInput = Handle(event);
-            while (SDL_PollEvent(&event)) gotInput = Handle(event) || gotInput;
-        }
+        while (pump_.Next(&event)) gotInput = Handle(event) || gotInput;
         if (closed_) return Woke::Closed;
         if (screen_) presenter_.SendWhenDue(*screen_, window_);
         return gotInput ? Woke::Input : Woke::Time;
@@ -113,7 +131,7 @@ public:
 
     // MessageBeep's tone through the audio device; silent without one.
     void Beep(UINT /*type*/) override {
-        const std::vector<uint8_t>& sound = user::BeepSound();
+        const std::vector<uint8_t>& sound = BeepSound();
         audio_.Play(sound.data(), sound.size(), true);
     }
 
@@ -170,6 +188,7 @@ private:
     SdlWindow window_;
     Presenter presenter_;
     EventReader events_;
+    EventPump pump_;
     SdlAudio audio_;
     MonitorCovers covers_;
     uint32_t clockOffset_ = 0;

@@ -23,6 +23,8 @@ namespace platform::sdlhost {
 class Presenter {
 public:
     explicit Presenter(int refreshHz) : refreshMs_(1000 / std::max(refreshHz, 1)) {}
+    // Presents at most once each `ms` instead (0: at every change).
+    void SetRefreshMs(Uint32 ms) { refreshMs_ = ms; }
 
     // Sends what changed now, or keeps it for the end of the display's
     // refresh interval when the last present was too recent.
@@ -32,6 +34,9 @@ public:
     // Sends a kept present when its refresh interval is over.
     void SendWhenDue(gdi::Surface& screen, const SdlWindow& window);
     bool Waiting() const { return pending_; }
+    // Whether a present made now, within the program's drawing, would be
+    // on time: none was sent yet, or a refresh has passed since the last.
+    bool DueNow() const { return !lastPresent_ || SDL_GetTicks() - *lastPresent_ >= refreshMs_; }
     // Milliseconds until a kept present is due; none when none is kept.
     std::optional<int> UntilDue() const;
     // The next send draws the whole window (shown, moved, exposed).

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "user/user_internal.h"
+#include "host/beep.h"
 
-namespace platform::user {
+namespace platform {
 namespace {
 
 void Put(std::vector<uint8_t>* out, uint32_t value, int bytes) {
@@ -59,4 +59,4 @@ const std::vector<uint8_t>& BeepSound() {
     return image;
 }
 
-}  // namespace platform::user
+}  // namespace platform
