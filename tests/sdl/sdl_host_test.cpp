@@ -222,4 +222,50 @@ TEST_F(SdlHost, AMissingMonitorIsRefused) {
     EXPECT_NE(error.find("--display=3"), std::string::npos) << error;
 }
 
+// On X11 what scrolls is copied inside the server at the display's scale,
+// and what came in sent: after scrolls up, down and sideways, with drawing
+// between them and some of them waiting for the refresh, the window shows
+// the screen exactly.
+TEST_F(SdlHost, ScrollsAreCopiedInTheServerAndTheWindowShowsTheScreen) {
+    ASSERT_TRUE(Open());
+    platform::gdi::Surface& screen = platform::gdi::Screen();
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x)
+            screen.Row(y)[x] = static_cast<uint32_t>((x * 7) << 16 | (y * 3) << 8 | (x ^ y)) & 0xFFFFFFu;
+    screen.MarkDirty({0, 0, screen.width, screen.height});
+    CurrentHost()->Present(screen);
+    Settle();
+    EXPECT_TRUE(screen.recordMoves);
+    struct Step {
+        int dx, dy;
+    };
+    const Step steps[] = {{0, -8}, {0, -8}, {0, 16}, {-5, 0}, {3, -2}, {0, -8}};
+    uint32_t colour = 0x102030;
+    for (const Step& st : steps) {
+        // The screen moves as ScrollDC moves it; the strip that came in is
+        // painted afresh.
+        const int w = screen.width, h = screen.height;
+        std::vector<uint32_t> before = screen.pixels;
+        RECT to{std::max(0, st.dx), std::max(0, st.dy), w + std::min(0, st.dx), h + std::min(0, st.dy)};
+        for (int y = to.top; y < to.bottom; ++y)
+            for (int x = to.left; x < to.right; ++x)
+                screen.Row(y)[x] = before[static_cast<size_t>(y - st.dy) * w + (x - st.dx)];
+        screen.MarkMoved(to, st.dx, st.dy);
+        Fill({0, st.dy < 0 ? h + st.dy : 0, w, st.dy < 0 ? h : st.dy}, colour);
+        Fill({st.dx < 0 ? w + st.dx : 0, 0, st.dx < 0 ? w : st.dx, h}, colour);
+        Fill({100, 100, 120, 110}, colour ^ 0xFFFFFF);
+        colour += 0x203040;
+        CurrentHost()->Present(screen);
+        Settle(10);
+    }
+    Settle(200);
+    std::vector<uint32_t> shown = server_->Picture(0, 0, kDisplayW, kDisplayH);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kDisplayW) * kDisplayH);
+    long differ = 0;
+    for (int y = 0; y < kDisplayH; ++y)
+        for (int x = 0; x < kDisplayW; ++x)
+            differ += shown[static_cast<size_t>(y) * kDisplayW + x] != screen.Row(y / 2)[x / 2];
+    EXPECT_EQ(differ, 0);
+}
+
 }  // namespace

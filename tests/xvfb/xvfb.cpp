@@ -110,6 +110,18 @@ uint32_t Xvfb::Colour(int x, int y) {
     return colour;
 }
 
+std::vector<uint32_t> Xvfb::Picture(int x, int y, int w, int h) {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    std::vector<uint32_t> colours;
+    if (!image) return colours;
+    colours.reserve(static_cast<size_t>(w) * h);
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px) colours.push_back(static_cast<uint32_t>(XGetPixel(image, px, py)) & 0xFFFFFFu);
+    XDestroyImage(image);
+    return colours;
+}
+
 Window Xvfb::MakeWindow(int x, int y, int w, int h, unsigned long pixel) {
     Window root = DefaultRootWindow(display_);
     Window window =

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace xvfbtest {
 
@@ -38,6 +39,9 @@ public:
     // The colour (0x00RRGGBB) of a screen pixel at any TrueColor depth:
     // each channel's bits as the top bits of its 8.
     uint32_t Colour(int x, int y);
+    // The colours (0x00RRGGBB, row by row) of a part of the screen at 24
+    // bits; empty when the server refuses.
+    std::vector<uint32_t> Picture(int x, int y, int w, int h);
     // Makes and maps a top-level window of one colour (a pixel value); the
     // server has drawn it when this returns.
     Window MakeWindow(int x, int y, int w, int h, unsigned long pixel);
