@@ -15,8 +15,12 @@ struct Presenter::Copier {
     GC gc;
 };
 
-// The GC goes with SDL's connection: the presenter may outlive it.
+// Without ReleaseCopier first (the connection was lost) the GC goes with
+// the connection.
+Presenter::~Presenter() { delete copier_; }
+
 void Presenter::ReleaseCopier() {
+    if (copier_) XFreeGC(copier_->display, copier_->gc);
     delete copier_;
     copier_ = nullptr;
     copierTried_ = false;

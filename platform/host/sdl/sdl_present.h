@@ -31,7 +31,7 @@ namespace platform::sdlhost {
 class Presenter {
 public:
     explicit Presenter(int refreshHz) : refreshMs_(1000 / std::max(refreshHz, 1)) {}
-    ~Presenter() { ReleaseCopier(); }
+    ~Presenter();
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
@@ -47,6 +47,9 @@ public:
     std::optional<int> UntilDue() const;
     // The next send draws the whole window (shown, moved, exposed).
     void RedrawAll() { fullRedraw_ = true; }
+    // Frees what the server copies use on SDL's X connection; called while
+    // that connection is still open.
+    void ReleaseCopier();
 
 private:
     void Blit(const gdi::Surface& screen, RECT r, const View& view, SDL_Surface* target, std::vector<SDL_Rect>* sent);
@@ -56,7 +59,6 @@ private:
     // After copies: whether the server said some of a copy's source was
     // not there to copy.
     bool CopiesFellShort();
-    void ReleaseCopier();
 
     // The X connection and window SDL made, and a GC on it, once known.
     struct Copier;
