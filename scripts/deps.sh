@@ -17,7 +17,7 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb libxtst6
+  xvfb libxtst6 xscreensaver-data-extra
 )
 fuzz_packages=(clang libclang-rt-dev)
 

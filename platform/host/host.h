@@ -169,6 +169,13 @@ public:
     // mode "/s", as such an owner starts it.
     virtual bool OwnsInput() const { return true; }
 
+    // For a screen that is a window given to the host, a short name of it
+    // ("window-0x2a00007"); empty for a screen of the host's own. The
+    // instance lock counts each given window apart: a daemon that runs one
+    // saver in the window of each monitor runs them all, while a second
+    // start in the same window still finds the first.
+    virtual std::string GivenWindow() const { return std::string(); }
+
     // The pointer: a host that owns a real pointer moves or hides it.
     virtual void WarpPointer(int /*x*/, int /*y*/) {}
     virtual void ShowPointer(bool /*visible*/) {}

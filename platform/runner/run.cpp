@@ -199,6 +199,7 @@ private:
         std::string moduleName = kernel::ProgramModuleName();
         std::string lockError;
         display_ = runner::InstanceLock::DisplayName(!displayHost_);
+        if (std::string window = CurrentHost()->GivenWindow(); !window.empty()) display_ += "-" + window;
         another_ = lock_.Acquire(moduleName.empty() ? program_ : moduleName, display_, std::string(), &lockError);
         if (!lockError.empty()) Complain(program_, "cannot tell whether another instance runs: " + lockError);
         Then([this] { lock_.Release(); });

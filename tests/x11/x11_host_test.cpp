@@ -226,6 +226,27 @@ TEST_F(X11Host, TheWindowDestroyedEndsTheRunCleanly) {
     ExpectCleanEnd();
 }
 
+// A daemon runs one saver in the window of each monitor: each window is an
+// instance of its own, while a second start in the same window ends at once.
+TEST_F(X11Host, EachWindowRunsItsOwnSaver) {
+    Open();
+    Window other = server_->MakeWindow(400, 300, 200, 150, 0x00FF00 & Mask());
+    pid_t first = Run("bouncer", {"--ini-dir=" + dir_.Path(), "-window-id", Hex(window_)});
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(Drawn(window_)) << ReadFile(dir_ / "err");
+    pid_t second = Run("bouncer", {"--ini-dir=" + dir_.Path(), "-window-id", Hex(other)});
+    ASSERT_GT(second, 0);
+    EXPECT_TRUE(Drawn(other)) << ReadFile(dir_ / "err");
+    auto again = Launch(dir_, FamilyBinDir() + "/bouncer", {"--ini-dir=" + dir_.Path(), "-window-id", Hex(window_)},
+                        Environment());
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE(again.err.find("another bouncer runs"), std::string::npos) << again.err;
+    kill(first, SIGTERM);
+    kill(second, SIGTERM);
+    EXPECT_EQ(WaitFor(first), 0);
+    EXPECT_EQ(WaitFor(second), 0);
+}
+
 // XSCREENSAVER_WINDOW wins over the switch, as with the daemon's own hacks.
 TEST_F(X11Host, TheDaemonsWindowWins) {
     Open();

@@ -126,6 +126,7 @@ public:
     int ScreenHeight() const override { return height_; }
     int ScreenDepth() const override { return depth_; }
     bool OwnsInput() const override { return false; }
+    std::string GivenWindow() const override { return "window-" + Hex(window_); }
     uint32_t Now() override { return MonotonicMs() + clockOffset_; }
 
     void PaintDesktop(gdi::Surface& screen) override {
