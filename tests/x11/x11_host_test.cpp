@@ -226,6 +226,18 @@ TEST_F(X11Host, TheWindowDestroyedEndsTheRunCleanly) {
     ExpectCleanEnd();
 }
 
+// The X server gone under the run ends it cleanly too: Xlib does not end
+// the process.
+TEST_F(X11Host, TheServerGoneEndsTheRunCleanly) {
+    Open();
+    pid_t pid = Run("torch", Switches({"-window-id", Hex(window_)}));
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(Drawn(window_)) << ReadFile(dir_ / "err");
+    server_.reset();
+    EXPECT_EQ(WaitFor(pid), 0) << ReadFile(dir_ / "err");
+    ExpectCleanEnd();
+}
+
 // A daemon runs one saver in the window of each monitor: each window is an
 // instance of its own, while a second start in the same window ends at once.
 TEST_F(X11Host, EachWindowRunsItsOwnSaver) {

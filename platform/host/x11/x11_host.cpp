@@ -48,7 +48,13 @@ int NoteError(Display*, XErrorEvent* event) {
     return 0;
 }
 
-// Without this Xlib ends the process when the connection breaks.
+// The connection broke. Xlib's own handlers would end the process; with
+// these it goes on, every later call on the connection a no-op, and the
+// run ends as when the window goes away.
+int NoteIOError(Display*) {
+    g_connectionLost = true;
+    return 0;
+}
 void NoteConnectionLost(Display*, void*) { g_connectionLost = true; }
 
 uint32_t MonotonicMs() {
@@ -80,7 +86,7 @@ std::string Hex(unsigned long id) {
 class X11Host : public Host {
 public:
     X11Host(const HostOptions& options, Display* display, Window window, bool daemonWindow,
-            const XWindowAttributes& attributes, XErrorHandler previousHandler)
+            const XWindowAttributes& attributes, XErrorHandler previousHandler, XIOErrorHandler previousIOHandler)
         : display_(display),
           window_(window),
           root_(attributes.root),
@@ -92,7 +98,8 @@ public:
           depth_(options.depth),
           windowDepth_(attributes.depth),
           visual_(attributes.visual),
-          previousHandler_(previousHandler) {
+          previousHandler_(previousHandler),
+          previousIOHandler_(previousIOHandler) {
         clockOffset_ = options.clock ? *options.clock - MonotonicMs() : 0;
         XGCValues values{};
         values.graphics_exposures = True;
@@ -100,17 +107,14 @@ public:
     }
 
     ~X11Host() override {
-        if (g_connectionLost) {
-            // Nothing more can be said to the server; the process's end
-            // frees the rest.
-            image_.Release(true);
-        } else {
-            image_.Release();
-            if (!g_windowGone) XSelectInput(display_, window_, NoEventMask);
-            XFreeGC(display_, gc_);
-            XCloseDisplay(display_);
-        }
+        // After the connection broke Xlib sends nothing more, so the GC and
+        // the display can still be freed; the server's side went with it.
+        image_.Release(g_connectionLost);
+        if (!g_connectionLost && !g_windowGone) XSelectInput(display_, window_, NoEventMask);
+        XFreeGC(display_, gc_);
+        XCloseDisplay(display_);
         XSetErrorHandler(previousHandler_);
+        XSetIOErrorHandler(previousIOHandler_);
         g_window = 0;
     }
 
@@ -348,6 +352,7 @@ private:
     int windowDepth_;
     Visual* visual_;
     XErrorHandler previousHandler_;
+    XIOErrorHandler previousIOHandler_;
     GC gc_ = nullptr;
     Image image_;
     uint32_t clockOffset_ = 0;
@@ -379,6 +384,7 @@ std::unique_ptr<Host> MakeX11Host(const HostOptions& options, std::string* error
     if (!display)
         return fail(std::string("cannot open the X display ") + (name && *name ? name : "(DISPLAY is not set)"));
     XSetIOErrorExitHandler(display, NoteConnectionLost, nullptr);
+    XIOErrorHandler previousIO = XSetIOErrorHandler(NoteIOError);
     Window window = daemon ? *daemon : options.windowId ? *options.windowId : DefaultRootWindow(display);
     g_window = window;
     g_windowGone = false;
@@ -389,13 +395,15 @@ std::unique_ptr<Host> MakeX11Host(const HostOptions& options, std::string* error
     XSync(display, False);
     if (!got || g_windowGone) {
         XSetErrorHandler(previous);
+        XSetIOErrorHandler(previousIO);
         XCloseDisplay(display);
         g_window = 0;
         return fail("there is no window " + Hex(window) + " on the X display " + (name ? name : ""));
     }
     // What the host follows: a resize, an expose, the window's end.
     XSelectInput(display, window, StructureNotifyMask | ExposureMask);
-    auto host = std::make_unique<X11Host>(options, display, window, daemon.has_value(), attributes, previous);
+    auto host =
+        std::make_unique<X11Host>(options, display, window, daemon.has_value(), attributes, previous, previousIO);
     std::string why;
     if (!host->CreateImage(attributes, &why)) return fail("window " + Hex(window) + ": " + why);
     return host;
