@@ -304,6 +304,17 @@ TEST_F(X11Host, AWindowThatIsNotThereIsNoDisplay) {
     auto r = Launch(dir_, FamilyBinDir() + "/bouncer", {"-window-id", "0x1dead00"}, Environment());
     EXPECT_EQ(r.status, 4);
     EXPECT_NE(r.err.find("there is no window 0x1dead00"), std::string::npos) << r.err;
+    r = Launch(dir_, FamilyBinDir() + "/bouncer", {}, Environment({{"XSCREENSAVER_WINDOW", "zz"}}));
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.err.find("XSCREENSAVER_WINDOW=zz is not a window id"), std::string::npos) << r.err;
+}
+
+// A colour-mapped display is not one this host draws: said before the run.
+TEST_F(X11Host, AWindowThatIsNotTrueColourIsRefused) {
+    Open(8);
+    auto r = Launch(dir_, FamilyBinDir() + "/bouncer", {"-window-id", Hex(window_)}, Environment());
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.err.find("not TrueColor"), std::string::npos) << r.err;
 }
 
 }  // namespace
