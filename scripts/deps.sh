@@ -13,11 +13,11 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake make pkg-config
-  libsdl2-dev libwayland-dev libpng-dev libgif-dev libimagequant-dev libx11-dev libxss-dev
+  libsdl2-dev libwayland-dev libpng-dev libgif-dev libimagequant-dev libx11-dev libxext-dev libxss-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb libxtst6 weston time
+  xvfb libxtst6 weston time xscreensaver-data-extra
 )
 fuzz_packages=(clang libclang-rt-dev)
 

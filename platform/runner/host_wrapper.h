@@ -28,6 +28,8 @@ public:
     void Present(gdi::Surface& screen) override { inner_->Present(screen); }
     void Drawn(gdi::Surface& screen, const RECT& changed) override { inner_->Drawn(screen, changed); }
     void PaintDesktop(gdi::Surface& screen) override { inner_->PaintDesktop(screen); }
+    bool OwnsInput() const override { return inner_->OwnsInput(); }
+    std::string GivenWindow() const override { return inner_->GivenWindow(); }
     void WarpPointer(int x, int y) override { inner_->WarpPointer(x, y); }
     void ShowPointer(bool visible) override { inner_->ShowPointer(visible); }
     void Beep(UINT type) override { inner_->Beep(type); }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "headless/subprocess.h"
-#include "sdl/xvfb.h"
+#include "xvfb/xvfb.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ Notes Count(const std::string& trace) {
 
 class OnXvfb : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server_ = new sdltest::Xvfb(640, 480); }
+    static void SetUpTestSuite() { server_ = new xvfbtest::Xvfb(640, 480); }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
@@ -59,11 +59,11 @@ protected:
                        {"LSAN_OPTIONS", "suppressions=" + suppressions}});
     }
 
-    static sdltest::Xvfb* server_;
+    static xvfbtest::Xvfb* server_;
     TempDir dir_;
 };
 
-sdltest::Xvfb* OnXvfb::server_ = nullptr;
+xvfbtest::Xvfb* OnXvfb::server_ = nullptr;
 
 TEST_F(OnXvfb, ATransitionIsPresentedWhileItRuns) {
     for (const char* saver : {"mirrors", "solids"}) {

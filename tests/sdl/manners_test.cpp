@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "headless/subprocess.h"
-#include "sdl/xvfb.h"
+#include "xvfb/xvfb.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ bool Within(double seconds, const std::function<bool()>& test) {
 // Runs a program on a server, as the tests of the other files do.
 class OnServer {
 public:
-    explicit OnServer(sdltest::Xvfb* server) : server_(server) { WriteFile(dir_ / "lsan.supp", "leak:libdbus-1.so\n"); }
+    explicit OnServer(xvfbtest::Xvfb* server) : server_(server) { WriteFile(dir_ / "lsan.supp", "leak:libdbus-1.so\n"); }
     std::map<std::string, std::string> Environment(const char* audio = "none-such") const {
         return {{"DISPLAY", server_->Name()},
                 {"SDL_AUDIODRIVER", audio},
@@ -68,7 +68,7 @@ public:
     TempDir dir_;
 
 private:
-    sdltest::Xvfb* server_;
+    xvfbtest::Xvfb* server_;
 };
 
 // A window property of 8-bit items as text, or of 32-bit items as numbers.
@@ -119,16 +119,16 @@ std::vector<Window> MappedWindows(Display* d) {
 
 class Manners : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server_ = new sdltest::Xvfb(640, 480); }
+    static void SetUpTestSuite() { server_ = new xvfbtest::Xvfb(640, 480); }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
     }
     void SetUp() override { ASSERT_TRUE(server_->Ok()) << server_->Error(); }
-    static sdltest::Xvfb* server_;
+    static xvfbtest::Xvfb* server_;
 };
 
-sdltest::Xvfb* Manners::server_ = nullptr;
+xvfbtest::Xvfb* Manners::server_ = nullptr;
 
 TEST_F(Manners, ASaversWindowHasItsNameAndIcon) {
     struct Case {
@@ -233,7 +233,7 @@ TEST_F(Manners, TheDesktopBlanksBesideASettingsDialogButNotOverARunningSaver) {
 // monitors to cover is layout_test's); the saver still shows, and a monitor
 // beyond the last is a bad switch that counts them.
 TEST(MannersOnTwoScreens, TheSaverShowsAndADisplayBeyondTheLastCountsTheMonitors) {
-    sdltest::Xvfb server({{640, 480}, {800, 600}});
+    xvfbtest::Xvfb server({{640, 480}, {800, 600}});
     ASSERT_TRUE(server.Ok()) << server.Error();
     Display* d = server.X();
     XSetWindowBackground(d, RootWindow(d, 1), kRoot);

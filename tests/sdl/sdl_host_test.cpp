@@ -22,7 +22,7 @@
 #include "mmsystem/wave.h"
 #include "runner/run_loop.h"
 #include "runner/run_state.h"
-#include "sdl/xvfb.h"
+#include "xvfb/xvfb.h"
 #include "user/user_internal.h"
 
 namespace {
@@ -55,7 +55,7 @@ constexpr uint32_t kRootColour = 0x336699, kRectColour = 0xCC0000;
 class SdlHost : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server_ = new sdltest::Xvfb(kDisplayW, kDisplayH);
+        server_ = new xvfbtest::Xvfb(kDisplayW, kDisplayH);
         if (server_->Ok()) setenv("DISPLAY", server_->Name().c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         // No sound device, whatever this machine has.
@@ -103,10 +103,10 @@ protected:
         s.MarkDirty(r);
     }
 
-    static sdltest::Xvfb* server_;
+    static xvfbtest::Xvfb* server_;
 };
 
-sdltest::Xvfb* SdlHost::server_ = nullptr;
+xvfbtest::Xvfb* SdlHost::server_ = nullptr;
 
 TEST_F(SdlHost, ShowsTheCapturedDesktopAndTheScreenAtItsScale) {
     // The desktop: blue-grey with a red 40x40 square at (100,100), which is
@@ -220,6 +220,52 @@ TEST_F(SdlHost, AMissingMonitorIsRefused) {
     std::string error;
     EXPECT_EQ(platform::FindHostFactory("sdl")(options, &error), nullptr);
     EXPECT_NE(error.find("--display=3"), std::string::npos) << error;
+}
+
+// On X11 what scrolls is copied inside the server at the display's scale,
+// and what came in sent: after scrolls up, down and sideways, with drawing
+// between them and some of them waiting for the refresh, the window shows
+// the screen exactly.
+TEST_F(SdlHost, ScrollsAreCopiedInTheServerAndTheWindowShowsTheScreen) {
+    ASSERT_TRUE(Open());
+    platform::gdi::Surface& screen = platform::gdi::Screen();
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x)
+            screen.Row(y)[x] = static_cast<uint32_t>((x * 7) << 16 | (y * 3) << 8 | (x ^ y)) & 0xFFFFFFu;
+    screen.MarkDirty({0, 0, screen.width, screen.height});
+    CurrentHost()->Present(screen);
+    Settle();
+    EXPECT_TRUE(screen.recordMoves);
+    struct Step {
+        int dx, dy;
+    };
+    const Step steps[] = {{0, -8}, {0, -8}, {0, 16}, {-5, 0}, {3, -2}, {0, -8}};
+    uint32_t colour = 0x102030;
+    for (const Step& st : steps) {
+        // The screen moves as ScrollDC moves it; the strip that came in is
+        // painted afresh.
+        const int w = screen.width, h = screen.height;
+        std::vector<uint32_t> before = screen.pixels;
+        RECT to{std::max(0, st.dx), std::max(0, st.dy), w + std::min(0, st.dx), h + std::min(0, st.dy)};
+        for (int y = to.top; y < to.bottom; ++y)
+            for (int x = to.left; x < to.right; ++x)
+                screen.Row(y)[x] = before[static_cast<size_t>(y - st.dy) * w + (x - st.dx)];
+        screen.MarkMoved(to, st.dx, st.dy);
+        Fill({0, st.dy < 0 ? h + st.dy : 0, w, st.dy < 0 ? h : st.dy}, colour);
+        Fill({st.dx < 0 ? w + st.dx : 0, 0, st.dx < 0 ? w : st.dx, h}, colour);
+        Fill({100, 100, 120, 110}, colour ^ 0xFFFFFF);
+        colour += 0x203040;
+        CurrentHost()->Present(screen);
+        Settle(10);
+    }
+    Settle(200);
+    std::vector<uint32_t> shown = server_->Picture(0, 0, kDisplayW, kDisplayH);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kDisplayW) * kDisplayH);
+    long differ = 0;
+    for (int y = 0; y < kDisplayH; ++y)
+        for (int x = 0; x < kDisplayW; ++x)
+            differ += shown[static_cast<size_t>(y) * kDisplayW + x] != screen.Row(y / 2)[x / 2];
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST(OnTwoOutputs, TheSaverDrawsOnItsMonitorAndTheOtherIsBlack) {
     constexpr int kWidth = 640, kHeight = 480;
     Weston weston(Weston::Backend::OnXvfb, kWidth, kHeight, 2);
     ASSERT_TRUE(weston.Ok()) << weston.Error();
-    sdltest::Xvfb& x = *weston.X();
+    xvfbtest::Xvfb& x = *weston.X();
     auto within = [](const std::function<bool()>& test) {
         for (int i = 0; i < 400; ++i) {
             if (test()) return true;

@@ -18,7 +18,7 @@ namespace waylandtest {
 
 Weston::Weston(Backend backend, int width, int height, int outputs) {
     if (backend == Backend::OnXvfb) {
-        xvfb_ = std::make_unique<sdltest::Xvfb>(width * outputs, height);
+        xvfb_ = std::make_unique<xvfbtest::Xvfb>(width * outputs, height);
         if (!xvfb_->Ok()) {
             error_ = xvfb_->Error();
             return;

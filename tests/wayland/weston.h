@@ -12,7 +12,7 @@
 #include <string>
 
 #include "headless/subprocess.h"
-#include "sdl/xvfb.h"
+#include "xvfb/xvfb.h"
 
 namespace waylandtest {
 
@@ -32,14 +32,14 @@ public:
     // The socket's path, for WAYLAND_DISPLAY.
     const std::string& Socket() const { return socket_; }
     // The X server under the X11 backend (null for the headless one).
-    sdltest::Xvfb* X() const { return xvfb_.get(); }
+    xvfbtest::Xvfb* X() const { return xvfb_.get(); }
 
 private:
     // Moves the X11 backend's window of each output to its place.
     bool PlaceOutputs(int width, int outputs);
 
     headless_test::TempDir runtime_;
-    std::unique_ptr<sdltest::Xvfb> xvfb_;
+    std::unique_ptr<xvfbtest::Xvfb> xvfb_;
     int pid_ = -1;
     bool ok_ = false;
     std::string socket_;

@@ -82,6 +82,12 @@ constexpr int kBandRows = 64;
 
 }  // namespace
 
+bool PaintX11Image(const XImage& image, int scale, int offsetX, int offsetY, gdi::Surface* screen) {
+    if (image.bits_per_pixel < 15 || !(image.red_mask | image.green_mask | image.blue_mask)) return false;
+    ConvertBand(const_cast<XImage*>(&image), 0, 0, screen->height, std::max(scale, 1), offsetX, offsetY, screen);
+    return true;
+}
+
 bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offsetX, int offsetY, gdi::Surface* screen) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
@@ -102,7 +108,8 @@ bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offse
         if (top >= bottom) continue;
         XImage* image = XGetImage(display, root, x, y + top, w, bottom - top, AllPlanes, ZPixmap);
         XSync(display, False);
-        ok = image && !g_xError && image->bits_per_pixel >= 15;
+        ok = image && !g_xError && image->bits_per_pixel >= 15 &&
+             (image->red_mask | image->green_mask | image->blue_mask);
         if (ok) ConvertBand(image, top, first, last, scale, offsetX, offsetY, screen);
         if (image) XDestroyImage(image);
     }

@@ -4,6 +4,10 @@
 
 #include "gdi/surface.h"
 
+// Xlib's image (XImage), declared here so that including this header
+// brings none of Xlib's macros (None, Status, ...) into a host's code.
+struct _XImage;
+
 namespace platform::desktop {
 
 // Reads the part of the X root window at (x, y) of size width x height
@@ -14,5 +18,12 @@ namespace platform::desktop {
 // platform's screen size. False when there is no X display or the server
 // refuses the read; the screen is then left as it was.
 bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offsetX, int offsetY, gdi::Surface* screen);
+
+
+// Paints an image read from the X server (any TrueColor format of 15 bits
+// a pixel or more) into *screen as CaptureX11Desktop does, each platform
+// pixel the average of its scale x scale block from (offsetX, offsetY).
+// False for an image of fewer bits a pixel.
+bool PaintX11Image(const _XImage& image, int scale, int offsetX, int offsetY, gdi::Surface* screen);
 
 }  // namespace platform::desktop

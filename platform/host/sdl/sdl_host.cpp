@@ -51,6 +51,7 @@ public:
         // With the display server gone, SDL's tear-down would wait forever
         // for its answer: leave it to the process's end.
         if (!window_.DisplayAlive()) return;
+        presenter_.ReleaseCopier();
         covers_.Close();
         window_.Destroy();
         SDL_Quit();

@@ -1,10 +1,73 @@
 // sdl_present.cpp - the SDL host's presents (see sdl_present.h).
 #include "host/sdl/sdl_present.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <cstring>
 
 namespace platform::sdlhost {
+
+struct Presenter::Copier {
+    Display* display;
+    Window window;
+    GC gc;
+};
+
+// Without ReleaseCopier first (the connection was lost) the GC goes with
+// the connection.
+Presenter::~Presenter() { delete copier_; }
+
+void Presenter::ReleaseCopier() {
+    if (copier_) XFreeGC(copier_->display, copier_->gc);
+    delete copier_;
+    copier_ = nullptr;
+    copierTried_ = false;
+}
+
+bool Presenter::CopyMoves(const gdi::Surface& screen, const SdlWindow& window, SDL_Surface* target) {
+    if (!copierTried_) {
+        copierTried_ = true;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (window.Get() && SDL_GetWindowWMInfo(window.Get(), &info) && info.subsystem == SDL_SYSWM_X11) {
+            XGCValues values{};
+            values.graphics_exposures = True;
+            GC gc = XCreateGC(info.info.x11.display, info.info.x11.window, GCGraphicsExposures, &values);
+            if (gc) copier_ = new Copier{info.info.x11.display, info.info.x11.window, gc};
+        }
+    }
+    if (!copier_) return false;
+    // Only a window showing the whole screen holds every pixel a move's
+    // source may need.
+    const View& view = window.CurrentView();
+    const Layout& l = view.layout;
+    const int s = l.scale;
+    if (view.part.left != 0 || view.part.top != 0 || view.part.right != screen.width ||
+        view.part.bottom != screen.height || l.offsetX < 0 || l.offsetY < 0 ||
+        l.offsetX + screen.width * s > target->w || l.offsetY + screen.height * s > target->h)
+        return false;
+    for (const gdi::Surface::Move& m : screen.moves) {
+        const RECT& to = m.to;
+        XCopyArea(copier_->display, copier_->window, copier_->window, copier_->gc, l.offsetX + (to.left - m.dx) * s,
+                  l.offsetY + (to.top - m.dy) * s, static_cast<unsigned>((to.right - to.left) * s),
+                  static_cast<unsigned>((to.bottom - to.top) * s), l.offsetX + to.left * s, l.offsetY + to.top * s);
+    }
+    return true;
+}
+
+bool Presenter::CopiesFellShort() {
+    if (!copier_) return false;
+    // The server has made the copies and said what it could not copy.
+    XSync(copier_->display, False);
+    bool short_ = false;
+    XEvent event;
+    while (XCheckTypedWindowEvent(copier_->display, copier_->window, GraphicsExpose, &event)) short_ = true;
+    while (XCheckTypedWindowEvent(copier_->display, copier_->window, NoExpose, &event)) {
+    }
+    return short_;
+}
 
 void Presenter::Present(gdi::Surface& screen, const SdlWindow& window) {
     if (lastPresent_ && SDL_GetTicks() - *lastPresent_ < refreshMs_) {
@@ -29,12 +92,22 @@ std::optional<int> Presenter::UntilDue() const {
 void Presenter::Send(gdi::Surface& screen, const SdlWindow& window) {
     SDL_Surface* target = window.Get() ? SDL_GetWindowSurface(window.Get()) : nullptr;
     if (target) {
+        // On X11 the screen keeps its scrolls as moves for the server.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        screen.recordMoves = driver && std::strcmp(driver, "x11") == 0;
         std::vector<RECT> rects;
+        bool copied = false;
+        if (!fullRedraw_ && !screen.moves.empty()) {
+            copied = CopyMoves(screen, window, target);
+            if (!copied)
+                for (const gdi::Surface::Move& m : screen.moves) rects.push_back(m.to);
+        }
+        if (copied && CopiesFellShort()) fullRedraw_ = true;
         if (fullRedraw_) {
             SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-            rects.push_back(RECT{0, 0, screen.width, screen.height});
+            rects.assign(1, RECT{0, 0, screen.width, screen.height});
         } else {
-            rects = screen.dirty;
+            rects.insert(rects.end(), screen.dirty.begin(), screen.dirty.end());
         }
         std::vector<SDL_Rect> sent;
         bool locked = !SDL_MUSTLOCK(target) || SDL_LockSurface(target) == 0;

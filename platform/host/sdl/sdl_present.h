@@ -7,6 +7,14 @@
 // the figures). Presents come at most once per display refresh; a change
 // made sooner waits in the surface's dirty list and is sent when the
 // refresh interval is over.
+//
+// On X11 what scrolls is moved inside the X server: the screen records its
+// large moves (gdi::Surface::Move), each becomes an XCopyArea on SDL's own
+// window (at the display scale, in order, before the rectangles are sent),
+// and only what came in is converted and sent. Whatever the server could
+// not copy (GraphicsExpose: part of the window was covered) is sent again
+// at once. Only a window that shows the whole screen is copied in; a window
+// showing part of it, and other video drivers, get every change uploaded.
 #pragma once
 
 #include <SDL.h>
@@ -25,6 +33,9 @@ public:
     explicit Presenter(int refreshHz) : refreshMs_(1000 / std::max(refreshHz, 1)) {}
     // Presents at most once each `ms` instead (0: at every change).
     void SetRefreshMs(Uint32 ms) { refreshMs_ = ms; }
+    ~Presenter();
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
 
     // Sends what changed now, or keeps it for the end of the display's
     // refresh interval when the last present was too recent.
@@ -41,9 +52,23 @@ public:
     std::optional<int> UntilDue() const;
     // The next send draws the whole window (shown, moved, exposed).
     void RedrawAll() { fullRedraw_ = true; }
+    // Frees what the server copies use on SDL's X connection; called while
+    // that connection is still open.
+    void ReleaseCopier();
 
 private:
     void Blit(const gdi::Surface& screen, RECT r, const View& view, SDL_Surface* target, std::vector<SDL_Rect>* sent);
+    // Applies the screen's moves in the X server; false when they could
+    // not all be copied there (the caller then sends their rectangles).
+    bool CopyMoves(const gdi::Surface& screen, const SdlWindow& window, SDL_Surface* target);
+    // After copies: whether the server said some of a copy's source was
+    // not there to copy.
+    bool CopiesFellShort();
+
+    // The X connection and window SDL made, and a GC on it, once known.
+    struct Copier;
+    Copier* copier_ = nullptr;
+    bool copierTried_ = false;
 
     Uint32 refreshMs_;
     bool fullRedraw_ = true;

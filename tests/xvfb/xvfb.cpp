@@ -1,5 +1,5 @@
 // xvfb.cpp - starting and talking to the tests' X server (see xvfb.h).
-#include "sdl/xvfb.h"
+#include "xvfb/xvfb.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace sdltest {
+namespace xvfbtest {
 
-Xvfb::Xvfb(const std::vector<std::pair<int, int>>& screens) {
+Xvfb::Xvfb(const std::vector<std::pair<int, int>>& screens, int depth) {
     int fds[2];
     if (pipe(fds) != 0) {
         error_ = "pipe failed";
@@ -24,7 +24,8 @@ Xvfb::Xvfb(const std::vector<std::pair<int, int>>& screens) {
     std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset"};
     for (size_t i = 0; i < screens.size(); ++i) {
         args.insert(args.end(), {"-screen", std::to_string(i),
-                                 std::to_string(screens[i].first) + "x" + std::to_string(screens[i].second) + "x24"});
+                                 std::to_string(screens[i].first) + "x" + std::to_string(screens[i].second) + "x" +
+                                     std::to_string(depth)});
     }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -94,6 +95,50 @@ uint32_t Xvfb::Pixel(int x, int y, int screen) {
     return pixel;
 }
 
+uint32_t Xvfb::Colour(int x, int y) {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFFu;
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    uint32_t colour = 0;
+    for (unsigned long mask : {image->red_mask, image->green_mask, image->blue_mask}) {
+        int shift = 0, bits = 0;
+        if (mask)
+            while (!((mask >> shift) & 1)) ++shift;
+        while ((mask >> (shift + bits)) & 1) ++bits;
+        uint32_t v = static_cast<uint32_t>((pixel & mask) >> shift);
+        uint32_t eight = bits >= 8 ? v >> (bits - 8) : v << (8 - bits);
+        colour = (colour << 8) | eight;
+    }
+    XDestroyImage(image);
+    return colour;
+}
+
+std::vector<uint32_t> Xvfb::Picture(int x, int y, int w, int h) {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    std::vector<uint32_t> colours;
+    if (!image) return colours;
+    colours.reserve(static_cast<size_t>(w) * h);
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px) colours.push_back(static_cast<uint32_t>(XGetPixel(image, px, py)) & 0xFFFFFFu);
+    XDestroyImage(image);
+    return colours;
+}
+
+Window Xvfb::MakeWindow(int x, int y, int w, int h, unsigned long pixel) {
+    Window root = DefaultRootWindow(display_);
+    Window window =
+        XCreateSimpleWindow(display_, root, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 0, 0, pixel);
+    XSelectInput(display_, window, ExposureMask);
+    XMapWindow(display_, window);
+    // Mapped and painted once its first expose comes.
+    XEvent event;
+    XWindowEvent(display_, window, ExposureMask, &event);
+    XSelectInput(display_, window, NoEventMask);
+    XSync(display_, False);
+    return window;
+}
+
 void Xvfb::Pointer(int* x, int* y) {
     Window root, child;
     int wx, wy;
@@ -101,4 +146,4 @@ void Xvfb::Pointer(int* x, int* y) {
     XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, x, y, &wx, &wy, &mask);
 }
 
-}  // namespace sdltest
+}  // namespace xvfbtest
