@@ -12,19 +12,17 @@ Windows 3.1 era (a kaleidoscope, 3D objects, lines, wild polygons,
 popcorn, a scroller and a spotlight) on a small platform of their own.
 They run as xscreensaver hacks or under kelvo-desktop, their own settings
 program and idle watch.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The xscreensaver descriptions name the folder of the hacks under the
-# package's prefix, so the files are installed as under /usr and staged
-# through DESTDIR.
+# package's prefix, so the files are installed as under /usr, whatever the
+# build's own prefix, and staged through DESTDIR.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The family's own libraries are found there, not in another package.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
-    ${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux${CPACK_PACKAGING_INSTALL_PREFIX}/${KELVO_INSTALL_LIBDIR})
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
 set(CPACK_GENERATOR DEB)
 include(CPack)

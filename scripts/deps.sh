@@ -19,6 +19,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb libxtst6
+  xscreensaver imagemagick dpkg-dev
 )
 fuzz_packages=(clang libclang-rt-dev)
 
