@@ -24,7 +24,7 @@
 
 #include "gdi/surface.h"
 #include "host/host.h"
-#include "sdl/xvfb.h"
+#include "xvfb/xvfb.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ double CpuMs(int pid) {
     return static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-sdltest::Xvfb* Server() {
-    static sdltest::Xvfb* server = [] {
-        auto* s = new sdltest::Xvfb(kWidth, kHeight);
+xvfbtest::Xvfb* Server() {
+    static xvfbtest::Xvfb* server = [] {
+        auto* s = new xvfbtest::Xvfb(kWidth, kHeight);
         if (s->Ok()) setenv("DISPLAY", s->Name().c_str(), 1);
         return s;
     }();

@@ -177,7 +177,13 @@ void RunBlit(BlitJob& job, const Region& target) {
     }
     if (job.dst->trackDirty) {
         RECT b = target.Bounds();
-        if (rects.size() == 1)
+        // A large plain copy of the screen onto itself (a scroll) is one
+        // the host may make inside its display.
+        const int64_t area = int64_t{b.right - b.left} * (b.bottom - b.top);
+        if (rects.size() == 1 && sameSurface && job.code == kSrcCopy && job.dst->recordMoves &&
+            area * 4 >= int64_t{job.dst->width} * job.dst->height)
+            job.dst->MarkMoved(b, -job.sx, -job.sy);
+        else if (rects.size() == 1)
             job.dst->MarkDirty(b);
         else
             for (const RECT& r : rects) job.dst->MarkDirty(r);

@@ -45,7 +45,7 @@ void Surface::Resize(int w, int h, int d) {
         AdviseLargePages(pixels.data(), count * sizeof(uint32_t));
     }
     pixels.assign(count, 0u);
-    dirty.clear();
+    ClearDirty();
 }
 
 namespace {
@@ -88,10 +88,33 @@ void Surface::MarkDirty(const RECT& rect) {
     dirty.push_back(r);
 }
 
+void Surface::MarkMoved(const RECT& to, int dx, int dy) {
+    if (!trackDirty) return;
+    RECT r{std::max(0, to.left), std::max(0, to.top), std::min(width, to.right), std::min(height, to.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom) return;
+    if (!recordMoves || moves.size() >= kMaxMoves) {
+        MarkDirty(r);
+        return;
+    }
+    // What the host has not yet got in the source is wrong where the
+    // move takes it too.
+    const RECT from{r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
+    const std::vector<RECT> before = dirty;
+    for (const RECT& d : before) {
+        RECT carried{std::max(d.left, from.left) + dx, std::max(d.top, from.top) + dy,
+                     std::min(d.right, from.right) + dx, std::min(d.bottom, from.bottom) + dy};
+        carried = {std::max(carried.left, r.left), std::max(carried.top, r.top), std::min(carried.right, r.right),
+                   std::min(carried.bottom, r.bottom)};
+        if (carried.left < carried.right && carried.top < carried.bottom) MarkDirty(carried);
+    }
+    moves.push_back({r, dx, dy});
+}
+
 RECT Surface::DirtyBounds() const {
-    if (dirty.empty()) return RECT{0, 0, 0, 0};
-    RECT all = dirty.front();
+    if (dirty.empty() && moves.empty()) return RECT{0, 0, 0, 0};
+    RECT all = dirty.empty() ? moves.front().to : dirty.front();
     for (const RECT& r : dirty) all = Bounding(all, r);
+    for (const Move& m : moves) all = Bounding(all, m.to);
     return all;
 }
 

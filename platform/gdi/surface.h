@@ -27,6 +27,20 @@ struct Surface {
     bool trackDirty = false;
     std::vector<RECT> dirty;
 
+    // A host that can move pixels inside its display (a server-side copy)
+    // sets recordMoves: a copy of the screen onto itself that covers at
+    // least a quarter of it is then kept as a move instead of a dirty
+    // rectangle. The host applies the moves in order to what it showed,
+    // then sends the dirty rectangles; what was dirty in a move's source
+    // is marked again where the move took it. Without recordMoves every
+    // change is a dirty rectangle, as before.
+    struct Move {
+        RECT to;     // where the pixels landed
+        int dx, dy;  // how far they moved: they came from `to` offset by (-dx, -dy)
+    };
+    bool recordMoves = false;
+    std::vector<Move> moves;
+
     void Resize(int w, int h, int d);
     uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
     const uint32_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
@@ -37,9 +51,17 @@ struct Surface {
     // short without one long slanted line or two distant changes turning
     // into a large area to present.
     void MarkDirty(const RECT& rect);
-    // The bounding box of the dirty list, and clearing it.
+    // Records a move of the pixels now at `to` by (dx, dy) (see Move); a
+    // plain dirty rectangle unless recordMoves, or when the list is full.
+    void MarkMoved(const RECT& to, int dx, int dy);
+    // Whether anything changed since the last present.
+    bool Changed() const { return !dirty.empty() || !moves.empty(); }
+    // The bounding box of the dirty list and the moves, and clearing both.
     RECT DirtyBounds() const;
-    void ClearDirty() { dirty.clear(); }
+    void ClearDirty() {
+        dirty.clear();
+        moves.clear();
+    }
 };
 
 // The pixels the bounding box of a and b holds that neither of them does:
@@ -50,6 +72,8 @@ int64_t MergeWaste(const RECT& a, const RECT& b);
 constexpr int64_t kDirtyMergeSlack = 2048;
 // The most rectangles a dirty list holds.
 constexpr size_t kMaxDirtyRects = 128;
+// The most moves kept between two presents.
+constexpr size_t kMaxMoves = 16;
 
 // 0x00RRGGBB from a COLORREF and back.
 inline uint32_t PixelFromColour(COLORREF c) {

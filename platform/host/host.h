@@ -161,6 +161,14 @@ public:
     // it, so a named picture wins on every host.
     virtual void PaintDesktop(gdi::Surface& screen) = 0;
 
+    // Whether the program owns the keyboard and the pointer. A host whose
+    // screen is a window another program owns (a screen-saver daemon's)
+    // says false: it pushes no input at all, so a saver never closes on
+    // input nor asks for its password there (the owner does both), and
+    // the runner gives a program started without a command line the run
+    // mode "/s", as such an owner starts it.
+    virtual bool OwnsInput() const { return true; }
+
     // The pointer: a host that owns a real pointer moves or hides it.
     virtual void WarpPointer(int /*x*/, int /*y*/) {}
     virtual void ShowPointer(bool /*visible*/) {}
@@ -186,21 +194,23 @@ struct HostOptions {
     bool window = false;            // --window (SDL: an ordinary window)
     int width = 640, height = 480;  // --screen=WxH
     bool screenGiven = false;
-    int depth = 24;                  // --depth=1|4|8|24
-    std::optional<uint32_t> clock;   // --clock=MS
-    std::string iniDir;              // --ini-dir=DIR
-    std::string desktop;             // --desktop=FILE.png
-    std::string script;              // --script=FILE
-    std::string trace;               // --trace=FILE
-    bool traceMessages = false;      // --trace-messages
-    std::string fail;                // --fail=NAME[@N],...
-    std::optional<uint32_t> runFor;  // --for=MS
-    int scale = 0;                   // --scale=N, 0 = auto
-    int display = 0;                 // --display=N
-    std::string record;              // --record=FILE.gif
-    std::string snapshot;            // --snapshot=FILE.png
-    std::string audioOut;            // --audio-out=FILE.wav
-    std::string commandLine;         // the words after the switches, joined
+    int depth = 24;                         // --depth=1|4|8|24
+    std::optional<uint32_t> clock;          // --clock=MS
+    std::string iniDir;                     // --ini-dir=DIR
+    std::string desktop;                    // --desktop=FILE.png
+    std::string script;                     // --script=FILE
+    std::string trace;                      // --trace=FILE
+    bool traceMessages = false;             // --trace-messages
+    std::string fail;                       // --fail=NAME[@N],...
+    std::optional<uint32_t> runFor;         // --for=MS
+    int scale = 0;                          // --scale=N, 0 = auto
+    int display = 0;                        // --display=N
+    bool root = false;                      // --root, -root: the X root window
+    std::optional<unsigned long> windowId;  // --window-id=ID, -window-id ID: an X window
+    std::string record;                     // --record=FILE.gif
+    std::string snapshot;                   // --snapshot=FILE.png
+    std::string audioOut;                   // --audio-out=FILE.wav
+    std::string commandLine;                // the words after the switches, joined
 };
 
 // Makes a host for these switches, or null with *error saying why not.

@@ -7,12 +7,19 @@
 #if KELVO_HOST_SDL
 #include "host/sdl/sdl_host.h"
 #endif
+#if KELVO_HOST_X11
+#include "host/x11/x11_host.h"
+#endif
 
 namespace platform {
 namespace {
 
 const HostRow kHosts[] = {
     {"headless", [](const HostOptions& o) { return o.headless; }, &headless::MakeHeadlessHost, false},
+#if KELVO_HOST_X11
+    // A window given to draw into (--root, --window-id, XSCREENSAVER_WINDOW).
+    {"x11", &x11host::WantsX11Host, &x11host::MakeX11Host, true},
+#endif
 #if KELVO_HOST_SDL
     {"sdl", [](const HostOptions& o) { return !o.headless; }, &sdlhost::MakeSdlHost, true},
 #endif

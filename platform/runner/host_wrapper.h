@@ -27,6 +27,7 @@ public:
     bool Wait(std::optional<uint32_t> deadline) override { return inner_->Wait(deadline); }
     void Present(gdi::Surface& screen) override { inner_->Present(screen); }
     void PaintDesktop(gdi::Surface& screen) override { inner_->PaintDesktop(screen); }
+    bool OwnsInput() const override { return inner_->OwnsInput(); }
     void WarpPointer(int x, int y) override { inner_->WarpPointer(x, y); }
     void ShowPointer(bool visible) override { inner_->ShowPointer(visible); }
     void Beep(UINT type) override { inner_->Beep(type); }

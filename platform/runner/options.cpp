@@ -42,6 +42,8 @@ constexpr SwitchInfo kSwitches[] = {
     {"for", "MS", "give up after MS of clock time (headless default 60000)"},
     {"scale", "N|auto", "draw each platform pixel as NxN display pixels"},
     {"display", "N", "the monitor to use (default 0)"},
+    {"root", nullptr, "draw into the X root window (also -root)"},
+    {"window-id", "ID", "draw into the X window ID, hex or decimal (also -window-id ID)"},
     {"record", "FILE.gif", "record the screen as an animated GIF"},
     {"snapshot", "FILE.png", "write the screen as a PNG picture when the run ends"},
     {"audio-out", "FILE.wav", "write the sounds played as a WAVE file"},
@@ -52,6 +54,28 @@ const SwitchInfo* FindSwitch(std::string_view name) {
     for (const SwitchInfo& s : kSwitches)
         if (name == s.name) return &s;
     return nullptr;
+}
+
+// An X window id: hex with 0x, or decimal; never 0 (no window).
+std::optional<unsigned long> ParseWindowId(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        int digit = c >= '0' && c <= '9'                 ? c - '0'
+                    : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                         : -1;
+        if (digit < 0) return std::nullopt;
+        value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    }
+    // X resource ids have 29 bits.
+    if (value == 0 || value > 0x1FFFFFFFu) return std::nullopt;
+    return static_cast<unsigned long>(value);
 }
 
 // Applies one switch with its value; false with *error when the value is
@@ -75,7 +99,13 @@ bool Apply(const SwitchInfo& sw, std::string_view value, HostOptions& o, bool& h
         o.traceMessages = true;
     else if (name == "help")
         help = true;
-    else if (name == "screen") {
+    else if (name == "root")
+        o.root = true;
+    else if (name == "window-id") {
+        auto id = ParseWindowId(value);
+        if (!id) return bad("expected an X window id, hex (0x2a00007) or decimal");
+        o.windowId = *id;
+    } else if (name == "screen") {
         size_t x = value.find('x');
         if (x == std::string_view::npos) return bad("expected WIDTHxHEIGHT, such as 640x480");
         auto w = ParseNumber(value.substr(0, x), 8192);
@@ -181,6 +211,27 @@ ParsedSwitches ParseHostSwitches(const std::vector<std::string>& words) {
             loneDashes = true;
             break;
         }
+        // The two words the screen-saver daemon of X starts its hacks with,
+        // in its own single-dash spelling.
+        if (word == "-root") {
+            o.root = true;
+            continue;
+        }
+        if (word == "-window-id") {
+            if (i + 1 >= words.size()) {
+                result.status = ParsedSwitches::Status::Error;
+                result.error = "-window-id needs a value: -window-id ID";
+                return result;
+            }
+            auto id = ParseWindowId(words[++i]);
+            if (!id) {
+                result.status = ParsedSwitches::Status::Error;
+                result.error = "-window-id " + words[i] + ": expected an X window id, hex (0x2a00007) or decimal";
+                return result;
+            }
+            o.windowId = *id;
+            continue;
+        }
         if (word.size() < 3 || word.substr(0, 2) != "--") break;
         std::string_view body = word.substr(2);
         size_t eq = body.find('=');
@@ -221,6 +272,11 @@ ParsedSwitches ParseHostSwitches(const std::vector<std::string>& words) {
     if (o.headless && o.window) {
         result.status = ParsedSwitches::Status::Error;
         result.error = "--window shows a display and cannot be combined with --headless";
+    } else if ((o.root || o.windowId) && (o.headless || o.window)) {
+        result.status = ParsedSwitches::Status::Error;
+        result.error = std::string(o.root ? "--root" : "--window-id") +
+                       " draws into a given X window and cannot be combined with " +
+                       (o.headless ? "--headless" : "--window");
     } else if (o.traceMessages && o.trace.empty()) {
         result.status = ParsedSwitches::Status::Error;
         result.error = "--trace-messages needs --trace=FILE";
@@ -244,6 +300,11 @@ std::string ProgramHelp(const std::string& program, const std::string& descripti
         out += "  none, or any other its settings dialog without an owner; exit status 1\n";
         out += "A run-mode start while the same saver runs for this user on this display ends\n";
         out += "at once with status 0, saying so on the standard error.\n\n";
+        out += "In an X window it is given (--root, --window-id, or XSCREENSAVER_WINDOW in the\n";
+        out += "environment, which wins), as the X screen-saver daemon runs its hacks, the mode\n";
+        out += "is /s when none is given, and the daemon owns the keyboard, the pointer and the\n";
+        out += "password: the saver does not close on input and asks for no password; it ends\n";
+        out += "on SIGTERM or when the window goes away, with status 0.\n\n";
     } else {
         out +=
             program + " - " + (description.empty() ? std::string("a program on the platform") : description) + "\n\n";

@@ -35,7 +35,7 @@ bool RecordingHost::CloseRecorders(std::string* error) {
 }
 
 void RecordingHost::Present(gdi::Surface& screen) {
-    if (screen_ && !screen.dirty.empty()) {
+    if (screen_ && screen.Changed()) {
         RECT changed = screen.DirtyBounds();
         if (changed.right > changed.left && changed.bottom > changed.top)
             screen_->Frame(screen, changed, Inner().Now());

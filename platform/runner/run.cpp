@@ -132,6 +132,10 @@ private:
 
         std::unique_ptr<Host> host = OpenHost();
         if (!host) return false;
+        // A window owner that keeps the input starts its savers with no
+        // mode text and means run mode.
+        commandLine_ = o_.commandLine;
+        if (!host->OwnsInput() && commandLine_.empty()) commandLine_ = "/s";
         if (!o_.desktop.empty()) {
             std::string error;
             host = runner::PictureDesktop::Wrap(std::move(host), o_.desktop, &error);
@@ -258,7 +262,7 @@ private:
     int CallProgram(WinMainProc winMain) {
         HINSTANCE instance = kernel::ProgramInstance();
         HINSTANCE previous = another_ ? (instance ? instance : static_cast<HINSTANCE>(1)) : static_cast<HINSTANCE>(0);
-        std::vector<char> commandLine(o_.commandLine.begin(), o_.commandLine.end());
+        std::vector<char> commandLine(commandLine_.begin(), commandLine_.end());
         commandLine.push_back('\0');
         int exitCode;
         {
@@ -305,6 +309,7 @@ private:
 
     const std::string program_;
     const HostOptions o_;
+    std::string commandLine_;  // what the program's entry receives
     std::vector<std::function<void()>> undo_;
     std::optional<ApiCall> platformScope_;
     runner::InstanceLock lock_;

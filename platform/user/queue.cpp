@@ -193,7 +193,7 @@ std::optional<uint32_t> NextDeadline(HWND filter, UINT first, UINT last) {
 void Present() {
     Host* host = CurrentHost();
     gdi::Surface& screen = gdi::Screen();
-    if (host && !screen.dirty.empty()) host->Present(screen);
+    if (host && screen.Changed()) host->Present(screen);
 }
 
 // One look at the queue. Returns true with *out filled when a message is

@@ -18,7 +18,7 @@
 
 #include "desktop_run.h"
 #include "runner/instance_lock.h"
-#include "sdl/xvfb.h"
+#include "xvfb/xvfb.h"
 
 namespace desktop_test {
 namespace {
@@ -41,7 +41,7 @@ void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<d
 
 class IdleWatch : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server_ = new sdltest::Xvfb(640, 480); }
+    static void SetUpTestSuite() { server_ = new xvfbtest::Xvfb(640, 480); }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
@@ -123,14 +123,14 @@ protected:
         });
     }
 
-    static sdltest::Xvfb* server_;
+    static xvfbtest::Xvfb* server_;
     DesktopDir dir_;
     pid_t watch_ = -1;
     FakeKey fakeKey_ = nullptr;
     int timeout_ = 0, interval_ = 0, blanking_ = 0, exposures_ = 0;
 };
 
-sdltest::Xvfb* IdleWatch::server_ = nullptr;
+xvfbtest::Xvfb* IdleWatch::server_ = nullptr;
 
 TEST_F(IdleWatch, NoInputForTheDelayStartsTheSaverAndInputEndsIt) {
     Choose(Torch(), 1);

@@ -14,7 +14,7 @@
 #include "desktop_run.h"
 #include "gdi/surface.h"
 #include "host/desktop/png.h"
-#include "sdl/xvfb.h"
+#include "xvfb/xvfb.h"
 
 namespace desktop_test {
 namespace {
@@ -24,7 +24,7 @@ using headless_test::WriteFile;
 
 class DesktopOnDisplay : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server_ = new sdltest::Xvfb(640, 480); }
+    static void SetUpTestSuite() { server_ = new xvfbtest::Xvfb(640, 480); }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
@@ -55,11 +55,11 @@ protected:
 
     std::string Errors() const { return ReadFile(dir_.Dir() / "desktop.err"); }
 
-    static sdltest::Xvfb* server_;
+    static xvfbtest::Xvfb* server_;
     DesktopDir dir_;
 };
 
-sdltest::Xvfb* DesktopOnDisplay::server_ = nullptr;
+xvfbtest::Xvfb* DesktopOnDisplay::server_ = nullptr;
 
 // The rectangle of the first window of a class in a dump.
 bool RectOf(const std::string& dump, const std::string& windowClass, RECT* rect) {

@@ -261,5 +261,68 @@ TEST_F(GdiTest, BlitFailsOnBadHandlesAndClipsToTheSource) {
     EXPECT_EQ(ScreenPicture(), (Rows{".rr."}));
 }
 
+// What a host that copies inside its display sees: applying the recorded
+// moves in order to what it showed, then the dirty rectangles, gives the
+// screen, for any mix of scrolls and drawing; without recordMoves every
+// scroll is a dirty rectangle, as for every other host.
+TEST_F(GdiTest, LargeScrollsAreMovesForAHostThatCopiesThemItself) {
+    HDC screen = MakeScreen(64, 48);
+    auto& s = Screen();
+    std::vector<uint32_t> shown = s.pixels;
+    auto present = [&] {
+        for (const platform::gdi::Surface::Move& m : s.moves) {
+            const std::vector<uint32_t> before = shown;
+            for (int y = m.to.top; y < m.to.bottom; ++y)
+                for (int x = m.to.left; x < m.to.right; ++x)
+                    shown[static_cast<size_t>(y) * 64 + x] = before[static_cast<size_t>(y - m.dy) * 64 + x - m.dx];
+        }
+        for (const RECT& r : s.dirty)
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) shown[static_cast<size_t>(y) * 64 + x] = s.Row(y)[x];
+        s.ClearDirty();
+    };
+    std::mt19937 random(7);
+    for (bool record : {false, true}) {
+        s.recordMoves = record;
+        for (int round = 0; round < 200; ++round) {
+            // A few things drawn, a scroll (large or small), more drawn;
+            // presented now and then, so that several moves wait at once.
+            for (int k = 0; k < 3; ++k) {
+                int x = static_cast<int>(random() % 60), y = static_cast<int>(random() % 44);
+                platform::gdi::FillScreenRect(RECT{x, y, x + 4, y + 4}, RGB(random() % 256, random() % 256, 0));
+            }
+            int dx = static_cast<int>(random() % 9) - 4, dy = static_cast<int>(random() % 17) - 8;
+            RECT area = random() % 4 ? RECT{0, 0, 64, 48} : RECT{0, 0, 20, 20};
+            platform::gdi::ScrollDCPixels(screen, dx, dy, &area, &area, 0, nullptr);
+            if (!record) {
+                EXPECT_TRUE(s.moves.empty());
+            }
+            if (random() % 3 == 0) present();
+        }
+        present();
+        ASSERT_EQ(shown, s.pixels) << (record ? "with moves" : "without");
+    }
+    // One scroll of the whole screen is one move, and only what was dirty
+    // is marked again where it went (the strip that came in is the
+    // program's to paint).
+    s.ClearDirty();
+    platform::gdi::FillScreenRect(RECT{10, 10, 20, 20}, kRed);
+    RECT all{0, 0, 64, 48};
+    platform::gdi::ScrollDCPixels(screen, 0, -8, &all, &all, 0, nullptr);
+    ASSERT_EQ(s.moves.size(), 1u);
+    EXPECT_EQ(s.moves[0].to.bottom, 40);
+    EXPECT_EQ(s.moves[0].dy, -8);
+    RECT d = s.DirtyBounds();
+    EXPECT_EQ(d.top, 0);
+    EXPECT_EQ(d.bottom, 40);
+    int64_t dirt = 0;
+    for (const RECT& r : s.dirty) dirt += int64_t{r.right - r.left} * (r.bottom - r.top);
+    EXPECT_LE(dirt, 2 * 10 * 10 + 2048);
+    // A full list of moves takes the next as a dirty rectangle.
+    for (size_t k = 1; k < platform::gdi::kMaxMoves + 3; ++k)
+        platform::gdi::ScrollDCPixels(screen, 0, -1, &all, &all, 0, nullptr);
+    EXPECT_EQ(s.moves.size(), platform::gdi::kMaxMoves);
+}
+
 }  // namespace
 }  // namespace gditest

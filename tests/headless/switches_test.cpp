@@ -106,14 +106,79 @@ TEST(Switches, BadSwitchesAreRefusedWithAMessageNamingThem) {
     }
 }
 
+TEST(Switches, TheWindowToDrawIntoIsTakenInEitherSpelling) {
+    struct Case {
+        std::vector<std::string> words;
+        bool root;
+        unsigned long windowId;  // 0: none
+        std::string commandLine;
+    };
+    const Case cases[] = {
+        {{"-root"}, true, 0, ""},
+        {{"--root", "/s"}, true, 0, "/s"},
+        {{"-window-id", "0x2a00007"}, false, 0x2a00007, ""},
+        {{"-window-id", "0X2A00007", "/s"}, false, 0x2a00007, "/s"},
+        {{"--window-id=42", "-s"}, false, 42, "-s"},
+        {{"--for=9", "-window-id", "7", "--trace=t"}, false, 7, ""},
+        // A mode word ends the switches: later ones are the program's.
+        {{"/s", "-root"}, false, 0, "/s -root"},
+    };
+    for (const Case& c : cases) {
+        ParsedSwitches p = Parse(c.words);
+        ASSERT_EQ(p.status, ParsedSwitches::Status::Run) << p.error;
+        EXPECT_EQ(p.options.root, c.root) << c.words[0];
+        EXPECT_EQ(p.options.windowId.value_or(0), c.windowId) << c.words[0];
+        EXPECT_EQ(p.options.commandLine, c.commandLine);
+    }
+    struct Bad {
+        std::vector<std::string> words;
+        const char* inMessage;
+    };
+    const Bad bad[] = {
+        {{"-window-id"}, "-window-id needs a value"},
+        {{"-window-id", "zz"}, "expected an X window id"},
+        {{"--window-id=0"}, "expected an X window id"},
+        {{"--window-id=0x"}, "expected an X window id"},
+        {{"--window-id=0x1g"}, "expected an X window id"},
+        {{"--window-id=-5"}, "expected an X window id"},
+        {{"--window-id=0x123456789"}, "expected an X window id"},
+        {{"--window-id"}, "--window-id needs a value"},
+        {{"--root=1"}, "takes no value"},
+        {{"-root", "--headless"}, "cannot be combined with --headless"},
+        {{"--window-id=5", "--window"}, "cannot be combined with --window"},
+    };
+    for (const Bad& b : bad) {
+        ParsedSwitches p = Parse(b.words);
+        EXPECT_EQ(p.status, ParsedSwitches::Status::Error) << b.words[0];
+        EXPECT_NE(p.error.find(b.inMessage), std::string::npos) << p.error;
+    }
+}
+
 TEST(Switches, HelpSaysWhatTheProgramIsThenListsEverySwitch) {
     ParsedSwitches p = Parse({"--headless", "--help"});
     EXPECT_EQ(p.status, ParsedSwitches::Status::Help);
     std::string help = ProgramHelp("prog", "SCRNSAVE :Kelvo's Probe");
-    for (const char* name : {"--headless", "--window", "--screen=WxH", "--depth=1|4|8|24", "--clock=MS",
-                             "--ini-dir=DIR", "--desktop=FILE.png", "--script=FILE", "--trace=FILE", "--trace-messages",
-                             "--fail=NAME[@N],...", "--for=MS", "--scale=N|auto", "--display=N", "--record=FILE.gif",
-                             "--snapshot=FILE.png", "--audio-out=FILE.wav", "--help"})
+    for (const char* name : {"--headless",
+                             "--window",
+                             "--screen=WxH",
+                             "--depth=1|4|8|24",
+                             "--clock=MS",
+                             "--ini-dir=DIR",
+                             "--desktop=FILE.png",
+                             "--script=FILE",
+                             "--trace=FILE",
+                             "--trace-messages",
+                             "--fail=NAME[@N],...",
+                             "--for=MS",
+                             "--scale=N|auto",
+                             "--display=N",
+                             "--record=FILE.gif",
+                             "--snapshot=FILE.png",
+                             "--audio-out=FILE.wav",
+                             "--root",
+                             "--window-id=ID",
+                             "-window-id ID",
+                             "--help"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
     // A saver: its name, then its modes with their exit statuses, then the
     // switches.
@@ -126,6 +191,9 @@ TEST(Switches, HelpSaysWhatTheProgramIsThenListsEverySwitch) {
     EXPECT_LT(none, switches);
     EXPECT_NE(help.find("exit status 0", modes), std::string::npos);
     EXPECT_NE(help.find("exit status 1", owned), std::string::npos);
+    // In a window the daemon gives, the daemon owns the input.
+    EXPECT_NE(help.find("XSCREENSAVER_WINDOW"), std::string::npos) << help;
+    EXPECT_NE(help.find("does not close on input and asks for no password"), std::string::npos) << help;
     // Another program: what it is, and that its command line is its own.
     help = ProgramHelp("tool", "");
     EXPECT_EQ(help.rfind("tool - a program on the platform", 0), 0u) << help;

@@ -7,7 +7,7 @@
 #include "gdi/surface.h"
 #include "headless/subprocess.h"
 #include "host/desktop/png.h"
-#include "sdl/xvfb.h"
+#include "xvfb/xvfb.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr uint32_t kRoot = 0x336699, kPicture = 0xC02080;
 
 class DisplaySwitches : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server_ = new sdltest::Xvfb(1280, 960); }
+    static void SetUpTestSuite() { server_ = new xvfbtest::Xvfb(1280, 960); }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
@@ -41,10 +41,10 @@ protected:
     }
 
     TempDir dir_;
-    static sdltest::Xvfb* server_;
+    static xvfbtest::Xvfb* server_;
 };
 
-sdltest::Xvfb* DisplaySwitches::server_ = nullptr;
+xvfbtest::Xvfb* DisplaySwitches::server_ = nullptr;
 
 TEST_F(DisplaySwitches, ADesktopPictureWinsOverTheCapture) {
     server_->PaintRoot(kRoot, 0, 0, 1, 1, kRoot);

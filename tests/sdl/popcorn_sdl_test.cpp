@@ -14,7 +14,7 @@
 
 #include "headless/subprocess.h"
 #include "host/desktop/png.h"
-#include "sdl/xvfb.h"
+#include "xvfb/xvfb.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ struct DeviceCase {
 
 class PopcornOnXvfb : public ::testing::TestWithParam<DeviceCase> {
 protected:
-    static void SetUpTestSuite() { server_ = new sdltest::Xvfb(640, 480); }
+    static void SetUpTestSuite() { server_ = new xvfbtest::Xvfb(640, 480); }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
@@ -39,10 +39,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(server_->Ok()) << server_->Error(); }
 
     TempDir dir_;
-    static sdltest::Xvfb* server_;
+    static xvfbtest::Xvfb* server_;
 };
 
-sdltest::Xvfb* PopcornOnXvfb::server_ = nullptr;
+xvfbtest::Xvfb* PopcornOnXvfb::server_ = nullptr;
 
 // The largest distance of a recording's samples from silence: 8-bit
 // unsigned samples of a WAVE file, or the 16-bit signed ones of the disk

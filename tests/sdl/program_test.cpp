@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "headless/subprocess.h"
-#include "sdl/xvfb.h"
+#include "xvfb/xvfb.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlack = 0;
 
 class ProgramOnXvfb : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server_ = new sdltest::Xvfb(1280, 960); }
+    static void SetUpTestSuite() { server_ = new xvfbtest::Xvfb(1280, 960); }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
@@ -103,10 +103,10 @@ protected:
     }
 
     TempDir dir_;
-    static sdltest::Xvfb* server_;
+    static xvfbtest::Xvfb* server_;
 };
 
-sdltest::Xvfb* ProgramOnXvfb::server_ = nullptr;
+xvfbtest::Xvfb* ProgramOnXvfb::server_ = nullptr;
 
 TEST_F(ProgramOnXvfb, ShowsItsPictureAtScaleWarpsThePointerAndEndsOnAKey) {
     std::string script = dir_ / "keys.script";

@@ -22,7 +22,7 @@
 #include "mmsystem/wave.h"
 #include "runner/run_loop.h"
 #include "runner/run_state.h"
-#include "sdl/xvfb.h"
+#include "xvfb/xvfb.h"
 #include "user/user_internal.h"
 
 namespace {
@@ -55,7 +55,7 @@ constexpr uint32_t kRootColour = 0x336699, kRectColour = 0xCC0000;
 class SdlHost : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server_ = new sdltest::Xvfb(kDisplayW, kDisplayH);
+        server_ = new xvfbtest::Xvfb(kDisplayW, kDisplayH);
         if (server_->Ok()) setenv("DISPLAY", server_->Name().c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         // No sound device, whatever this machine has.
@@ -103,10 +103,10 @@ protected:
         s.MarkDirty(r);
     }
 
-    static sdltest::Xvfb* server_;
+    static xvfbtest::Xvfb* server_;
 };
 
-sdltest::Xvfb* SdlHost::server_ = nullptr;
+xvfbtest::Xvfb* SdlHost::server_ = nullptr;
 
 TEST_F(SdlHost, ShowsTheCapturedDesktopAndTheScreenAtItsScale) {
     // The desktop: blue-grey with a red 40x40 square at (100,100), which is

@@ -38,6 +38,44 @@ int Channel(unsigned long pixel, int shift, int bits) {
 
 }  // namespace
 
+bool PaintX11Image(const XImage& image, int scale, int offsetX, int offsetY, gdi::Surface* screen) {
+    if (image.bits_per_pixel < 15 || !(image.red_mask | image.green_mask | image.blue_mask)) return false;
+    int rs, rb, gs, gb, bs, bb;
+    MaskShape(image.red_mask, &rs, &rb);
+    MaskShape(image.green_mask, &gs, &gb);
+    MaskShape(image.blue_mask, &bs, &bb);
+    bool direct = image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0xFF00 &&
+                  image.blue_mask == 0xFF && image.byte_order == LSBFirst;
+    for (int sy = 0; sy < screen->height; ++sy) {
+        uint32_t* row = screen->Row(sy);
+        for (int sx = 0; sx < screen->width; ++sx) {
+            // The block of display pixels behind this platform pixel.
+            int x0 = offsetX + sx * scale, y0 = offsetY + sy * scale;
+            long r = 0, g = 0, b = 0, n = 0;
+            for (int dy = 0; dy < scale; ++dy) {
+                int py = y0 + dy;
+                if (py >= image.height) break;
+                for (int dx = 0; dx < scale; ++dx) {
+                    int px = x0 + dx;
+                    if (px >= image.width) break;
+                    unsigned long p;
+                    if (direct) {
+                        p = reinterpret_cast<const uint32_t*>(image.data +
+                                                              static_cast<long>(py) * image.bytes_per_line)[px];
+                    } else {
+                        p = XGetPixel(const_cast<XImage*>(&image), px, py);
+                    }
+                    r += Channel(p, rs, rb), g += Channel(p, gs, gb), b += Channel(p, bs, bb), ++n;
+                }
+            }
+            if (n == 0) continue;
+            COLORREF colour = RGB(r / n, g / n, b / n);
+            row[sx] = gdi::MapColour(screen->depth, colour);
+        }
+    }
+    return true;
+}
+
 bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offsetX, int offsetY, gdi::Surface* screen) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
@@ -54,42 +92,7 @@ bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offse
     }
     XSync(display, False);
     XSetErrorHandler(previous);
-    bool ok = image && !g_xError && image->bits_per_pixel >= 15;
-    if (ok) {
-        int rs, rb, gs, gb, bs, bb;
-        MaskShape(image->red_mask, &rs, &rb);
-        MaskShape(image->green_mask, &gs, &gb);
-        MaskShape(image->blue_mask, &bs, &bb);
-        bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
-                      image->blue_mask == 0xFF && image->byte_order == LSBFirst;
-        for (int sy = 0; sy < screen->height; ++sy) {
-            uint32_t* row = screen->Row(sy);
-            for (int sx = 0; sx < screen->width; ++sx) {
-                // The block of display pixels behind this platform pixel.
-                int x0 = offsetX + sx * scale, y0 = offsetY + sy * scale;
-                long r = 0, g = 0, b = 0, n = 0;
-                for (int dy = 0; dy < scale; ++dy) {
-                    int py = y0 + dy;
-                    if (py >= image->height) break;
-                    for (int dx = 0; dx < scale; ++dx) {
-                        int px = x0 + dx;
-                        if (px >= image->width) break;
-                        unsigned long p;
-                        if (direct) {
-                            p = reinterpret_cast<const uint32_t*>(image->data +
-                                                                  static_cast<long>(py) * image->bytes_per_line)[px];
-                        } else {
-                            p = XGetPixel(image, px, py);
-                        }
-                        r += Channel(p, rs, rb), g += Channel(p, gs, gb), b += Channel(p, bs, bb), ++n;
-                    }
-                }
-                if (n == 0) continue;
-                COLORREF colour = RGB(r / n, g / n, b / n);
-                row[sx] = gdi::MapColour(screen->depth, colour);
-            }
-        }
-    }
+    bool ok = image && !g_xError && PaintX11Image(*image, scale, offsetX, offsetY, screen);
     if (image) XDestroyImage(image);
     XCloseDisplay(display);
     return ok;

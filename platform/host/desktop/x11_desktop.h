@@ -2,6 +2,8 @@
 // any host on X11. Built only where Xlib is there (KELVO_HAVE_X11).
 #pragma once
 
+#include <X11/Xlib.h>
+
 #include "gdi/surface.h"
 
 namespace platform::desktop {
@@ -14,5 +16,15 @@ namespace platform::desktop {
 // platform's screen size. False when there is no X display or the server
 // refuses the read; the screen is then left as it was.
 bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offsetX, int offsetY, gdi::Surface* screen);
+
+}  // namespace platform::desktop
+
+namespace platform::desktop {
+
+// Paints an image read from the X server (any TrueColor format of 15 bits
+// a pixel or more) into *screen as CaptureX11Desktop does, each platform
+// pixel the average of its scale x scale block from (offsetX, offsetY).
+// False for an image of fewer bits a pixel.
+bool PaintX11Image(const XImage& image, int scale, int offsetX, int offsetY, gdi::Surface* screen);
 
 }  // namespace platform::desktop

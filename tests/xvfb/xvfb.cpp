@@ -1,5 +1,5 @@
 // xvfb.cpp - starting and talking to the tests' X server (see xvfb.h).
-#include "sdl/xvfb.h"
+#include "xvfb/xvfb.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-namespace sdltest {
+namespace xvfbtest {
 
-Xvfb::Xvfb(int width, int height) {
+Xvfb::Xvfb(int width, int height, int depth) {
     int fds[2];
     if (pipe(fds) != 0) {
         error_ = "pipe failed";
         return;
     }
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     std::string fd = std::to_string(fds[1]);
     std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv;
@@ -92,6 +92,38 @@ uint32_t Xvfb::Pixel(int x, int y) {
     return pixel;
 }
 
+uint32_t Xvfb::Colour(int x, int y) {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFFu;
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    uint32_t colour = 0;
+    for (unsigned long mask : {image->red_mask, image->green_mask, image->blue_mask}) {
+        int shift = 0, bits = 0;
+        if (mask)
+            while (!((mask >> shift) & 1)) ++shift;
+        while ((mask >> (shift + bits)) & 1) ++bits;
+        uint32_t v = static_cast<uint32_t>((pixel & mask) >> shift);
+        uint32_t eight = bits >= 8 ? v >> (bits - 8) : v << (8 - bits);
+        colour = (colour << 8) | eight;
+    }
+    XDestroyImage(image);
+    return colour;
+}
+
+Window Xvfb::MakeWindow(int x, int y, int w, int h, unsigned long pixel) {
+    Window root = DefaultRootWindow(display_);
+    Window window =
+        XCreateSimpleWindow(display_, root, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 0, 0, pixel);
+    XSelectInput(display_, window, ExposureMask);
+    XMapWindow(display_, window);
+    // Mapped and painted once its first expose comes.
+    XEvent event;
+    XWindowEvent(display_, window, ExposureMask, &event);
+    XSelectInput(display_, window, NoEventMask);
+    XSync(display_, False);
+    return window;
+}
+
 void Xvfb::Pointer(int* x, int* y) {
     Window root, child;
     int wx, wy;
@@ -99,4 +131,4 @@ void Xvfb::Pointer(int* x, int* y) {
     XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, x, y, &wx, &wy, &mask);
 }
 
-}  // namespace sdltest
+}  // namespace xvfbtest

@@ -1,9 +1,10 @@
-// xvfb.h - a private X server for the tests of the SDL host.
+// xvfb.h - a private X server for the tests of the display hosts (SDL,
+// X11).
 //
 // Starts Xvfb on a display number it picks itself (-displayfd), so tests
 // never collide with a running desktop or with each other, and offers the
-// few X calls the tests make: painting the root window, reading the screen
-// and the pointer.
+// few X calls the tests make: painting the root window, making a window of
+// their own, reading the screen and the pointer.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -11,13 +12,13 @@
 #include <cstdint>
 #include <string>
 
-namespace sdltest {
+namespace xvfbtest {
 
 class Xvfb {
 public:
-    // Starts a server with one screen of width x height x 24. On failure
-    // Ok() is false and Error() says why.
-    Xvfb(int width, int height);
+    // Starts a server with one screen of width x height x depth. On
+    // failure Ok() is false and Error() says why.
+    Xvfb(int width, int height, int depth = 24);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
@@ -32,8 +33,14 @@ public:
 
     // Paints the root window one colour, with a rectangle of another.
     void PaintRoot(uint32_t background, int x, int y, int w, int h, uint32_t colour);
-    // The colour (0x00RRGGBB) of a screen pixel.
+    // The pixel value of a screen pixel (at 24 bits its colour, 0x00RRGGBB).
     uint32_t Pixel(int x, int y);
+    // The colour (0x00RRGGBB) of a screen pixel at any TrueColor depth:
+    // each channel's bits as the top bits of its 8.
+    uint32_t Colour(int x, int y);
+    // Makes and maps a top-level window of one colour (a pixel value); the
+    // server has drawn it when this returns.
+    Window MakeWindow(int x, int y, int w, int h, unsigned long pixel);
     // Where the pointer is.
     void Pointer(int* x, int* y);
 
@@ -44,4 +51,4 @@ private:
     std::string error_;
 };
 
-}  // namespace sdltest
+}  // namespace xvfbtest

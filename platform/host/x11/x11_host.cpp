@@ -1,0 +1,403 @@
+// x11_host.cpp - the X11 host (see x11_host.h and README.md): the window
+// it is given, its events, the clock and the sleep, and the presents.
+#include "host/x11/x11_host.h"
+
+// Before Xlib, whose macros (None, Bool) would rename what it declares.
+#include "kernel/api.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <time.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "gdi/surface.h"
+#include "host/desktop/desktop.h"
+#include "host/desktop/x11_desktop.h"
+#include "host/x11/x11_image.h"
+
+namespace platform::x11host {
+namespace {
+
+// The longest single sleep: a signal that lands just before the sleep
+// starts is seen within this.
+constexpr int kLongestSleepMs = 500;
+// Presents come at most this often (a 60 Hz display).
+constexpr uint32_t kRefreshMs = 16;
+
+// Xlib's error handlers are the process's: one host at a time.
+Window g_window = 0;
+bool g_windowGone = false;
+bool g_connectionLost = false;
+
+int NoteError(Display*, XErrorEvent* event) {
+    // The window destroyed under a request: the run ends. Other errors
+    // (a refused capture) are the caller's to notice.
+    if (event->resourceid == g_window && (event->error_code == BadWindow || event->error_code == BadDrawable))
+        g_windowGone = true;
+    return 0;
+}
+
+// Without this Xlib ends the process when the connection breaks.
+void NoteConnectionLost(Display*, void*) { g_connectionLost = true; }
+
+uint32_t MonotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint32_t>(static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1000000);
+}
+
+// XSCREENSAVER_WINDOW, as the daemon sets it: hex with 0x, or decimal.
+std::optional<unsigned long> DaemonWindow(std::string* bad) {
+    const char* text = std::getenv("XSCREENSAVER_WINDOW");
+    if (!text || !*text) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long id = std::strtoul(text, &end, 0);
+    if (errno != 0 || *end != '\0' || id == 0 || id > 0x1FFFFFFFul) {
+        *bad = text;
+        return std::nullopt;
+    }
+    return id;
+}
+
+std::string Hex(unsigned long id) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%lx", id);
+    return text;
+}
+
+class X11Host : public Host {
+public:
+    X11Host(const HostOptions& options, Display* display, Window window, bool daemonWindow,
+            const XWindowAttributes& attributes, XErrorHandler previousHandler)
+        : display_(display),
+          window_(window),
+          root_(attributes.root),
+          daemonWindow_(daemonWindow),
+          width_(attributes.width),
+          height_(attributes.height),
+          windowWidth_(attributes.width),
+          windowHeight_(attributes.height),
+          depth_(options.depth),
+          windowDepth_(attributes.depth),
+          visual_(attributes.visual),
+          previousHandler_(previousHandler) {
+        clockOffset_ = options.clock ? *options.clock - MonotonicMs() : 0;
+        XGCValues values{};
+        values.graphics_exposures = True;
+        gc_ = XCreateGC(display_, window_, GCGraphicsExposures, &values);
+    }
+
+    ~X11Host() override {
+        if (g_connectionLost) {
+            // Nothing more can be said to the server; the process's end
+            // frees the rest.
+            image_.Release(true);
+        } else {
+            image_.Release();
+            if (!g_windowGone) XSelectInput(display_, window_, NoEventMask);
+            XFreeGC(display_, gc_);
+            XCloseDisplay(display_);
+        }
+        XSetErrorHandler(previousHandler_);
+        g_window = 0;
+    }
+
+    bool CreateImage(const XWindowAttributes& attributes, std::string* error) {
+        // The fault switch stands in for a display that cannot share memory
+        // (a remote one): XShmAttach refused.
+        bool shared = !ShouldFail("XShmAttach");
+        return image_.Create(display_, attributes.visual, attributes.depth, width_, height_, shared, error);
+    }
+
+    const char* Name() const override { return "x11"; }
+    int ScreenWidth() const override { return width_; }
+    int ScreenHeight() const override { return height_; }
+    int ScreenDepth() const override { return depth_; }
+    bool OwnsInput() const override { return false; }
+    uint32_t Now() override { return MonotonicMs() + clockOffset_; }
+
+    void PaintDesktop(gdi::Surface& screen) override {
+        screen_ = &screen;
+        // This host copies what scrolls inside the server.
+        screen.recordMoves = true;
+        if (!CaptureDesktop(screen)) desktop::PaintBuiltInDesktop(screen);
+    }
+
+    void Present(gdi::Surface& screen) override {
+        screen_ = &screen;
+        if (Closed()) {
+            screen.ClearDirty();
+            return;
+        }
+        if (lastPresent_ && MonotonicMs() - *lastPresent_ < kRefreshMs) {
+            pending_ = true;
+            return;
+        }
+        Send(screen);
+    }
+
+    Woke Sleep(std::optional<uint32_t> until) override {
+        if (Closed()) return Woke::Closed;
+        int timeout = -1;
+        if (until) timeout = std::max<int32_t>(0, static_cast<int32_t>(*until - Now()));
+        if (pending_) {
+            int due = lastPresent_
+                          ? std::max<int32_t>(0, static_cast<int32_t>(*lastPresent_ + kRefreshMs - MonotonicMs()))
+                          : 0;
+            timeout = timeout < 0 ? due : std::min(timeout, due);
+        }
+        if (timeout < 0 || timeout > kLongestSleepMs) timeout = kLongestSleepMs;
+        XFlush(display_);
+        if (XQLength(display_) == 0) {
+            pollfd p{ConnectionNumber(display_), POLLIN, 0};
+            int ready = poll(&p, 1, timeout);
+            if (ready > 0) {
+                // Readable with nothing to read: the server closed the
+                // connection; Xlib must not be asked to read it.
+                char byte;
+                if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) ||
+                    ((p.revents & POLLIN) && recv(p.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0)) {
+                    g_connectionLost = true;
+                    return Woke::Closed;
+                }
+            }
+        }
+        // The events are read once per wake.
+        for (int n = XPending(display_); n > 0 && !g_connectionLost; n = XQLength(display_)) {
+            for (; n > 0; --n) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                Handle(event);
+            }
+        }
+        if (Closed()) return Woke::Closed;
+        if (pending_ && screen_ && (!lastPresent_ || MonotonicMs() - *lastPresent_ >= kRefreshMs)) Send(*screen_);
+        return Woke::Time;
+    }
+
+    void Finish(int /*exitCode*/) override {
+        if (Closed() || !screen_) return;
+        if (pending_) Send(*screen_);
+        XSync(display_, False);
+    }
+
+private:
+    bool Closed() const { return closed_ || g_windowGone || g_connectionLost; }
+
+    // Where the screen's top left is in the window: centred, so a window
+    // grown since the start shows it in the middle (and one shrunk, its
+    // middle).
+    int OffsetX() const { return (windowWidth_ - width_) / 2; }
+    int OffsetY() const { return (windowHeight_ - height_) / 2; }
+    bool Fits() const { return OffsetX() >= 0 && OffsetY() >= 0; }
+
+    void Handle(const XEvent& event) {
+        switch (event.type) {
+            case Expose:
+                if (event.xexpose.window == window_) RedrawAll();
+                break;
+            case GraphicsExpose:
+                // Part of a copy's source was not there (covered): what the
+                // server could not copy is sent, with the rest.
+                RedrawAll();
+                break;
+            case ConfigureNotify:
+                if (event.xconfigure.window == window_ &&
+                    (event.xconfigure.width != windowWidth_ || event.xconfigure.height != windowHeight_)) {
+                    windowWidth_ = event.xconfigure.width;
+                    windowHeight_ = event.xconfigure.height;
+                    RedrawAll();
+                }
+                break;
+            case DestroyNotify:
+                if (event.xdestroywindow.window == window_) closed_ = true;
+                break;
+            default: break;
+        }
+    }
+
+    void RedrawAll() {
+        fullRedraw_ = true;
+        pending_ = true;
+    }
+
+    // Moves what moved inside the server, then converts and sends what
+    // changed (all of it, and the margins black, after RedrawAll).
+    void Send(gdi::Surface& screen) {
+        const int ox = OffsetX(), oy = OffsetY();
+        if (fullRedraw_) {
+            XSetForeground(display_, gc_, BlackPixel(display_, DefaultScreen(display_)));
+            if (ox > 0) {
+                XFillRectangle(display_, window_, gc_, 0, 0, static_cast<unsigned>(ox),
+                               static_cast<unsigned>(windowHeight_));
+                XFillRectangle(display_, window_, gc_, ox + width_, 0,
+                               static_cast<unsigned>(windowWidth_ - ox - width_), static_cast<unsigned>(windowHeight_));
+            }
+            if (oy > 0) {
+                XFillRectangle(display_, window_, gc_, 0, 0, static_cast<unsigned>(windowWidth_),
+                               static_cast<unsigned>(oy));
+                XFillRectangle(display_, window_, gc_, 0, oy + height_, static_cast<unsigned>(windowWidth_),
+                               static_cast<unsigned>(windowHeight_ - oy - height_));
+            }
+            RECT all{0, 0, width_, height_};
+            image_.Convert(screen, all);
+            image_.Put(window_, gc_, all, ox, oy);
+            fullRedraw_ = false;
+        } else {
+            for (const gdi::Surface::Move& m : screen.moves) {
+                const RECT& to = m.to;
+                if (!Fits()) {
+                    // Part of the source is outside the window: sent instead.
+                    image_.Convert(screen, to);
+                    image_.Put(window_, gc_, to, ox + to.left, oy + to.top);
+                    continue;
+                }
+                XCopyArea(display_, window_, window_, gc_, ox + to.left - m.dx, oy + to.top - m.dy,
+                          static_cast<unsigned>(to.right - to.left), static_cast<unsigned>(to.bottom - to.top),
+                          ox + to.left, oy + to.top);
+            }
+            for (const RECT& r : screen.dirty) image_.Convert(screen, r);
+            for (const RECT& r : screen.dirty) image_.Put(window_, gc_, r, ox + r.left, oy + r.top);
+        }
+        XFlush(display_);
+        screen.ClearDirty();
+        pending_ = false;
+        lastPresent_ = MonotonicMs();
+    }
+
+    // The picture the daemon took of the screen before it covered it, on
+    // the window or the root; else, for the root or the daemon's window,
+    // the root's own pixels.
+    bool CaptureDesktop(gdi::Surface& screen) {
+        int rx = 0, ry = 0;
+        Window child;
+        XTranslateCoordinates(display_, window_, root_, 0, 0, &rx, &ry, &child);
+        Atom property = XInternAtom(display_, "_SCREENSAVER_SCREENSHOT", False);
+        for (Window w : {window_, root_}) {
+            Pixmap shot = ScreenshotOn(w, property);
+            if (!shot) continue;
+            Window ignored;
+            int x, y;
+            unsigned pw, ph, border, depth;
+            if (!XGetGeometry(display_, shot, &ignored, &x, &y, &pw, &ph, &border, &depth)) continue;
+            // A picture of the whole screen shows the window's part; a
+            // picture of the window's size, all of it.
+            int sx = static_cast<int>(pw) >= rx + width_ ? rx : 0, sy = static_cast<int>(ph) >= ry + height_ ? ry : 0;
+            if (ReadInto(shot, sx, sy, static_cast<int>(pw), static_cast<int>(ph), screen)) return true;
+        }
+        if (window_ != root_ && !daemonWindow_) return false;
+        XWindowAttributes rootAttributes;
+        if (!XGetWindowAttributes(display_, root_, &rootAttributes)) return false;
+        return ReadInto(root_, rx, ry, rootAttributes.width, rootAttributes.height, screen);
+    }
+
+    Pixmap ScreenshotOn(Window w, Atom property) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Pixmap shot = 0;
+        if (XGetWindowProperty(display_, w, property, 0, 1, False, XA_PIXMAP, &type, &format, &count, &after, &data) ==
+                Success &&
+            type == XA_PIXMAP && format == 32 && count == 1 && data)
+            shot = static_cast<Pixmap>(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+        return shot;
+    }
+
+    // Reads the part of `from` (of size fw x fh) at (x, y) the screen's
+    // size into the screen; false when the server refuses.
+    bool ReadInto(Drawable from, int x, int y, int fw, int fh, gdi::Surface& screen) {
+        int w = std::min(width_, fw - x), h = std::min(height_, fh - y);
+        if (x < 0 || y < 0 || w <= 0 || h <= 0) return false;
+        XImage* image =
+            XGetImage(display_, from, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+        XSync(display_, False);
+        if (!image) return false;
+        // A pixmap has no visual: its pixels are in the window's format.
+        if (!image->red_mask && !image->green_mask && !image->blue_mask && image->depth == windowDepth_) {
+            image->red_mask = visual_->red_mask;
+            image->green_mask = visual_->green_mask;
+            image->blue_mask = visual_->blue_mask;
+        }
+        bool ok = desktop::PaintX11Image(*image, 1, 0, 0, &screen);
+        XDestroyImage(image);
+        return ok;
+    }
+
+    Display* display_;
+    Window window_;
+    Window root_;
+    bool daemonWindow_;
+    int width_, height_;              // the screen: the window's size at the start
+    int windowWidth_, windowHeight_;  // the window's size now
+    int depth_;
+    int windowDepth_;
+    Visual* visual_;
+    XErrorHandler previousHandler_;
+    GC gc_ = nullptr;
+    Image image_;
+    uint32_t clockOffset_ = 0;
+    gdi::Surface* screen_ = nullptr;
+    bool closed_ = false;
+    bool fullRedraw_ = true;
+    bool pending_ = false;
+    std::optional<uint32_t> lastPresent_;
+};
+
+}  // namespace
+
+bool WantsX11Host(const HostOptions& options) {
+    if (options.headless || options.window) return false;
+    const char* daemon = std::getenv("XSCREENSAVER_WINDOW");
+    return options.root || options.windowId || (daemon && *daemon);
+}
+
+std::unique_ptr<Host> MakeX11Host(const HostOptions& options, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::unique_ptr<Host> {
+        if (error) *error = what;
+        return nullptr;
+    };
+    std::string bad;
+    std::optional<unsigned long> daemon = DaemonWindow(&bad);
+    if (!bad.empty()) return fail("XSCREENSAVER_WINDOW=" + bad + " is not a window id");
+    const char* name = std::getenv("DISPLAY");
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return fail(std::string("cannot open the X display ") + (name && *name ? name : "(DISPLAY is not set)"));
+    XSetIOErrorExitHandler(display, NoteConnectionLost, nullptr);
+    Window window = daemon ? *daemon : options.windowId ? *options.windowId : DefaultRootWindow(display);
+    g_window = window;
+    g_windowGone = false;
+    g_connectionLost = false;
+    XErrorHandler previous = XSetErrorHandler(NoteError);
+    XWindowAttributes attributes{};
+    Status got = XGetWindowAttributes(display, window, &attributes);
+    XSync(display, False);
+    if (!got || g_windowGone) {
+        XSetErrorHandler(previous);
+        XCloseDisplay(display);
+        g_window = 0;
+        return fail("there is no window " + Hex(window) + " on the X display " + (name ? name : ""));
+    }
+    // What the host follows: a resize, an expose, the window's end.
+    XSelectInput(display, window, StructureNotifyMask | ExposureMask);
+    auto host = std::make_unique<X11Host>(options, display, window, daemon.has_value(), attributes, previous);
+    std::string why;
+    if (!host->CreateImage(attributes, &why)) return fail("window " + Hex(window) + ": " + why);
+    return host;
+}
+
+}  // namespace platform::x11host

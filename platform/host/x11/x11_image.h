@@ -1,0 +1,54 @@
+// x11_image.h - the X11 host's picture of the screen in the server's
+// format, and sending parts of it.
+//
+// One image of the screen's size in the window's pixel format (16 or 32
+// bits a pixel, any TrueColor masks), in a shared-memory segment
+// (XShmPutImage) where the server offers one, else in client memory
+// (XPutImage, which copies it into the request: a remote display). A
+// shared segment is written again only after the server has read what was
+// last sent from it.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "gdi/surface.h"
+
+namespace platform::x11host {
+
+class Image {
+public:
+    Image() = default;
+    ~Image() { Release(); }
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    // Makes the image for `visual` of `depth` bits; `shared`: try a shared
+    // segment first. False with *error when the visual is not TrueColor of
+    // 16 or 32 bits a pixel or no memory could be had.
+    bool Create(Display* display, Visual* visual, int depth, int width, int height, bool shared, std::string* error);
+    // Frees the image; with `serverGone` nothing is said to the server.
+    void Release(bool serverGone = false);
+    bool Shared() const { return shm_; }
+
+    // Converts a rectangle of the screen (clipped to it) into the image.
+    void Convert(const gdi::Surface& screen, const RECT& rect);
+    // Sends a converted rectangle to (x, y) of the drawable.
+    void Put(Drawable target, GC gc, const RECT& rect, int x, int y);
+
+private:
+    Display* display_ = nullptr;
+    XImage* image_ = nullptr;
+    XShmSegmentInfo segment_{};
+    bool shm_ = false;
+    bool sent_ = false;  // a shared put the server may not have read yet
+    bool swap_ = false;  // the server's byte order is not ours
+    // Each 8-bit channel of a 0x00RRGGBB pixel as the window's pixel bits.
+    std::array<uint32_t, 256> red_{}, green_{}, blue_{};
+};
+
+}  // namespace platform::x11host
