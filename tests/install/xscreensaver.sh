@@ -26,16 +26,24 @@ fi
 work=$(mktemp -d)
 chmod 755 "$work"
 made_user=
+daemon_started=
 pids=()
+# Each process started here leads a session of its own (setsid); the
+# daemon is asked to end first, so that it takes its hack with it, then
+# every process of those sessions is ended, the server last.
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do
-    kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
-  done
-  for pid in "${pids[@]}"; do
+  local pid i member
+  [ -n "$daemon_started" ] && { command_ -exit >/dev/null 2>&1 || true; }
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
+    for member in $(ps -o pid= -s "$pid"); do
+      kill -TERM "$member" 2>/dev/null || true
+    done
     wait "$pid" 2>/dev/null || true
   done
-  [ -n "$made_user" ] && userdel "$user" 2>/dev/null
+  if [ -n "$made_user" ] && ! userdel "$user"; then
+    echo "warning: the test's user $user could not be removed" >&2
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -86,9 +94,10 @@ done
 display=:$(tr -d '\n' <"$work/display")
 daemon_env+=("DISPLAY=$display")
 
+command_() { "${as_user[@]}" "${daemon_env[@]}" xscreensaver-command "$@"; }
 setsid "${as_user[@]}" "${daemon_env[@]}" xscreensaver --no-splash --verbose >"$work/daemon.log" 2>&1 &
 pids+=($!)
-command_() { "${as_user[@]}" "${daemon_env[@]}" xscreensaver-command "$@"; }
+daemon_started=1
 for _ in $(seq 100); do
   command_ -time >/dev/null 2>&1 && break
   sleep 0.1
