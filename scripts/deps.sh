@@ -19,7 +19,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb libxtst6
-  xscreensaver imagemagick dpkg-dev
+  xscreensaver imagemagick dpkg-dev libxml2-utils
 )
 fuzz_packages=(clang libclang-rt-dev)
 

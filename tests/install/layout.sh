@@ -9,6 +9,7 @@ set -euo pipefail
 SOURCE=$1 BUILD=$2 PREFIX=$3
 . "$SOURCE/tests/install/common.sh"
 
+command -v xmllint >/dev/null || fail "xmllint is missing (scripts/deps.sh test installs libxml2-utils)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -70,6 +71,7 @@ for s in $(savers); do
   xml="$PREFIX/share/xscreensaver/config/kelvo-$s.xml"
   label=$(awk -F '\t' -v s="$s" '$2 == s { print $1 }' "$work/listed")
   [ -n "$label" ] || fail "lssavers does not list the installed $s: $(cat "$work/listed")"
+  xmllint --noout "$xml" || fail "$xml is not well-formed XML"
   grep -q "<screensaver name=\"kelvo-$s\" _label=\"$label\">" "$xml" || fail "$xml: not the screensaver kelvo-$s, \"$label\""
   grep -q '<command arg="--root"/>' "$xml" || fail "$xml: no --root command"
   grep -qF "$PREFIX/libexec/xscreensaver/kelvo-$s /c" "$xml" || fail "$xml: no settings command under the prefix"
