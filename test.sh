@@ -8,7 +8,9 @@ cd "$(dirname "$0")"
 scripts/deps.sh test
 jobs="$(nproc)"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# KELVO_TEST_DEB_INSTALL=ON (as CI sets it) lets the tests install the
+# Debian package on this machine and remove it again; it needs root.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_TEST_DEB_INSTALL="${KELVO_TEST_DEB_INSTALL:-OFF}" >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 

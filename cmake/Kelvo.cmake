@@ -51,5 +51,8 @@ function(kelvo_add_test_pch)
                             <filesystem> <fstream> <map> <memory> <set> <sstream> <string> <vector>)
 endfunction()
 
+# The installed layout (kelvo_install_program, kelvo_install_saver, ...).
+include(${CMAKE_CURRENT_LIST_DIR}/Install.cmake)
+
 # The resource compiler's build rules (kelvo_add_resources, kelvo_add_saver).
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake OPTIONAL)

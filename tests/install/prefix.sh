@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# prefix.sh BUILD PREFIX - installs the build into an empty PREFIX for the
+# install tests.
+set -euo pipefail
+rm -rf "$2"
+cmake --install "$1" --prefix "$2" >"$2.log" || {
+  cat "$2.log" >&2
+  exit 1
+}
