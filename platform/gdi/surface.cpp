@@ -80,7 +80,11 @@ void Surface::MarkDirty(const RECT& rect) {
     if (!trackDirty) return;
     RECT r{std::max(0, rect.left), std::max(0, rect.top), std::min(width, rect.right), std::min(height, rect.bottom)};
     if (r.left >= r.right || r.top >= r.bottom) return;
-    const RECT changed = r;
+    AddDirty(r);
+    NoteChange(r);
+}
+
+void Surface::AddDirty(RECT r) {
     // A merge grows the rectangle, which may make another merge cheap, so
     // look again after each one. Drawing goes on near where it just was, so
     // the newest rectangles, at the end, are looked at first.
@@ -96,7 +100,6 @@ void Surface::MarkDirty(const RECT& rect) {
         dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(cheapest));
     }
     dirty.push_back(r);
-    NoteChange(changed);
 }
 
 void Surface::NoteChange(const RECT& changed) {
@@ -124,7 +127,9 @@ void Surface::MarkMoved(const RECT& to, int dx, int dy) {
                      std::min(d.right, from.right) + dx, std::min(d.bottom, from.bottom) + dy};
         carried = {std::max(carried.left, r.left), std::max(carried.top, r.top), std::min(carried.right, r.right),
                    std::min(carried.bottom, r.bottom)};
-        if (carried.left < carried.right && carried.top < carried.bottom) MarkDirty(carried);
+        // Not told to the hook yet: a host presenting now would send these
+        // before the move that they must follow.
+        if (carried.left < carried.right && carried.top < carried.bottom) AddDirty(carried);
     }
     moves.push_back({r, dx, dy});
     NoteChange(r);

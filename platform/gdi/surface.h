@@ -64,6 +64,8 @@ struct Surface {
     }
 
 private:
+    // Adds a rectangle inside the surface to the dirty list.
+    void AddDirty(RECT r);
     // Tells the screen's change hook (SetScreenChangeHook) of a change.
     void NoteChange(const RECT& changed);
 };

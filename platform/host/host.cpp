@@ -3,6 +3,7 @@
 #include "host/host.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "gdi/surface.h"
@@ -43,6 +44,15 @@ bool Host::Wait(std::optional<uint32_t> deadline) {
                 break;
         }
     }
+}
+
+std::optional<uint32_t> RefreshOverrideMs() {
+    const char* text = std::getenv("KELVO_REFRESH_MS");
+    if (!text || *text < '0' || *text > '9') return std::nullopt;
+    char* end = nullptr;
+    const unsigned long ms = std::strtoul(text, &end, 10);
+    if (*end) return std::nullopt;
+    return static_cast<uint32_t>(std::min(ms, 1000ul));
 }
 
 HostFactory FindHostFactory(const char* name) {

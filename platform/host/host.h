@@ -257,6 +257,12 @@ std::span<const HostRow> HostTable();
 // The factory of the host of that name, or null when this build has none.
 HostFactory FindHostFactory(const char* name);
 
+// How often a display host presents at most, when the environment fixes it
+// (KELVO_REFRESH_MS=N, 0 to 1000; 0 presents at every change): for tests
+// and measurements that must not depend on the display's rate or on how
+// fast this machine draws. Nothing when it is not set or not a number.
+std::optional<uint32_t> RefreshOverrideMs();
+
 // The host of this run. Null before the runner sets one up.
 Host* CurrentHost();
 // Installs the host; the platform then builds its screen surface from the

@@ -1,12 +1,14 @@
-// sdl_test.cpp - on a private X server, the SDL host presents during a
-// transition that runs inside one call, not only once it returned. The
-// refresh interval is fixed at 0 (KELVO_SDL_REFRESH_MS), so every change
+// sdl_test.cpp - on a private X server, the display hosts (SDL, and X11
+// drawing into the root window) present during a transition that runs
+// inside one call, not only once it returned. The
+// refresh interval is fixed at 0 (KELVO_REFRESH_MS), so every change
 // made while drawing is presented and the count does not depend on how fast
 // this machine draws; the presents are counted by the host's notes in the
 // trace.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "headless/subprocess.h"
 #include "xvfb/xvfb.h"
@@ -48,14 +50,16 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(server_->Ok()) << server_->Error(); }
 
-    Result Run(const std::string& saver, const std::string& refreshMs) {
+    Result Run(const std::string& saver, const std::string& refreshMs, bool x11 = false) {
         std::string suppressions = dir_ / "lsan.supp";
         headless_test::WriteFile(suppressions, "leak:libdbus-1.so\n");
-        return Launch(dir_, FamilyBinDir() + "/" + saver,
-                      {"--ini-dir=" + dir_.Path(), "--for=1500", "--trace=" + dir_ / (saver + ".trace"), "/s"},
+        std::vector<std::string> args = {"--ini-dir=" + dir_.Path(), "--for=1500",
+                                         "--trace=" + dir_ / (saver + ".trace"), "/s"};
+        if (x11) args.insert(args.begin(), "--root");
+        return Launch(dir_, FamilyBinDir() + "/" + saver, args,
                       {{"DISPLAY", server_->Name()},
                        {"SDL_AUDIODRIVER", "none-such"},
-                       {"KELVO_SDL_REFRESH_MS", refreshMs},
+                       {"KELVO_REFRESH_MS", refreshMs},
                        {"LSAN_OPTIONS", "suppressions=" + suppressions}});
     }
 
@@ -74,6 +78,12 @@ TEST_F(OnXvfb, ATransitionIsPresentedWhileItRuns) {
         // each step presented on its own.
         EXPECT_GE(n.inTransition, 200) << saver;
     }
+}
+
+TEST_F(OnXvfb, TheX11HostPresentsATransitionWhileItRunsToo) {
+    Result r = Run("mirrors", "0", true);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_GE(Count(ReadFile(dir_ / "mirrors.trace")).inTransition, 200);
 }
 
 TEST_F(OnXvfb, PresentsWhileDrawingWaitForTheRefresh) {

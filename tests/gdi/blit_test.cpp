@@ -1,6 +1,9 @@
 // blit_test.cpp - BitBlt, StretchBlt, PatBlt and ScrollDC: raster
 // operations, depth conversion, clipping and overlapping moves.
+#include <functional>
+#include <initializer_list>
 #include <random>
+#include <utility>
 
 #include "gdi_fixture.h"
 
@@ -282,8 +285,18 @@ TEST_F(GdiTest, LargeScrollsAreMovesForAHostThatCopiesThemItself) {
         s.ClearDirty();
     };
     std::mt19937 random(7);
-    for (bool record : {false, true}) {
+    // A host presenting while the program draws does so from the screen's
+    // change hook, at any change: at random ones here.
+    static std::function<void()>* hookPresent = nullptr;
+    static std::mt19937 hookRandom(11);
+    std::function<void()> presentFromHook = present;
+    platform::gdi::SetScreenChangeHook([](platform::gdi::Surface&, const RECT&) {
+        if (hookPresent && hookRandom() % 2) (*hookPresent)();
+    });
+    for (auto [record, fromHook] :
+         std::initializer_list<std::pair<bool, bool>>{{false, false}, {true, false}, {true, true}}) {
         s.recordMoves = record;
+        hookPresent = fromHook ? &presentFromHook : nullptr;
         for (int round = 0; round < 200; ++round) {
             // A few things drawn, a scroll (large or small), more drawn;
             // presented now and then, so that several moves wait at once.
@@ -300,8 +313,11 @@ TEST_F(GdiTest, LargeScrollsAreMovesForAHostThatCopiesThemItself) {
             if (random() % 3 == 0) present();
         }
         present();
-        ASSERT_EQ(shown, s.pixels) << (record ? "with moves" : "without");
+        hookPresent = nullptr;
+        ASSERT_EQ(shown, s.pixels) << (record ? "with moves" : "without")
+                                   << (fromHook ? ", presented while drawing" : "");
     }
+    platform::gdi::SetScreenChangeHook(nullptr);
     // One scroll of the whole screen is one move, and only what was dirty
     // is marked again where it went (the strip that came in is the
     // program's to paint).

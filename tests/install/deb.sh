@@ -14,7 +14,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "Not root: the package is not installed here"
   exit 77
 fi
-if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "installed"; then
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep "installed" >/dev/null; then
   echo "$package is installed on this machine already; the test leaves it alone"
   exit 77
 fi
@@ -45,7 +45,7 @@ dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || {
   cat "$work/dpkg.log" >&2
   fail "dpkg -i $(basename "$deb") failed"
 }
-dpkg-query -W -f='${Status}' "$package" | grep -q "install ok installed" || fail "$package is not installed after dpkg -i"
+dpkg-query -W -f='${Status}' "$package" | grep "install ok installed" >/dev/null || fail "$package is not installed after dpkg -i"
 
 # Every library outside the package that its programs and libraries link
 # comes from a package it depends on.

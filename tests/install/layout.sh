@@ -20,7 +20,7 @@ diff -u "$work/expected" "$work/actual" || fail "the installed files differ from
 
 # The manifest cmake --install wrote lists every one of them, so that the
 # README's removal takes everything away.
-sed "s|^$PREFIX/||" "$BUILD/install_manifest.txt" | sort >"$work/manifest"
+sed "s|^$PREFIX/||" "$PREFIX.manifest" | sort >"$work/manifest"
 diff -u "$work/expected" "$work/manifest" || fail "install_manifest.txt does not list the installed files"
 
 # Links are relative and lead to a file of the tree.
@@ -80,7 +80,7 @@ for s in $(savers); do
   grep -q "^\.TH \"KELVO-${s^^}\" \"6\"" "$page" || fail "$page: no .TH header of section 6"
   # roff writes a minus as \- and marks some full stops with \&.
   for switch in --headless --screen=WxH --ini-dir=DIR --record=FILE.gif /s /c control.ini; do
-    sed 's/\\&//g; s/\\//g' "$page" | grep -qF -- "$switch" || fail "$page does not mention $switch"
+    sed 's/\\&//g; s/\\//g' "$page" | grep -F -- "$switch" >/dev/null || fail "$page does not mention $switch"
   done
 done
 [ "$(wc -l <"$work/listed")" -eq "$(savers | wc -l)" ] || fail "lssavers lists more than the savers: $(cat "$work/listed")"

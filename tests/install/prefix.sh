@@ -7,3 +7,6 @@ cmake --install "$1" --prefix "$2" >"$2.log" || {
   cat "$2.log" >&2
   exit 1
 }
+# The manifest of this install, kept beside it: the package test's cpack
+# installs again and writes the build's manifest anew.
+cp "$1/install_manifest.txt" "$2.manifest"

@@ -17,7 +17,7 @@ done
 
 # The daemon starts a hack with --root, to draw in the window it gives;
 # a build whose platform has no host for that cannot run under it.
-if ! "$PREFIX/libexec/xscreensaver/kelvo-$saver" --help 2>&1 | grep -q -- '--root'; then
+if ! "$PREFIX/libexec/xscreensaver/kelvo-$saver" --help 2>&1 | grep -- '--root' >/dev/null; then
   echo "The installed kelvo-$saver has no --root switch (no X11 host in this build): not run"
   exit 77
 fi

@@ -40,9 +40,7 @@ public:
         : options_(options), window_(window, bounds, layout, options.window), presenter_(refreshHz), pump_(window) {
         clockOffset_ = options.clock ? *options.clock - SDL_GetTicks() : 0;
         if (!options.window) covers_.Open(options.display);
-        // Tests and measurements fix the refresh interval (README).
-        if (const char* ms = SDL_getenv("KELVO_SDL_REFRESH_MS"); ms && *ms >= '0' && *ms <= '9')
-            presenter_.SetRefreshMs(static_cast<Uint32>(std::min(SDL_atoi(ms), 1000)));
+        if (std::optional<uint32_t> ms = RefreshOverrideMs()) presenter_.SetRefreshMs(*ms);
         SDL_StartTextInput();
     }
 

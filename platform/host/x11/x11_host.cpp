@@ -20,6 +20,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gdi/surface.h"
 #include "host/desktop/desktop.h"
@@ -146,10 +147,25 @@ public:
             screen.ClearDirty();
             return;
         }
-        if (lastPresent_ && MonotonicMs() - *lastPresent_ < kRefreshMs) {
+        if (lastPresent_ && MonotonicMs() - *lastPresent_ < refreshMs_) {
             pending_ = true;
             return;
         }
+        Send(screen);
+    }
+
+    // Within a long run of drawing (a transition inside one call): what
+    // the screen holds, once a refresh has passed since the last present.
+    // Only while the program has a window up: so a transition in the first
+    // paint of a saver's window is seen from its first step, and what the
+    // program's end uncovers (the desktop, once its windows are gone) is not
+    // shown in the daemon's window after the last frame. No event is read
+    // here.
+    void Drawn(gdi::Surface& screen, const RECT& /*changed*/) override {
+        if (Closed() || (lastPresent_ && MonotonicMs() - *lastPresent_ < refreshMs_)) return;
+        const std::vector<ProgramWindow> windows = ProgramWindows();
+        if (std::none_of(windows.begin(), windows.end(), [](const ProgramWindow& w) { return w.shown; })) return;
+        if (trace::Enabled()) trace::WriteLine("# presented while drawing");
         Send(screen);
     }
 
@@ -159,7 +175,7 @@ public:
         if (until) timeout = std::max<int32_t>(0, static_cast<int32_t>(*until - Now()));
         if (pending_) {
             int due = lastPresent_
-                          ? std::max<int32_t>(0, static_cast<int32_t>(*lastPresent_ + kRefreshMs - MonotonicMs()))
+                          ? std::max<int32_t>(0, static_cast<int32_t>(*lastPresent_ + refreshMs_ - MonotonicMs()))
                           : 0;
             timeout = timeout < 0 ? due : std::min(timeout, due);
         }
@@ -188,7 +204,7 @@ public:
             }
         }
         if (Closed()) return Woke::Closed;
-        if (pending_ && screen_ && (!lastPresent_ || MonotonicMs() - *lastPresent_ >= kRefreshMs)) Send(*screen_);
+        if (pending_ && screen_ && (!lastPresent_ || MonotonicMs() - *lastPresent_ >= refreshMs_)) Send(*screen_);
         return Woke::Time;
     }
 
@@ -361,6 +377,7 @@ private:
     bool fullRedraw_ = true;
     bool pending_ = false;
     std::optional<uint32_t> lastPresent_;
+    uint32_t refreshMs_ = RefreshOverrideMs().value_or(kRefreshMs);
 };
 
 }  // namespace
