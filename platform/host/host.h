@@ -156,7 +156,8 @@ public:
     // The program drew `changed` on the screen and has not come back to its
     // message loop yet (called after each change the screen records, so it
     // must be cheap). A host that shows the screen presents what it holds
-    // when a display refresh has passed since its last present, from within
+    // once the drawing has gone on for a display refresh (DrawingRun) and a
+    // refresh has passed since its last present, from within
     // the drawing: a long run of drawing (a transition's steps inside one
     // call, many calls between two waits) is then seen as it goes, not only
     // its end. It never reads input, sleeps or sends messages here, and
@@ -262,6 +263,24 @@ HostFactory FindHostFactory(const char* name);
 // and measurements that must not depend on the display's rate or on how
 // fast this machine draws. Nothing when it is not set or not a number.
 std::optional<uint32_t> RefreshOverrideMs();
+
+// How long the program has been drawing without coming back to its
+// message loop, for a host's Drawn: a run of drawing begins at its first
+// change and ends at the next Present or Sleep. A host presents from within
+// the drawing only once the run has lasted a refresh, so the short drawing
+// of an ordinary tick is presented once, at its end, as always.
+class DrawingRun {
+public:
+    // Notes a change at `now` (milliseconds); whether the run has lasted `ms`.
+    bool Lasted(uint32_t now, uint32_t ms) {
+        if (!since_) since_ = now;
+        return now - *since_ >= ms;
+    }
+    void End() { since_.reset(); }
+
+private:
+    std::optional<uint32_t> since_;
+};
 
 // The host of this run. Null before the runner sets one up.
 Host* CurrentHost();

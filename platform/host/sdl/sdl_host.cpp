@@ -82,15 +82,19 @@ public:
         window_.Fit();
         FollowWindow();
         presenter_.Present(screen, window_);
+        drawing_.End();
     }
 
-    // Within a long run of drawing: what the screen holds, once a refresh
-    // has passed since the last present, and before the first present only
+    // Within a long run of drawing: what the screen holds, once the drawing
+    // has gone on for a refresh and a refresh has passed since the last
+    // present (a short tick is presented once, at its end), and before the
+    // first present at once, but only
     // once the program has a window up (a transition in the first paint of
     // a saver's window is seen from its first step). No event is read or
     // handled.
     void Drawn(gdi::Surface& screen, const RECT& /*changed*/) override {
-        if (closed_ || !presenter_.DueNow()) return;
+        const bool lasted = drawing_.Lasted(SDL_GetTicks(), presenter_.RefreshMs());
+        if (closed_ || !presenter_.DueNow() || (presenter_.Presented() && !lasted)) return;
         if (!window_.Shown()) {
             const std::vector<ProgramWindow> windows = ProgramWindows();
             if (std::none_of(windows.begin(), windows.end(), [](const ProgramWindow& w) { return w.shown; })) return;
@@ -100,6 +104,7 @@ public:
     }
 
     Woke Sleep(std::optional<uint32_t> until) override {
+        drawing_.End();
         if (closed_) return Woke::Closed;
         // A program whose visible windows draw nothing is shown all the same.
         window_.ShowWhenWindowsUp();
@@ -186,6 +191,7 @@ private:
     HostOptions options_;
     SdlWindow window_;
     Presenter presenter_;
+    DrawingRun drawing_;
     EventReader events_;
     EventPump pump_;
     SdlAudio audio_;

@@ -33,6 +33,8 @@ public:
     explicit Presenter(int refreshHz) : refreshMs_(1000 / std::max(refreshHz, 1)) {}
     // Presents at most once each `ms` instead (0: at every change).
     void SetRefreshMs(Uint32 ms) { refreshMs_ = ms; }
+    Uint32 RefreshMs() const { return refreshMs_; }
+    bool Presented() const { return lastPresent_.has_value(); }
     ~Presenter();
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;

@@ -143,6 +143,7 @@ public:
 
     void Present(gdi::Surface& screen) override {
         screen_ = &screen;
+        drawing_.End();
         if (Closed()) {
             screen.ClearDirty();
             return;
@@ -155,14 +156,17 @@ public:
     }
 
     // Within a long run of drawing (a transition inside one call): what
-    // the screen holds, once a refresh has passed since the last present.
-    // Only while the program has a window up: so a transition in the first
+    // the screen holds, once the drawing has gone on for a refresh and a
+    // refresh has passed since the last present (a short tick is presented
+    // once, at its end). Only while the program has a window up: so a transition in the first
     // paint of a saver's window is seen from its first step, and what the
     // program's end uncovers (the desktop, once its windows are gone) is not
     // shown in the daemon's window after the last frame. No event is read
     // here.
     void Drawn(gdi::Surface& screen, const RECT& /*changed*/) override {
-        if (Closed() || (lastPresent_ && MonotonicMs() - *lastPresent_ < refreshMs_)) return;
+        const uint32_t now = MonotonicMs();
+        const bool lasted = drawing_.Lasted(now, refreshMs_);
+        if (Closed() || (lastPresent_ && (!lasted || now - *lastPresent_ < refreshMs_))) return;
         const std::vector<ProgramWindow> windows = ProgramWindows();
         if (std::none_of(windows.begin(), windows.end(), [](const ProgramWindow& w) { return w.shown; })) return;
         if (trace::Enabled()) trace::WriteLine("# presented while drawing");
@@ -170,6 +174,7 @@ public:
     }
 
     Woke Sleep(std::optional<uint32_t> until) override {
+        drawing_.End();
         if (Closed()) return Woke::Closed;
         int timeout = -1;
         if (until) timeout = std::max<int32_t>(0, static_cast<int32_t>(*until - Now()));
@@ -378,6 +383,7 @@ private:
     bool pending_ = false;
     std::optional<uint32_t> lastPresent_;
     uint32_t refreshMs_ = RefreshOverrideMs().value_or(kRefreshMs);
+    DrawingRun drawing_;
 };
 
 }  // namespace
