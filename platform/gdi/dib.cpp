@@ -1,6 +1,6 @@
 // dib.cpp - bitmaps from device-independent data and icons from .ico data:
 // BitmapFromDib, CreateBitmap, CreateDIBitmap, SetDIBits, GetDIBits,
-// IconFromData, DrawIconAt and DrawIcon.
+// DecodeIconImage, IconFromData, DrawIconAt and DrawIcon.
 //
 // Resource data comes from files a user may have edited or truncated, so
 // every size field is checked against the bytes there are, in 64-bit
@@ -155,12 +155,12 @@ HBITMAP BitmapFromDib(const void* data, size_t size) {
     return bitmap;
 }
 
-HICON IconFromData(const void* data, size_t size) {
-    if (!data || size < 6) return 0;
+bool DecodeIconImage(const void* data, size_t size, IconImage* out) {
+    if (!data || size < 6) return false;
     const auto* p = static_cast<const uint8_t*>(data);
     uint16_t reserved = Read16(p), type = Read16(p + 2), count = Read16(p + 4);
-    if (reserved != 0 || (type != 1 && type != 2) || count == 0) return 0;
-    if (6 + static_cast<uint64_t>(count) * 16 > size) return 0;
+    if (reserved != 0 || (type != 1 && type != 2) || count == 0) return false;
+    if (6 + static_cast<uint64_t>(count) * 16 > size) return false;
     // The entry nearest 32x32.
     int best = -1, bestScore = 0;
     for (int i = 0; i < count; ++i) {
@@ -171,32 +171,37 @@ HICON IconFromData(const void* data, size_t size) {
     }
     const uint8_t* e = p + 6 + best * 16;
     uint32_t bytes = Read32(e + 8), offset = Read32(e + 12);
-    if (offset > size || bytes > size - offset) return 0;
+    if (offset > size || bytes > size - offset) return false;
     const uint8_t* image = p + offset;
     DibView view;
     // The header's height counts the colour image and the mask together.
-    if (!ViewDib(image, bytes, &view, 2)) return 0;
+    if (!ViewDib(image, bytes, &view, 2)) return false;
     const DibLayout& l = view.layout;
     uint64_t colourBytes = l.stride * static_cast<uint64_t>(l.height);
     uint64_t maskStride = ((static_cast<uint64_t>(l.width) + 31) / 32) * 4;
     uint64_t maskStart = static_cast<uint64_t>(view.bits - image) + colourBytes;
-    if (maskStart > bytes || maskStride * static_cast<uint64_t>(l.height) > bytes - maskStart) return 0;
+    if (maskStart > bytes || maskStride * static_cast<uint64_t>(l.height) > bytes - maskStart) return false;
     const uint8_t* mask = image + maskStart;
-    auto icon = std::make_unique<IconObject>();
-    icon->width = l.width;
-    icon->height = l.height;
-    icon->colour.resize(static_cast<size_t>(l.width) * l.height);
-    icon->mask.resize(icon->colour.size());
+    out->width = l.width;
+    out->height = l.height;
+    out->colour.resize(static_cast<size_t>(l.width) * l.height);
+    out->mask.resize(out->colour.size());
     for (int stored = 0; stored < l.height; ++stored) {
         int y = l.topDown ? stored : l.height - 1 - stored;
         const uint8_t* row = view.bits + static_cast<uint64_t>(stored) * l.stride;
         const uint8_t* mrow = mask + static_cast<uint64_t>(stored) * maskStride;
         for (int x = 0; x < l.width; ++x) {
             size_t i = static_cast<size_t>(y) * l.width + x;
-            icon->colour[i] = DibPixel(l, row, view.table, x);
-            icon->mask[i] = (mrow[x >> 3] >> (7 - (x & 7))) & 1u;
+            out->colour[i] = DibPixel(l, row, view.table, x);
+            out->mask[i] = (mrow[x >> 3] >> (7 - (x & 7))) & 1u;
         }
     }
+    return true;
+}
+
+HICON IconFromData(const void* data, size_t size) {
+    auto icon = std::make_unique<IconObject>();
+    if (!DecodeIconImage(data, size, icon.get())) return 0;
     return NewHandle(Kind::Icon, std::move(icon), Counted::No);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gdi/fonts/fonts.h"
+#include "gdi/icon_image.h"
 #include "gdi/region.h"
 #include "gdi/surface.h"
 #include "kernel/api.h"
@@ -108,12 +109,7 @@ struct RegionObject : Object {
     Region region;
 };
 
-struct IconObject : Object {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> colour;  // the XOR image, 0x00RRGGBB
-    std::vector<uint8_t> mask;     // the AND mask: 1 keeps the screen pixel
-};
+struct IconObject : Object, IconImage {};
 
 // Stock object indices beyond the public ones, for the platform's own use.
 constexpr int kStockBitmap = 17;  // the 1x1 monochrome bitmap of new memory DCs
