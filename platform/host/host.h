@@ -309,6 +309,8 @@ struct ProgramWindow {
 // needs to size its own window to them or to hold the input while one is
 // up.
 std::vector<ProgramWindow> ProgramWindows();
+// Whether one of them is shown: the program has a window up.
+bool ProgramWindowShown();
 
 // The least a host does: a virtual clock that jumps to each deadline, no
 // input, no display. Wait returns false once the clock passes `limit`, so a

@@ -21,4 +21,11 @@ std::vector<ProgramWindow> ProgramWindows() {
     return windows;
 }
 
+bool ProgramWindowShown() {
+    for (HWND hwnd : user::TopLevelWindows())
+        if (const user::Window* w = user::WindowOf(hwnd); w && user::IsReallyVisible(*w) && !(w->style & WS_MINIMIZE))
+            return true;
+    return false;
+}
+
 }  // namespace platform

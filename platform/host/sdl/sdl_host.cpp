@@ -95,10 +95,7 @@ public:
     void Drawn(gdi::Surface& screen, const RECT& /*changed*/) override {
         const bool lasted = drawing_.Lasted(SDL_GetTicks(), presenter_.RefreshMs());
         if (closed_ || !presenter_.DueNow() || (presenter_.Presented() && !lasted)) return;
-        if (!window_.Shown()) {
-            const std::vector<ProgramWindow> windows = ProgramWindows();
-            if (std::none_of(windows.begin(), windows.end(), [](const ProgramWindow& w) { return w.shown; })) return;
-        }
+        if (!window_.Shown() && !ProgramWindowShown()) return;
         if (trace::Enabled()) trace::WriteLine("# presented while drawing");
         Present(screen);
     }

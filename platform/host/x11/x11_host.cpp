@@ -167,8 +167,7 @@ public:
         const uint32_t now = MonotonicMs();
         const bool lasted = drawing_.Lasted(now, refreshMs_);
         if (Closed() || (lastPresent_ && (!lasted || now - *lastPresent_ < refreshMs_))) return;
-        const std::vector<ProgramWindow> windows = ProgramWindows();
-        if (std::none_of(windows.begin(), windows.end(), [](const ProgramWindow& w) { return w.shown; })) return;
+        if (!ProgramWindowShown()) return;
         if (trace::Enabled()) trace::WriteLine("# presented while drawing");
         Send(screen);
     }
