@@ -46,6 +46,20 @@ void ConvertBand(XImage* image, int bandTop, int firstRow, int lastRow, int scal
     MaskShape(image->blue_mask, &bs, &bb);
     bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
                   image->blue_mask == 0xFF && image->byte_order == LSBFirst;
+    if (direct && scale == 1 && screen->depth >= 24) {
+        // The display's pixels are the screen's own (0x00RRGGBB): copied
+        // row by row, as many as the image has.
+        const int left = std::max(0, offsetX), width = std::min(screen->width, image->width - left);
+        for (int sy = firstRow; sy < lastRow && width > 0; ++sy) {
+            const int py = offsetY + sy - bandTop;
+            if (py < 0 || py >= image->height) continue;
+            const auto* from =
+                reinterpret_cast<const uint32_t*>(image->data + static_cast<long>(py) * image->bytes_per_line) + left;
+            uint32_t* row = screen->Row(sy);
+            for (int sx = 0; sx < width; ++sx) row[sx] = from[sx] & 0xFFFFFFu;
+        }
+        return;
+    }
     for (int sy = firstRow; sy < lastRow; ++sy) {
         uint32_t* row = screen->Row(sy);
         for (int sx = 0; sx < screen->width; ++sx) {
