@@ -18,7 +18,7 @@
 
 #include "desktop_run.h"
 #include "runner/instance_lock.h"
-#include "xvfb/xvfb.h"
+#include "xvfb/suite.h"
 
 namespace desktop_test {
 namespace {
@@ -39,16 +39,11 @@ bool Within(double seconds, const std::function<bool()>& done) {
 
 void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-class IdleWatch : public ::testing::Test {
+class IdleWatch : public xvfbtest::SuiteServer<640, 480> {
 protected:
-    static void SetUpTestSuite() { server_ = new xvfbtest::Xvfb(640, 480); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(server_->Ok()) << server_->Error();
+        SuiteServer::SetUp();
+        if (HasFatalFailure()) return;
         // libXtst stays loaded: it has hooks on the display.
         void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
         if (!xtst) GTEST_SKIP() << "libXtst is not installed: no synthetic input";
@@ -123,14 +118,11 @@ protected:
         });
     }
 
-    static xvfbtest::Xvfb* server_;
     DesktopDir dir_;
     pid_t watch_ = -1;
     FakeKey fakeKey_ = nullptr;
     int timeout_ = 0, interval_ = 0, blanking_ = 0, exposures_ = 0;
 };
-
-xvfbtest::Xvfb* IdleWatch::server_ = nullptr;
 
 TEST_F(IdleWatch, NoInputForTheDelayStartsTheSaverAndInputEndsIt) {
     Choose(Torch(), 1);

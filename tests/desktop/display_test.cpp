@@ -14,7 +14,7 @@
 #include "desktop_run.h"
 #include "gdi/surface.h"
 #include "host/desktop/png.h"
-#include "xvfb/xvfb.h"
+#include "xvfb/suite.h"
 
 namespace desktop_test {
 namespace {
@@ -22,15 +22,8 @@ namespace {
 using headless_test::ReadFile;
 using headless_test::WriteFile;
 
-class DesktopOnDisplay : public ::testing::Test {
+class DesktopOnDisplay : public xvfbtest::SuiteServer<640, 480> {
 protected:
-    static void SetUpTestSuite() { server_ = new xvfbtest::Xvfb(640, 480); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(server_->Ok()) << server_->Error(); }
-
     // Runs the dialog with a script to its end; its exit status.
     int Run(const std::string& script, const std::map<std::string, std::string>& extra = {},
             const std::function<void()>& meanwhile = nullptr) {
@@ -55,11 +48,8 @@ protected:
 
     std::string Errors() const { return ReadFile(dir_.Dir() / "desktop.err"); }
 
-    static xvfbtest::Xvfb* server_;
     DesktopDir dir_;
 };
-
-xvfbtest::Xvfb* DesktopOnDisplay::server_ = nullptr;
 
 // The rectangle of the first window of a class in a dump.
 bool RectOf(const std::string& dump, const std::string& windowClass, RECT* rect) {

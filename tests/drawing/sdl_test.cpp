@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "headless/subprocess.h"
-#include "xvfb/xvfb.h"
+#include "xvfb/suite.h"
 
 namespace {
 
@@ -41,15 +41,8 @@ Notes Count(const std::string& trace) {
     return n;
 }
 
-class OnXvfb : public ::testing::Test {
+class OnXvfb : public xvfbtest::SuiteServer<640, 480> {
 protected:
-    static void SetUpTestSuite() { server_ = new xvfbtest::Xvfb(640, 480); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(server_->Ok()) << server_->Error(); }
-
     Result Run(const std::string& saver, const std::string& refreshMs, bool x11 = false) {
         std::string suppressions = dir_ / "lsan.supp";
         headless_test::WriteFile(suppressions, "leak:libdbus-1.so\n");
@@ -63,11 +56,8 @@ protected:
                        {"LSAN_OPTIONS", "suppressions=" + suppressions}});
     }
 
-    static xvfbtest::Xvfb* server_;
     TempDir dir_;
 };
-
-xvfbtest::Xvfb* OnXvfb::server_ = nullptr;
 
 TEST_F(OnXvfb, ATransitionIsPresentedWhileItRuns) {
     for (const char* saver : {"mirrors", "solids"}) {

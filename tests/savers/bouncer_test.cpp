@@ -14,6 +14,7 @@
 
 #include "host/desktop/png.h"
 #include "savers/saver_run.h"
+#include "sdl/loudness.h"
 
 namespace savers_test {
 namespace {
@@ -332,12 +333,7 @@ TEST(Bouncer, TheWarningBeepIsRecorded) {
     ASSERT_GT(wav.size(), 44u);
     ASSERT_EQ(wav.compare(36, 4, "data"), 0);
     // 16-bit samples, the beep's own format: something louder than silence.
-    int loudest = 0;
-    for (size_t i = 44; i + 1 < wav.size(); i += 2) {
-        const auto v = static_cast<int16_t>(static_cast<uint8_t>(wav[i]) | (static_cast<uint8_t>(wav[i + 1]) << 8));
-        loudest = std::max(loudest, std::abs(static_cast<int>(v)));
-    }
-    EXPECT_GT(loudest, 4000);
+    EXPECT_GT(sdltest::LoudestOfRaw16(wav.substr(44)), 4000);
 }
 
 TEST(Bouncer, OkWritesTheCommonKeysThenTheSteps) {

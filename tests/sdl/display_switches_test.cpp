@@ -7,7 +7,7 @@
 #include "gdi/surface.h"
 #include "headless/subprocess.h"
 #include "host/desktop/png.h"
-#include "xvfb/xvfb.h"
+#include "xvfb/suite.h"
 
 namespace {
 
@@ -18,15 +18,8 @@ using platform::gdi::Surface;
 
 constexpr uint32_t kRoot = 0x336699, kPicture = 0xC02080;
 
-class DisplaySwitches : public ::testing::Test {
+class DisplaySwitches : public xvfbtest::SuiteServer<1280, 960> {
 protected:
-    static void SetUpTestSuite() { server_ = new xvfbtest::Xvfb(1280, 960); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(server_->Ok()) << server_->Error(); }
-
     // Runs the dialog program (a popup only, so the desktop shows around
     // it) on the server for a second of its clock.
     Result Run(const std::vector<std::string>& switches) {
@@ -41,10 +34,7 @@ protected:
     }
 
     TempDir dir_;
-    static xvfbtest::Xvfb* server_;
 };
-
-xvfbtest::Xvfb* DisplaySwitches::server_ = nullptr;
 
 TEST_F(DisplaySwitches, ADesktopPictureWinsOverTheCapture) {
     server_->PaintRoot(kRoot, 0, 0, 1, 1, kRoot);

@@ -20,9 +20,12 @@
 #include <vector>
 
 #include "headless/subprocess.h"
-#include "xvfb/xvfb.h"
+#include "sdl/loudness.h"
+#include "xvfb/suite.h"
 
 namespace {
+
+using sdltest::LoudestOfRaw16;
 
 using headless_test::Launch;
 using headless_test::ReadFile;
@@ -46,7 +49,9 @@ bool Within(double seconds, const std::function<bool()>& test) {
 // Runs a program on a server, as the tests of the other files do.
 class OnServer {
 public:
-    explicit OnServer(xvfbtest::Xvfb* server) : server_(server) { WriteFile(dir_ / "lsan.supp", "leak:libdbus-1.so\n"); }
+    explicit OnServer(xvfbtest::Xvfb* server) : server_(server) {
+        WriteFile(dir_ / "lsan.supp", "leak:libdbus-1.so\n");
+    }
     std::map<std::string, std::string> Environment(const char* audio = "none-such") const {
         return {{"DISPLAY", server_->Name()},
                 {"SDL_AUDIODRIVER", audio},
@@ -117,18 +122,9 @@ std::vector<Window> MappedWindows(Display* d) {
     return found;
 }
 
-class Manners : public ::testing::Test {
+class Manners : public xvfbtest::SuiteServer<640, 480> {
 protected:
-    static void SetUpTestSuite() { server_ = new xvfbtest::Xvfb(640, 480); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(server_->Ok()) << server_->Error(); }
-    static xvfbtest::Xvfb* server_;
 };
-
-xvfbtest::Xvfb* Manners::server_ = nullptr;
 
 TEST_F(Manners, ASaversWindowHasItsNameAndIcon) {
     struct Case {
@@ -161,15 +157,6 @@ TEST_F(Manners, ASaversWindowHasItsNameAndIcon) {
         EXPECT_GT(std::count(icon.begin() + 2, icon.end(), 0ul), 0) << c.saver;
         EXPECT_EQ(run.End(pid), 0) << run.Errors();
     }
-}
-
-// The disk driver writes what the device plays to a file of 16-bit samples.
-int LoudestOfRaw16(const std::string& raw) {
-    int loudest = 0;
-    for (size_t i = 0; i + 1 < raw.size(); i += 2)
-        loudest = std::max(loudest, std::abs(static_cast<int16_t>(static_cast<uint8_t>(raw[i]) |
-                                                                  (static_cast<uint8_t>(raw[i + 1]) << 8))));
-    return loudest;
 }
 
 TEST_F(Manners, MessageBeepSoundsThroughTheDeviceAndIsQuietWithoutOne) {

@@ -14,9 +14,12 @@
 
 #include "headless/subprocess.h"
 #include "host/desktop/png.h"
-#include "xvfb/xvfb.h"
+#include "sdl/loudness.h"
+#include "xvfb/suite.h"
 
 namespace {
+
+using sdltest::LoudestOfRaw16;
 
 using headless_test::Launch;
 using headless_test::ReadFile;
@@ -29,35 +32,17 @@ struct DeviceCase {
     bool device;         // the driver opens a device
 };
 
-class PopcornOnXvfb : public ::testing::TestWithParam<DeviceCase> {
+class PopcornOnXvfb : public xvfbtest::SuiteServer<640, 480, ::testing::TestWithParam<DeviceCase>> {
 protected:
-    static void SetUpTestSuite() { server_ = new xvfbtest::Xvfb(640, 480); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(server_->Ok()) << server_->Error(); }
-
     TempDir dir_;
-    static xvfbtest::Xvfb* server_;
 };
 
-xvfbtest::Xvfb* PopcornOnXvfb::server_ = nullptr;
-
-// The largest distance of a recording's samples from silence: 8-bit
-// unsigned samples of a WAVE file, or the 16-bit signed ones of the disk
-// driver's raw stream.
+// The largest distance from silence of a WAVE file's 8-bit unsigned
+// samples (the disk driver's raw stream is 16-bit: LoudestOfRaw16).
 int LoudestOfWave(const std::string& wave) {
     int loudest = 0;
     for (size_t i = 44; i < wave.size(); ++i)
         loudest = std::max(loudest, std::abs(static_cast<uint8_t>(wave[i]) - 128));
-    return loudest;
-}
-int LoudestOfRaw16(const std::string& raw) {
-    int loudest = 0;
-    for (size_t i = 0; i + 1 < raw.size(); i += 2)
-        loudest = std::max(loudest, std::abs(static_cast<int16_t>(static_cast<uint8_t>(raw[i]) |
-                                                                  (static_cast<uint8_t>(raw[i + 1]) << 8))));
     return loudest;
 }
 

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "headless/subprocess.h"
-#include "xvfb/xvfb.h"
+#include "xvfb/suite.h"
 
 namespace {
 
@@ -28,15 +28,8 @@ using headless_test::WriteFile;
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlack = 0;
 
-class ProgramOnXvfb : public ::testing::Test {
+class ProgramOnXvfb : public xvfbtest::SuiteServer<1280, 960> {
 protected:
-    static void SetUpTestSuite() { server_ = new xvfbtest::Xvfb(1280, 960); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(server_->Ok()) << server_->Error(); }
-
     // Starts the pattern program (or another) on the server.
     pid_t Run(const std::vector<std::string>& args, const std::string& program = "sdl_pattern") {
         std::string out = dir_ / "out", err = dir_ / "err";
@@ -103,10 +96,7 @@ protected:
     }
 
     TempDir dir_;
-    static xvfbtest::Xvfb* server_;
 };
-
-xvfbtest::Xvfb* ProgramOnXvfb::server_ = nullptr;
 
 TEST_F(ProgramOnXvfb, ShowsItsPictureAtScaleWarpsThePointerAndEndsOnAKey) {
     std::string script = dir_ / "keys.script";
