@@ -36,9 +36,9 @@ HDC Screen(int w, int h) {
 void Presented() { platform::gdi::Screen().ClearDirty(); }
 
 // The pixels of a plain w x h surface, allocated as the screen's are so that
-// the floors below meet the same memory; the drawing goes into the vector
+// the floors below meet the same memory; the drawing goes into them
 // directly.
-std::vector<uint32_t>& PlainFrame(int w, int h) {
+platform::gdi::PixelStore& PlainFrame(int w, int h) {
     static platform::gdi::Surface plain;
     plain.Resize(w, h, 24);
     std::fill(plain.pixels.begin(), plain.pixels.end(), 0x123456u);
@@ -101,7 +101,7 @@ BENCHMARK(BM_LongLine)
 // floor for BM_Lines.
 void BM_LinesPlain(benchmark::State& state) {
     const int w = 1920, h = 1080;
-    std::vector<uint32_t>& frame = PlainFrame(w, h);
+    platform::gdi::PixelStore& frame = PlainFrame(w, h);
     std::mt19937 random(1);
     std::vector<POINT> points(1024);
     for (POINT& p : points) p = {static_cast<int>(random() % 1920), static_cast<int>(random() % 1080)};
@@ -153,7 +153,7 @@ BENCHMARK(BM_Outline)->Args({100, 100})->Args({3840, 2160});
 void BM_OutlinePlain(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const size_t stride = 3840;
-    std::vector<uint32_t>& frame = PlainFrame(3840, 2160);
+    platform::gdi::PixelStore& frame = PlainFrame(3840, 2160);
     for (auto _ : state) {
         std::memset(frame.data(), 0, static_cast<size_t>(w) * sizeof(uint32_t));
         std::memset(frame.data() + (h - 1) * stride, 0, static_cast<size_t>(w) * sizeof(uint32_t));
@@ -214,7 +214,7 @@ BENCHMARK(BM_ExtTextOutFill)->Args({200, 100})->Args({1920, 1080});
 void BM_MemsetRows(benchmark::State& state) {
     const size_t w = static_cast<size_t>(state.range(0)), h = static_cast<size_t>(state.range(1));
     const size_t stride = 1920;
-    std::vector<uint32_t>& frame = PlainFrame(1920, 1080);
+    platform::gdi::PixelStore& frame = PlainFrame(1920, 1080);
     for (auto _ : state) {
         if (w == stride)
             std::memset(frame.data(), 0, w * h * sizeof(uint32_t));
@@ -265,7 +265,10 @@ void BM_BitBltSrcPaint32(benchmark::State& state) {
 }
 BENCHMARK(BM_BitBltSrcPaint32);
 
-// ScrollDC of the whole screen: range(0) x range(1), by dx, dy.
+// ScrollDC of the whole screen: range(0) x range(1), by dx, dy. The screen
+// moves where its picture starts instead of copying it, so a step costs the
+// strip it uncovers, and once per the screen's spare rows a copy of the
+// frame (BM_Memmove is such a copy at every step).
 void BM_ScrollDC(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const int dx = static_cast<int>(state.range(2)), dy = static_cast<int>(state.range(3));
@@ -275,7 +278,6 @@ void BM_ScrollDC(benchmark::State& state) {
         platform::gdi::ScrollDCPixels(dc, dx, dy, &all, &all, 0, nullptr);
         Presented();
     }
-    state.SetBytesProcessed(state.iterations() * int64_t{w - dx} * (h - dy) * 4);
 }
 BENCHMARK(BM_ScrollDC)
     ->Args({1920, 1080, 0, 8})

@@ -7,6 +7,9 @@
 # a time, drawing into the root window:
 #   bouncer, mirrors and torch in the X11 host (-root);
 #   bouncer in the SDL host, full screen at --scale=1 and --scale=auto;
+#   bench-bin/server_copy, a bare client that only has the server copy the
+#   whole root 8 rows down every 50 ms: the server's share of any
+#   full-screen scroll, below which bouncer cannot go;
 #   memscroller, decayscreen -mode left, kaleidescope and spotlight from
 #   /usr/libexec/xscreensaver (package xscreensaver-data-extra), at their
 #   own frame delays.
@@ -29,7 +32,7 @@ secs=${1:-10}
 sizes=${SIZES:-"640x480 1920x1080 3840x2160"}
 tick_ms=50
 
-for f in "$bin/bouncer" "$bin/mirrors" "$bin/torch" "$benchbin/libframe_count.so"; do
+for f in "$bin/bouncer" "$bin/mirrors" "$bin/torch" "$benchbin/libframe_count.so" "$benchbin/server_copy"; do
   [ -e "$f" ] || { echo "missing $f: build with cmake -S . -B build && cmake --build build" >&2; exit 1; }
 done
 have_hacks=1
@@ -112,6 +115,7 @@ for size in $sizes; do
   done
   measure "bouncer (SDL, scale 1)" "$size" ticks "$bin/bouncer" --ini-dir="$ini" --scale=1 /s
   measure "bouncer (SDL, scale auto)" "$size" ticks "$bin/bouncer" --ini-dir="$ini" --scale=auto /s
+  measure "the server's copy alone" "$size" ticks "$benchbin/server_copy"
   if [ $have_hacks = 1 ]; then
     measure "memscroller" "$size" counted "$hacks/memscroller" -root
     measure "decayscreen -mode left" "$size" counted "$hacks/decayscreen" -root -mode left

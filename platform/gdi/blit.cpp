@@ -150,6 +150,13 @@ void BlitRect(const BlitJob& job, const RECT& r, bool rowsUp) {
     });
 }
 
+// Whether `r` is all of the surface that a move of it by (dx, dy) lands
+// on: then the move is a shift of the whole picture (Surface::Shift).
+bool MovesWholeSurface(const Surface& s, const RECT& r, int dx, int dy) {
+    return r.left == std::max(0, dx) && r.top == std::max(0, dy) && r.right == s.width + std::min(0, dx) &&
+           r.bottom == s.height + std::min(0, dy);
+}
+
 // Runs a blit over the target region (surface coordinates, already
 // clipped to the destination and to the source's bounds).
 void RunBlit(BlitJob& job, const Region& target) {
@@ -171,7 +178,8 @@ void RunBlit(BlitJob& job, const Region& target) {
         staged.sx = -b.left;
         staged.sy = -b.top;
         for (const RECT& r : rects) BlitRect(staged, r, false);
-    } else {
+    } else if (!(sameSurface && job.code == kSrcCopy && rects.size() == 1 &&
+                 MovesWholeSurface(*job.dst, rects.front(), -job.sx, -job.sy) && job.dst->Shift(-job.sx, -job.sy))) {
         bool rowsUp = sameSurface && job.sy < 0;
         for (const RECT& r : rects) BlitRect(job, r, rowsUp);
     }

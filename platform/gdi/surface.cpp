@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace platform::gdi {
 
@@ -34,18 +36,85 @@ void AdviseLargePages(void* data, size_t bytes) {
 
 }  // namespace
 
-void Surface::Resize(int w, int h, int d) {
+PixelStore& PixelStore::operator=(const PixelStore& other) {
+    if (this != &other) *this = std::vector<uint32_t>(other.begin(), other.end());
+    return *this;
+}
+
+PixelStore& PixelStore::operator=(const std::vector<uint32_t>& values) {
+    if (values.size() == count_) {
+        std::copy(values.begin(), values.end(), begin());
+    } else {
+        storage_ = values;
+        base_ = room_ = 0;
+        count_ = values.size();
+    }
+    return *this;
+}
+
+void PixelStore::Allocate(size_t count, size_t room) {
+    const size_t total = count + room;
+    std::vector<uint32_t>().swap(storage_);
+    if (total * sizeof(uint32_t) >= kLargePageBytes) {
+        storage_.reserve(total);
+        AdviseLargePages(storage_.data(), total * sizeof(uint32_t));
+    }
+    storage_.assign(total, 0u);
+    count_ = count;
+    room_ = room;
+    base_ = room / 2;
+}
+
+bool PixelStore::Slide(ptrdiff_t by) {
+    const size_t step = static_cast<size_t>(by < 0 ? -by : by);
+    if (step == 0 || step > room_) return false;
+    if (by > 0 && base_ < step) {
+        std::memmove(storage_.data() + room_, data(), count_ * sizeof(uint32_t));
+        base_ = room_;
+    } else if (by < 0 && base_ + step > room_) {
+        std::memmove(storage_.data(), data(), count_ * sizeof(uint32_t));
+        base_ = 0;
+    }
+    base_ = by > 0 ? base_ - step : base_ + step;
+    return true;
+}
+
+bool operator==(const PixelStore& a, const PixelStore& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
+
+bool operator==(const PixelStore& a, const std::vector<uint32_t>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+void Surface::Resize(int w, int h, int d, int roomRows) {
     width = std::max(0, w);
     height = std::max(0, h);
     depth = d;
-    const size_t count = static_cast<size_t>(width) * height;
-    if (count * sizeof(uint32_t) >= kLargePageBytes) {
-        std::vector<uint32_t>().swap(pixels);
-        pixels.reserve(count);
-        AdviseLargePages(pixels.data(), count * sizeof(uint32_t));
-    }
-    pixels.assign(count, 0u);
+    pixels.Allocate(static_cast<size_t>(width) * height, static_cast<size_t>(std::max(0, roomRows)) * width);
     ClearDirty();
+}
+
+bool Surface::Shift(int dx, int dy) {
+    if ((dx != 0) == (dy != 0) || 2 * std::abs(dx) > width || 2 * std::abs(dy) > height) return false;
+    const ptrdiff_t by = ptrdiff_t{dy} * width + dx;
+    if (!pixels.Slide(by)) return false;
+    // What the move uncovers showed what is now `by` pixels further on,
+    // inside the part that moved (the step is at most half the surface).
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+    if (dy > 0) {
+        std::memcpy(Row(0), Row(dy), static_cast<size_t>(dy) * rowBytes);
+    } else if (dy < 0) {
+        std::memcpy(Row(height + dy), Row(height + 2 * dy), static_cast<size_t>(-dy) * rowBytes);
+    } else {
+        const size_t bytes = static_cast<size_t>(std::abs(dx)) * sizeof(uint32_t);
+        for (int y = 0; y < height; ++y) {
+            uint32_t* row = Row(y);
+            if (dx > 0)
+                std::memcpy(row, row + dx, bytes);
+            else
+                std::memcpy(row + width + dx, row + width + 2 * dx, bytes);
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -250,10 +319,25 @@ Surface& Screen() {
     return screen;
 }
 
+namespace {
+
+// The screen's spare rows: a quarter of the screen, at most 2 MB. A
+// scroll of the whole screen then copies the picture once per that many
+// rows moved (every 34 ticks of an 8-row scroll at 1920 x 1080) instead of
+// at each step, for 2 MB more memory.
+int ScreenRoomRows(int width, int height) {
+    constexpr size_t kMostRoomBytes = size_t{2} << 20;
+    if (width <= 0 || height <= 0) return 0;
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+    return static_cast<int>(std::min<size_t>(static_cast<size_t>(height / 4), kMostRoomBytes / rowBytes));
+}
+
+}  // namespace
+
 void InitScreen(int width, int height, int depth) {
     Surface& s = Screen();
     if (depth != 1 && depth != 4 && depth != 8) depth = 24;
-    s.Resize(width, height, depth);
+    s.Resize(width, height, depth, ScreenRoomRows(width, height));
     s.trackDirty = true;
 }
 

@@ -11,16 +11,76 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace platform::gdi {
+
+// The pixels of a surface, row-major with stride = width, used like a
+// vector of them. A store made with room (the screen's) keeps spare pixels
+// around the picture, so that a move of the whole picture can change where
+// it starts instead of copying every pixel (Surface::Shift); data() is then
+// not the start of the storage. A copy holds the picture only.
+class PixelStore {
+public:
+    using value_type = uint32_t;
+    using iterator = uint32_t*;
+    using const_iterator = const uint32_t*;
+
+    PixelStore() = default;
+    PixelStore(std::initializer_list<uint32_t> values) : storage_(values), count_(values.size()) {}
+    PixelStore(const PixelStore& other) : storage_(other.begin(), other.end()), count_(other.count_) {}
+    PixelStore(PixelStore&&) noexcept = default;
+    PixelStore& operator=(const PixelStore& other);
+    PixelStore& operator=(PixelStore&&) noexcept = default;
+    // Same size: the picture takes the values and the room stays. Another
+    // size: the store becomes the values, without room.
+    PixelStore& operator=(const std::vector<uint32_t>& values);
+    PixelStore& operator=(std::initializer_list<uint32_t> values) { return *this = std::vector<uint32_t>(values); }
+    operator std::vector<uint32_t>() const { return {begin(), end()}; }
+
+    // `count` pixels of 0 with `room` spare pixels, none of them shared
+    // with what the store held.
+    void Allocate(size_t count, size_t room);
+    void resize(size_t count) { Allocate(count, 0); }
+
+    uint32_t* data() { return storage_.data() + base_; }
+    const uint32_t* data() const { return storage_.data() + base_; }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    iterator begin() { return data(); }
+    iterator end() { return data() + count_; }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + count_; }
+    uint32_t& operator[](size_t i) { return data()[i]; }
+    const uint32_t& operator[](size_t i) const { return data()[i]; }
+
+    // Moves where the picture starts `by` pixels back (forward when
+    // negative), so that data()[i] is what data()[i - by] was wherever that
+    // was in the picture; the pixels that came from outside it hold
+    // anything. False, with nothing changed, when the room is smaller than
+    // the step. When the start would leave the storage, the picture is
+    // first copied to the storage's other end, so a run of moves one way
+    // copies the picture once per room's worth of steps.
+    bool Slide(ptrdiff_t by);
+
+    friend bool operator==(const PixelStore& a, const PixelStore& b);
+    friend bool operator==(const PixelStore& a, const std::vector<uint32_t>& b);
+
+private:
+    std::vector<uint32_t> storage_;
+    size_t base_ = 0;   // where the picture starts in storage_
+    size_t count_ = 0;  // the picture's pixels
+    size_t room_ = 0;   // storage_ holds count_ + room_
+};
 
 struct Surface {
     int width = 0;
     int height = 0;
     int depth = 24;
-    std::vector<uint32_t> pixels;  // row-major, stride = width
+    PixelStore pixels;
 
     // The screen tracks what changed since the host last presented it:
     // drawing adds the rectangles it touched (clipped to the surface).
@@ -41,7 +101,17 @@ struct Surface {
     bool recordMoves = false;
     std::vector<Move> moves;
 
-    void Resize(int w, int h, int d);
+    // A new picture of w x h pixels of 0; `roomRows` spare rows let Shift
+    // move it without copying it.
+    void Resize(int w, int h, int d, int roomRows = 0);
+    // Moves the whole picture by (dx, dy), along one axis and at most half
+    // of the surface, as a copy of the surface onto itself would: what
+    // leaves is lost and what the move uncovers keeps what it showed. It
+    // costs the uncovered pixels, not the moved ones. False, with nothing
+    // changed, when the surface cannot move it so (no room, a step too
+    // large or along both axes): the caller copies instead. Marks nothing
+    // dirty.
+    bool Shift(int dx, int dy);
     uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
     const uint32_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
     // Adds a changed rectangle (no-op unless trackDirty). It is merged with

@@ -225,6 +225,55 @@ TEST_F(GdiTest, OverlappingMovesInEveryDirection) {
         }
 }
 
+// Moves of the whole screen along one axis shift where its picture starts
+// (and now and then copy it to the other end of its room) instead of
+// copying it: runs of such moves each way, steps of up to half the screen
+// and beyond (which copy), moves along both axes, through ScrollDC and
+// BitBlt, with drawing between, must give what a plain copy would.
+TEST_F(GdiTest, WholeScreenMovesEqualAPlainCopy) {
+    const int w = 40, h = 30;
+    HDC screen = MakeScreen(w, h);
+    auto& s = Screen();
+    std::mt19937 random(5);
+    std::vector<uint32_t> model(static_cast<size_t>(w * h));
+    for (uint32_t& p : model) p = random() & 0xFFFFFFu;
+    s.pixels = model;
+    auto move = [&](int dx, int dy, bool scroll) {
+        if (scroll) {
+            RECT all{0, 0, w, h};
+            platform::gdi::ScrollDCPixels(screen, dx, dy, &all, &all, 0, nullptr);
+        } else {
+            BitBlt(screen, dx, dy, w, h, screen, 0, 0, SRCCOPY);
+        }
+        const std::vector<uint32_t> before = model;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (x - dx >= 0 && x - dx < w && y - dy >= 0 && y - dy < h)
+                    model[static_cast<size_t>(y * w + x)] = before[static_cast<size_t>((y - dy) * w + x - dx)];
+        for (int k = 0; k < 3; ++k) {
+            const int x = static_cast<int>(random() % w), y = static_cast<int>(random() % h);
+            const uint32_t p = random() & 0xFFFFFFu;
+            s.Row(y)[x] = p;
+            model[static_cast<size_t>(y * w + x)] = p;
+        }
+    };
+    struct Run {
+        int dx, dy, count;
+    };
+    for (const Run& run : {Run{0, 3, 40}, Run{0, -5, 40}, Run{7, 0, 40}, Run{-13, 0, 40}, Run{20, 0, 3}, Run{0, 15, 3},
+                           Run{0, -16, 3}, Run{-21, 0, 3}, Run{2, 1, 3}, Run{0, 1, 1}}) {
+        for (int i = 0; i < run.count; ++i) {
+            move(run.dx, run.dy, i % 2 == 0);
+            ASSERT_EQ(s.pixels, model) << "moving " << run.dx << "," << run.dy << ", step " << i;
+        }
+    }
+    for (int i = 0; i < 300; ++i) {
+        const int step = static_cast<int>(random() % 31) - 15;
+        random() % 2 ? move(step, 0, random() % 2) : move(0, step, random() % 2);
+        ASSERT_EQ(s.pixels, model) << "random move " << i;
+    }
+}
+
 TEST_F(GdiTest, ScrollOfACoveredWindowMovesOnlyVisibleBits) {
     MakeScreen(6, 1);
     Paint({"rgb#.."});
