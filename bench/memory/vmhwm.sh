@@ -14,7 +14,7 @@
 set -eu
 BIN=$(cd "$1" && pwd)
 SIZES=${2:-"640x480 1920x1080 3840x2160"}
-SAVERS="mirrors solids original poly popcorn bouncer torch"
+SAVERS=${SAVERS:-"mirrors solids original poly popcorn bouncer torch"}
 WORK=$(mktemp -d)
 XPID=
 trap '[ -n "$XPID" ] && kill "$XPID" 2>/dev/null; rm -rf "$WORK"' EXIT

@@ -45,7 +45,7 @@ PixelStore& PixelStore::operator=(const std::vector<uint32_t>& values) {
     if (values.size() == count_) {
         std::copy(values.begin(), values.end(), begin());
     } else {
-        storage_ = values;
+        storage_.assign(values.begin(), values.end());
         base_ = room_ = 0;
         count_ = values.size();
     }
@@ -54,15 +54,16 @@ PixelStore& PixelStore::operator=(const std::vector<uint32_t>& values) {
 
 void PixelStore::Allocate(size_t count, size_t room) {
     const size_t total = count + room;
-    std::vector<uint32_t>().swap(storage_);
+    decltype(storage_)().swap(storage_);
     if (total * sizeof(uint32_t) >= kLargePageBytes) {
         storage_.reserve(total);
         AdviseLargePages(storage_.data(), total * sizeof(uint32_t));
     }
-    storage_.assign(total, 0u);
+    storage_.resize(total);
     count_ = count;
     room_ = room;
     base_ = room / 2;
+    std::fill(begin(), end(), 0u);
 }
 
 bool PixelStore::Slide(ptrdiff_t by) {

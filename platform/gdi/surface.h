@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace platform::gdi {
@@ -70,7 +71,21 @@ public:
     friend bool operator==(const PixelStore& a, const std::vector<uint32_t>& b);
 
 private:
-    std::vector<uint32_t> storage_;
+    // Leaves new pixels as they are: the room is written before it is read,
+    // so its pages stay out of memory until a move first reaches them.
+    struct LeaveUnset {
+        using value_type = uint32_t;
+        template <class>
+        struct rebind {
+            using other = LeaveUnset;
+        };
+        uint32_t* allocate(size_t n) { return std::allocator<uint32_t>().allocate(n); }
+        void deallocate(uint32_t* p, size_t n) { std::allocator<uint32_t>().deallocate(p, n); }
+        void construct(uint32_t*) noexcept {}
+        void construct(uint32_t* p, uint32_t v) noexcept { *p = v; }
+        friend bool operator==(LeaveUnset, LeaveUnset) { return true; }
+    };
+    std::vector<uint32_t, LeaveUnset> storage_;
     size_t base_ = 0;   // where the picture starts in storage_
     size_t count_ = 0;  // the picture's pixels
     size_t room_ = 0;   // storage_ holds count_ + room_
