@@ -9,13 +9,18 @@
 # time of the saver and of the X server (all their threads, from
 # /proc/<pid>/task/*/schedstat, nanoseconds) over SECONDS (20 unless
 # given) and prints milliseconds per tick: ours, the server's and both.
+# Beside it, over the same seconds, runs bench-bin/bare_wake, a process
+# that only sleeps 50 ms and wakes (one poll() a time), measured the same
+# way: the kernel's share of any tick, which no saver can go below.
 # Needs Xvfb; starts its own server with -displayfd, so runs never collide.
 set -eu
 BIN=$(cd "$1" && pwd)
+BENCH_BIN=${KELVO_BENCH_BIN:-$BIN/../bench-bin}
+[ -x "$BENCH_BIN/bare_wake" ] || { echo "missing $BENCH_BIN/bare_wake: build the benchmarks" >&2; exit 1; }
 SECONDS_RUN=${2:-20}
 SIZE=${3:-1920x1080}
 WORK=$(mktemp -d)
-trap 'kill "$XPID" 2>/dev/null || true; kill "$SPID" 2>/dev/null || true; rm -rf "$WORK"' EXIT
+trap 'kill "$XPID" 2>/dev/null || true; kill "$SPID" 2>/dev/null || true; kill "$WPID" 2>/dev/null || true; rm -rf "$WORK"' EXIT
 
 # CPU nanoseconds of every thread of a process.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s}'; }
@@ -33,13 +38,16 @@ WARM=2
 RUN_MS=$(((WARM + SECONDS_RUN + 3) * 1000))
 (cd "$WORK" && exec "$BIN/bouncer" --ini-dir="$WORK" --for="$RUN_MS" /s >/dev/null 2>&1) &
 SPID=$!
+"$BENCH_BIN/bare_wake" &
+WPID=$!
 sleep "$WARM"
-A_OURS=$(cpu_ns "$SPID"); A_X=$(cpu_ns "$XPID")
+A_OURS=$(cpu_ns "$SPID"); A_X=$(cpu_ns "$XPID"); A_W=$(cpu_ns "$WPID")
 sleep "$SECONDS_RUN"
-B_OURS=$(cpu_ns "$SPID"); B_X=$(cpu_ns "$XPID")
-kill "$SPID" 2>/dev/null || true
-wait "$SPID" 2>/dev/null || true
+B_OURS=$(cpu_ns "$SPID"); B_X=$(cpu_ns "$XPID"); B_W=$(cpu_ns "$WPID")
+kill "$SPID" "$WPID" 2>/dev/null || true
+wait "$SPID" "$WPID" 2>/dev/null || true
 TICKS=$((SECONDS_RUN * 1000 / 50))
-awk -v o=$((B_OURS - A_OURS)) -v x=$((B_X - A_X)) -v t="$TICKS" -v size="$SIZE" 'BEGIN {
+awk -v o=$((B_OURS - A_OURS)) -v x=$((B_X - A_X)) -v w=$((B_W - A_W)) -v t="$TICKS" -v size="$SIZE" 'BEGIN {
     printf "empty tick at %s: %.4f ms ours + %.4f ms X = %.4f ms per tick (%d ticks)\n",
-           size, o / t / 1e6, x / t / 1e6, (o + x) / t / 1e6, t }'
+           size, o / t / 1e6, x / t / 1e6, (o + x) / t / 1e6, t
+    printf "a bare 50 ms sleep and wake, at the same time: %.4f ms\n", w / t / 1e6 }'
