@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace platform::gdi {
 
@@ -38,6 +39,17 @@ void AdviseLargePages(void* data, size_t bytes) {
 
 PixelStore& PixelStore::operator=(const PixelStore& other) {
     if (this != &other) *this = std::vector<uint32_t>(other.begin(), other.end());
+    return *this;
+}
+
+PixelStore& PixelStore::operator=(PixelStore&& other) noexcept {
+    if (this != &other) {
+        storage_ = std::move(other.storage_);
+        base_ = std::exchange(other.base_, 0);
+        count_ = std::exchange(other.count_, 0);
+        room_ = std::exchange(other.room_, 0);
+        other.storage_.clear();
+    }
     return *this;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform::gdi {
@@ -33,9 +34,10 @@ public:
     PixelStore() = default;
     PixelStore(std::initializer_list<uint32_t> values) : storage_(values), count_(values.size()) {}
     PixelStore(const PixelStore& other) : storage_(other.begin(), other.end()), count_(other.count_) {}
-    PixelStore(PixelStore&&) noexcept = default;
+    PixelStore(PixelStore&& other) noexcept { *this = std::move(other); }
     PixelStore& operator=(const PixelStore& other);
-    PixelStore& operator=(PixelStore&&) noexcept = default;
+    // The store moved from is left empty.
+    PixelStore& operator=(PixelStore&& other) noexcept;
     // Same size: the picture takes the values and the room stays. Another
     // size: the store becomes the values, without room.
     PixelStore& operator=(const std::vector<uint32_t>& values);
