@@ -142,12 +142,12 @@ void WriteLine(std::string_view line);
 
 // Formatting of argument values, shared by every module.
 std::string Int(long long value);
-std::string Colour(COLORREF colour);    // #rrggbb
+std::string Colour(COLORREF colour);                  // #rrggbb
 std::string Text(const char* text, int length = -1);  // quoted, escaped; NULL
-std::string Hidden();                   // what a secret shows as
-std::string Rect(const RECT* rect);     // {l,t,r,b} or NULL
-std::string Point(POINT point);         // {x,y}
-std::string ResourceName(LPCSTR name);  // a number or a quoted name
+std::string Hidden();                                 // what a secret shows as
+std::string Rect(const RECT* rect);                   // {l,t,r,b} or NULL
+std::string Point(POINT point);                       // {x,y}
+std::string ResourceName(LPCSTR name);                // a number or a quoted name
 
 }  // namespace trace
 
@@ -164,6 +164,9 @@ public:
 
     // True when the program itself made this call.
     bool Outermost() const { return outermost_; }
+    // True when this call writes a trace line: what only the line needs is
+    // formatted only then.
+    bool Tracing() const { return tracing_; }
     // Fault injection for this call: true when it must fail now.
     bool Fail();
 
@@ -180,15 +183,15 @@ public:
     // Each writes the trace line "Name(args) = result" and returns value.
     template <class T>
     T Return(T value) {
-        Finish(trace::Int(static_cast<long long>(value)));
+        if (tracing_) Finish(trace::Int(static_cast<long long>(value)));
         return value;
     }
     HANDLE ReturnHandle(HANDLE handle) {
-        Finish(TraceName(handle));
+        if (tracing_) Finish(TraceName(handle));
         return handle;
     }
     COLORREF ReturnColour(COLORREF colour) {
-        Finish(colour == CLR_INVALID ? std::string("-1") : trace::Colour(colour));
+        if (tracing_) Finish(colour == CLR_INVALID ? std::string("-1") : trace::Colour(colour));
         return colour;
     }
     void ReturnVoid() { Finish(std::string()); }

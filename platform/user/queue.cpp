@@ -227,10 +227,8 @@ bool Look(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
         return true;
     }
     if (InRange(WM_PAINT, first, last)) {
-        HWND found = 0;
-        ForEachWindow([&](Window& w) {
-            if (found || w.self == s.desktop) return;
-            if ((!w.update.Empty() || w.ncPaintPending) && ForWindow(w.self, filter)) found = w.self;
+        const HWND found = FindVisibleWindow([&](const Window& w) {
+            return w.self != s.desktop && (!w.update.Empty() || w.ncPaintPending) && ForWindow(w.self, filter);
         });
         if (found) {
             *out = MSG{found, WM_PAINT, 0, 0, Now(), s.cursorPos};
@@ -405,6 +403,7 @@ bool CarriesPasswordKey(HWND hwnd, UINT message) {
 // line that shows a message: the dispatch, the call that sent or posted it,
 // and DefWindowProc.
 void TraceMessageArgs(ApiCall& call, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!call.Tracing()) return;
     call.Handle(hwnd).Raw(MessageName(message));
     if (CarriesPasswordKey(hwnd, message))
         call.Hidden();
@@ -570,7 +569,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
         Sleep(hwnd, first, last);
     }
     NoteRetrieved(*msg);
-    call.Raw(MessageName(msg->message));
+    if (call.Tracing()) call.Raw(MessageName(msg->message));
     return call.Return(msg->message == WM_QUIT ? FALSE : TRUE);
 }
 

@@ -226,6 +226,10 @@ bool IsEnabledTree(HWND hwnd);  // the window and its ancestors are enabled
 // The pre-order list of a window's visible tree, top-level windows first in
 // z-order (used by WM_PAINT retrieval and exposure).
 void ForEachWindow(const std::function<void(Window&)>& visit);
+// The first visible window in ForEachWindow's order for which `match`
+// holds, or 0. It copies nothing, so `match` must leave the windows as
+// they are.
+HWND FindVisibleWindow(const std::function<bool(const Window&)>& match);
 // Sends a message to a window procedure, traced, in a callback scope.
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -245,6 +245,27 @@ void ForEachWindow(const std::function<void(Window&)>& visit) {
     for (HWND t : tops) walk(t);
 }
 
+namespace {
+
+HWND FindBelow(HWND h, const std::function<bool(const Window&)>& match) {
+    const Window* w = WindowOf(h);
+    if (!w || !(w->style & WS_VISIBLE)) return 0;
+    if (match(*w)) return h;
+    for (HWND c : w->children)
+        if (HWND found = FindBelow(c, match)) return found;
+    return 0;
+}
+
+}  // namespace
+
+HWND FindVisibleWindow(const std::function<bool(const Window&)>& match) {
+    const Window* desk = WindowOf(S().desktop);
+    if (!desk) return 0;
+    for (HWND t : desk->children)
+        if (HWND found = FindBelow(t, match)) return found;
+    return 0;
+}
+
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = WindowOf(hwnd);
     if (!w || !w->proc) return 0;

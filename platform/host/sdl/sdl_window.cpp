@@ -43,9 +43,16 @@ void SdlWindow::Fit() {
 // Keys reach the program and not the desktop while one of its windows
 // fills the screen: the full-screen window is the top-level window.
 void SdlWindow::UpdateGrab() {
-    SetGrab(!plain_ && !fitted_ && shown_ && !ProgramWindows().empty());
+    if (!shown_) {
+        SetGrab(false);
+        HoldBlanking(false);
+        return;
+    }
+    // One look at the windows for both, at every wake.
+    const std::vector<ProgramWindow> windows = ProgramWindows();
+    SetGrab(!plain_ && !fitted_ && !windows.empty());
     RECT box;
-    HoldBlanking(shown_ && WhatWindowsNeed(&box) == Need::Screen);
+    HoldBlanking(WhatWindowsNeed(windows, &box) == Need::Screen);
 }
 
 // SDL_DisableScreenSaver suspends the X server's saver (and the desktop's,
@@ -65,10 +72,12 @@ bool SdlWindow::TakeMoved() {
     return moved;
 }
 
-SdlWindow::Need SdlWindow::WhatWindowsNeed(RECT* box) const {
+SdlWindow::Need SdlWindow::WhatWindowsNeed(RECT* box) const { return WhatWindowsNeed(ProgramWindows(), box); }
+
+SdlWindow::Need SdlWindow::WhatWindowsNeed(const std::vector<ProgramWindow>& windows, RECT* box) const {
     const int w = full_.screenWidth, h = full_.screenHeight;
     bool any = false;
-    for (const ProgramWindow& window : ProgramWindows()) {
+    for (const ProgramWindow& window : windows) {
         if (!window.shown) continue;
         const RECT& r = window.rect;
         if (r.left <= 0 && r.top <= 0 && r.right >= w && r.bottom >= h) return Need::Screen;

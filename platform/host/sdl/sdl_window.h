@@ -16,6 +16,9 @@
 
 #include <SDL.h>
 
+#include <vector>
+
+#include "host/host.h"
 #include "host/sdl/layout.h"
 
 namespace platform::sdlhost {
@@ -58,6 +61,7 @@ private:
     // the screen), or nothing yet (none is up).
     enum class Need { Nothing, Box, Screen };
     Need WhatWindowsNeed(RECT* box) const;
+    Need WhatWindowsNeed(const std::vector<ProgramWindow>& windows, RECT* box) const;
 
     void Show();
     void Refit();
