@@ -24,6 +24,6 @@ echo "| saver | ticks a second, headless at $SIZE |"
 echo "|---|---|"
 for s in bouncer mirrors torch solids original poly popcorn; do
   a=$(now); run "$s" 0; b=$(now); run "$s" $((SECS * 1000)); c=$(now)
-  awk -v s="$s" -v t=$((SECS * 1000 / $(interval "$s"))) -v base="$(echo "$b - $a" | bc)" -v all="$(echo "$c - $b" | bc)" \
-    'BEGIN { printf "| `%s` | %d |\n", s, t / (all - base) }'
+  awk -v s="$s" -v t=$((SECS * 1000 / $(interval "$s"))) -v a="$a" -v b="$b" -v c="$c" \
+    'BEGIN { printf "| `%s` | %d |\n", s, t / ((c - b) - (b - a)) }'
 done

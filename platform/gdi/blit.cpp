@@ -150,11 +150,16 @@ void BlitRect(const BlitJob& job, const RECT& r, bool rowsUp) {
     });
 }
 
-// Whether `r` is all of the surface that a move of it by (dx, dy) lands
-// on: then the move is a shift of the whole picture (Surface::Shift).
-bool MovesWholeSurface(const Surface& s, const RECT& r, int dx, int dy) {
+// A plain copy of a surface onto itself whose one rectangle is all that a
+// move of the whole picture by (dx, dy) lands on is that move: made by
+// Surface::Shift when the surface can, without copying the picture.
+bool ShiftedWhole(const BlitJob& job, const std::vector<RECT>& rects) {
+    if (job.src != job.dst || job.code != kSrcCopy || rects.size() != 1) return false;
+    const RECT& r = rects.front();
+    const int dx = -job.sx, dy = -job.sy;
+    const Surface& s = *job.dst;
     return r.left == std::max(0, dx) && r.top == std::max(0, dy) && r.right == s.width + std::min(0, dx) &&
-           r.bottom == s.height + std::min(0, dy);
+           r.bottom == s.height + std::min(0, dy) && job.dst->Shift(dx, dy);
 }
 
 // Runs a blit over the target region (surface coordinates, already
@@ -178,8 +183,7 @@ void RunBlit(BlitJob& job, const Region& target) {
         staged.sx = -b.left;
         staged.sy = -b.top;
         for (const RECT& r : rects) BlitRect(staged, r, false);
-    } else if (!(sameSurface && job.code == kSrcCopy && rects.size() == 1 &&
-                 MovesWholeSurface(*job.dst, rects.front(), -job.sx, -job.sy) && job.dst->Shift(-job.sx, -job.sy))) {
+    } else if (!ShiftedWhole(job, rects)) {
         bool rowsUp = sameSurface && job.sy < 0;
         for (const RECT& r : rects) BlitRect(job, r, rowsUp);
     }

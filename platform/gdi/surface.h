@@ -47,6 +47,7 @@ public:
     // `count` pixels of 0 with `room` spare pixels, none of them shared
     // with what the store held.
     void Allocate(size_t count, size_t room);
+    // Unlike a vector's, what the store held is not kept.
     void resize(size_t count) { Allocate(count, 0); }
 
     uint32_t* data() { return storage_.data() + base_; }

@@ -70,8 +70,7 @@ void RecordingHost::Drawn(gdi::Surface& screen, const RECT& changed) {
         pixelsDrawn_ += int64_t{changed.right - changed.left} * (changed.bottom - changed.top);
         // Where the drawing has got to: the clock, or on a virtual clock the
         // modelled time of the pixels written so far.
-        uint32_t at = now;
-        if (Modelled()) at = drawingStart_ + static_cast<uint32_t>(pixelsDrawn_ / kModelledPixelsPerMs);
+        const uint32_t at = Modelled() ? ModelledAt() : now;
         uint32_t from = ClockLater(lastFrame_, drawingStart_) ? lastFrame_ : drawingStart_;
         if (at - from >= kLongDrawingFrameMs && !ClockLater(from, at)) {
             TakeFrame(screen, at);
@@ -93,7 +92,7 @@ uint32_t RecordingHost::DrawingEnd() {
     // (which would take it in); a short one at the clock time, as always.
     uint32_t now = Inner().Now();
     if (!drawing_ || !framedWhileDrawing_ || !Modelled()) return now;
-    uint32_t end = drawingStart_ + static_cast<uint32_t>(pixelsDrawn_ / kModelledPixelsPerMs);
+    const uint32_t end = ModelledAt();
     return ClockLater(end, now) ? end : now;
 }
 

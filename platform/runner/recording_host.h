@@ -61,6 +61,8 @@ private:
     uint32_t DrawingEnd();
     // Whether drawing takes modelled time (a virtual clock, the run going on).
     bool Modelled();
+    // Where the drawing since drawingStart_ has got to in modelled time.
+    uint32_t ModelledAt() const { return drawingStart_ + static_cast<uint32_t>(pixelsDrawn_ / kModelledPixelsPerMs); }
 
     std::unique_ptr<ScreenRecorder> screen_;
     std::unique_ptr<AudioRecorder> audio_;

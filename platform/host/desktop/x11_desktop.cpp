@@ -89,6 +89,12 @@ void ConvertBand(XImage* image, int bandTop, int firstRow, int lastRow, int scal
     }
 }
 
+// Whether the image is one ConvertBand reads: a true-colour format of 15
+// bits a pixel or more.
+bool Convertible(const XImage& image) {
+    return image.bits_per_pixel >= 15 && (image.red_mask | image.green_mask | image.blue_mask);
+}
+
 // The capture is read in bands of this many platform rows, so that what
 // the server sends and Xlib holds is a band, not a second (and third) copy
 // of the whole display beside the screen.
@@ -97,7 +103,7 @@ constexpr int kBandRows = 64;
 }  // namespace
 
 bool PaintX11Image(const XImage& image, int scale, int offsetX, int offsetY, gdi::Surface* screen) {
-    if (image.bits_per_pixel < 15 || !(image.red_mask | image.green_mask | image.blue_mask)) return false;
+    if (!Convertible(image)) return false;
     ConvertBand(const_cast<XImage*>(&image), 0, 0, screen->height, std::max(scale, 1), offsetX, offsetY, screen);
     return true;
 }
@@ -122,8 +128,7 @@ bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offse
         if (top >= bottom) continue;
         XImage* image = XGetImage(display, root, x, y + top, w, bottom - top, AllPlanes, ZPixmap);
         XSync(display, False);
-        ok = image && !g_xError && image->bits_per_pixel >= 15 &&
-             (image->red_mask | image->green_mask | image->blue_mask);
+        ok = image && !g_xError && Convertible(*image);
         if (ok) ConvertBand(image, top, first, last, scale, offsetX, offsetY, screen);
         if (image) XDestroyImage(image);
     }

@@ -69,6 +69,8 @@ public:
         bool painted = false;
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver && std::strcmp(driver, "x11") == 0) {
+            // On X11 the screen keeps its scrolls as moves for the server.
+            screen.recordMoves = true;
             const SDL_Rect& b = window_.Bounds();
             const Layout& l = window_.CurrentView().layout;
             painted = desktop::CaptureX11Desktop(b.x, b.y, b.w, b.h, l.scale, l.offsetX, l.offsetY, &screen);

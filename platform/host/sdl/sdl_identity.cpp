@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kProgramIconId = 100;
 
-uint32_t Read16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
-
 void AppendUtf8(std::string* out, uint32_t cp) {
     if (cp < 0x80) {
         *out += static_cast<char>(cp);
@@ -48,9 +46,8 @@ std::string WindowTitle(const std::string& description, const std::string& modul
 bool DecodeIcon(const void* data, size_t size, IconPixels* out) {
     // An icon file, not a cursor's, decoded as the platform's icons are.
     gdi::IconImage image;
-    if (!data || size < 4 || Read16(static_cast<const uint8_t*>(data) + 2) != 1 ||
-        !gdi::DecodeIconImage(data, size, &image))
-        return false;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (!data || size < 4 || bytes[2] != 1 || bytes[3] != 0 || !gdi::DecodeIconImage(data, size, &image)) return false;
     out->width = image.width;
     out->height = image.height;
     out->argb.resize(image.colour.size());

@@ -92,9 +92,6 @@ std::optional<int> Presenter::UntilDue() const {
 void Presenter::Send(gdi::Surface& screen, const SdlWindow& window) {
     SDL_Surface* target = window.Get() ? SDL_GetWindowSurface(window.Get()) : nullptr;
     if (target) {
-        // On X11 the screen keeps its scrolls as moves for the server.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        screen.recordMoves = driver && std::strcmp(driver, "x11") == 0;
         std::vector<RECT> rects;
         bool copied = false;
         if (!fullRedraw_ && !screen.moves.empty()) {
