@@ -15,6 +15,7 @@
 #include "gdi/gdi_internal.h"
 #include "gdi/gdi_objects.h"
 #include "gdi/painter.h"
+#include "gdi/rect_math.h"
 
 namespace platform::gdi {
 
@@ -22,14 +23,6 @@ namespace {
 
 constexpr uint8_t kSrcCopy = 0xCC, kSrcPaint = 0xEE, kSrcAnd = 0x88, kSrcInvert = 0x66;
 constexpr uint8_t kPatCopy = 0xF0, kBlackness = 0x00, kWhiteness = 0xFF, kDstInvert = 0x55, kPatInvert = 0x5A;
-
-RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (r.left >= r.right || r.top >= r.bottom) return RECT{0, 0, 0, 0};
-    return r;
-}
-
-bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 // Turns source pixels into destination pixels.
 struct Converter {
@@ -250,9 +243,9 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int 
         job.convert = MakeConverter(*s, sdc, *dst, *dc);
         // Only destination pixels whose source pixel exists are written.
         RECT sourceInDest{-job.sx, -job.sy, s->width - job.sx, s->height - job.sy};
-        area = Intersect(area, sourceInDest);
+        area = RectIntersect(area, sourceInDest);
     }
-    if (Empty(area)) return TRUE;
+    if (RectEmpty(area)) return TRUE;
     RunBlit(job, dc->EffectiveClip().Intersect(area));
     return TRUE;
 }
@@ -275,12 +268,12 @@ BOOL ScrollDCPixels(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* cli
     RECT clipRect = clip ? *clip : whole;
     // The bits that move are those of the scroll rectangle inside the clip
     // rectangle; they are written only where they land inside the clip.
-    RECT source = Intersect(scrollRect, clipRect);
+    RECT source = RectIntersect(scrollRect, clipRect);
     RECT moved{source.left + dx, source.top + dy, source.right + dx, source.bottom + dy};
-    RECT landing = Intersect(moved, clipRect);
+    RECT landing = RectIntersect(moved, clipRect);
     auto toSurface = [&](RECT r) { return RECT{r.left + off.x, r.top + off.y, r.right + off.x, r.bottom + off.y}; };
     const Region& visible = dc->EffectiveClip();
-    if (!Empty(landing)) {
+    if (!RectEmpty(landing)) {
         // Pixels whose source is hidden (clipped or covered) are not moved.
         Region sourceVisible = visible.Intersect(toSurface(source));
         sourceVisible.Offset(dx, dy);
@@ -296,7 +289,7 @@ BOOL ScrollDCPixels(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* cli
     if (update || updateRect) {
         // What needs repainting: the clipped scroll area that received no
         // moved pixels, and what moved in from hidden places.
-        Region area(Intersect(scrollRect, clipRect));
+        Region area(RectIntersect(scrollRect, clipRect));
         Region sourceVisible = visible.Intersect(toSurface(source));
         sourceVisible.Offset(dx - off.x, dy - off.y);
         Region uncovered = area.Subtract(sourceVisible.Intersect(landing));
@@ -310,8 +303,8 @@ BOOL ScrollDCPixels(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* cli
 
 void FillScreenRect(const RECT& rect, COLORREF colour) {
     Surface& screen = Screen();
-    RECT r = Intersect(rect, RECT{0, 0, screen.width, screen.height});
-    if (Empty(r)) return;
+    RECT r = RectIntersect(rect, RECT{0, 0, screen.width, screen.height});
+    if (RectEmpty(r)) return;
     uint32_t pixel = MapColour(screen.depth, colour);
     for (int y = r.top; y < r.bottom; ++y)
         FillPixels(screen.Row(y) + r.left, static_cast<size_t>(r.right - r.left), pixel);

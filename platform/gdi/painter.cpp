@@ -1,5 +1,6 @@
 // painter.cpp - the rasterizer (see painter.h).
 #include "gdi/painter.h"
+#include "gdi/rect_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,14 +29,6 @@ std::vector<bool> MakePattern(std::initializer_list<int> lengths) {
     return out;
 }
 
-RECT IntersectRects(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (r.left >= r.right || r.top >= r.bottom) return RECT{0, 0, 0, 0};
-    return r;
-}
-
-bool EmptyRect(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
-
 }  // namespace
 
 const std::vector<bool>* PatternForStyle(int style) {
@@ -63,8 +56,8 @@ Painter::Painter(Surface& surface, const Region& clip, int rop2)
 Painter::~Painter() {
     if (!surface_.trackDirty) return;
     for (const RECT& touched : touched_) {
-        RECT r = IntersectRects(touched, clipBounds_);
-        if (!EmptyRect(r)) surface_.MarkDirty(r);
+        RECT r = RectIntersect(touched, clipBounds_);
+        if (!RectEmpty(r)) surface_.MarkDirty(r);
     }
 }
 
@@ -76,7 +69,7 @@ Ink Painter::MakeInk(COLORREF colour) const {
 }
 
 void Painter::Touch(const RECT& rect) {
-    if (EmptyRect(rect) || !surface_.trackDirty) return;
+    if (RectEmpty(rect) || !surface_.trackDirty) return;
     if (!touched_.empty() && MergeWaste(touched_.back(), rect) <= kDirtyMergeSlack) {
         RECT& last = touched_.back();
         last = {std::min(last.left, rect.left), std::min(last.top, rect.top), std::max(last.right, rect.right),
@@ -138,12 +131,12 @@ void Painter::FillSpan(int y, int x0, int x1, Ink ink) {
 }
 
 void Painter::FillRect(const RECT& rect, Ink ink) {
-    RECT want = IntersectRects(rect, clipBounds_);
-    if (EmptyRect(want)) return;
+    RECT want = RectIntersect(rect, clipBounds_);
+    if (RectEmpty(want)) return;
     for (const RECT& r : clip_.Rects()) {
         if (r.top >= want.bottom) break;
-        RECT c = IntersectRects(r, want);
-        if (EmptyRect(c)) continue;
+        RECT c = RectIntersect(r, want);
+        if (RectEmpty(c)) continue;
         FillBlock(c, ink);
     }
     Touch(want);
@@ -154,11 +147,11 @@ void Painter::FillRegion(const Region& region, Ink ink) {
 }
 
 void Painter::InvertDotted(const RECT& rect) {
-    RECT want = IntersectRects(rect, clipBounds_);
-    if (EmptyRect(want)) return;
+    RECT want = RectIntersect(rect, clipBounds_);
+    if (RectEmpty(want)) return;
     for (const RECT& r : clip_.Rects()) {
-        RECT c = IntersectRects(r, want);
-        if (EmptyRect(c)) continue;
+        RECT c = RectIntersect(r, want);
+        if (RectEmpty(c)) continue;
         for (int y = c.top; y < c.bottom; ++y) {
             uint32_t* row = surface_.Row(y);
             for (int x = c.left + ((c.left + y) & 1); x < c.right; x += 2)

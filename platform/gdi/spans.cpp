@@ -19,18 +19,11 @@
 #include <utility>
 
 #include "gdi/painter.h"
+#include "gdi/rect_math.h"
 
 namespace platform::gdi {
 
 namespace {
-
-RECT Overlap(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (r.left >= r.right || r.top >= r.bottom) return RECT{0, 0, 0, 0};
-    return r;
-}
-
-bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 // The binary raster operations as small function objects, so that each
 // loop below is compiled once per operation with nothing to decide inside.
@@ -193,9 +186,9 @@ void Painter::FillBlock(const RECT& rect, Ink ink) {
 void Painter::FillFrame(const RECT& outer, const RECT& inner, Ink ink) {
     // The bands above and below the hole, then its left and right sides;
     // without a hole the whole rectangle is one band.
-    const RECT hole = Overlap(inner, outer);
+    const RECT hole = RectIntersect(inner, outer);
     RECT parts[4] = {outer, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-    if (!IsEmpty(hole)) {
+    if (!RectEmpty(hole)) {
         parts[0] = RECT{outer.left, outer.top, outer.right, hole.top};
         parts[1] = RECT{outer.left, hole.bottom, outer.right, outer.bottom};
         parts[2] = RECT{outer.left, hole.top, hole.left, hole.bottom};
@@ -205,23 +198,23 @@ void Painter::FillFrame(const RECT& outer, const RECT& inner, Ink ink) {
         for (const RECT& r : clip_.Rects()) {
             if (r.top >= outer.bottom) break;
             for (int i = 0; i < 2; ++i) {
-                RECT c = Overlap(r, parts[i]);
-                if (!IsEmpty(c)) Block(surface_, c, op);
+                RECT c = RectIntersect(r, parts[i]);
+                if (!RectEmpty(c)) Block(surface_, c, op);
             }
             // Both sides cut by one clip rectangle keep the same rows.
-            RECT left = Overlap(r, parts[2]), right = Overlap(r, parts[3]);
-            if (!IsEmpty(left) && !IsEmpty(right))
+            RECT left = RectIntersect(r, parts[2]), right = RectIntersect(r, parts[3]);
+            if (!RectEmpty(left) && !RectEmpty(right))
                 Sides(surface_, left, right, op);
-            else if (!IsEmpty(left))
+            else if (!RectEmpty(left))
                 Block(surface_, left, op);
-            else if (!IsEmpty(right))
+            else if (!RectEmpty(right))
                 Block(surface_, right, op);
         }
     });
     // What FillRect would record for each part.
     for (const RECT& part : parts) {
-        RECT t = Overlap(part, clipBounds_);
-        if (!IsEmpty(t)) Touch(t);
+        RECT t = RectIntersect(part, clipBounds_);
+        if (!RectEmpty(t)) Touch(t);
     }
 }
 
@@ -249,8 +242,8 @@ void Painter::SolidLine(POINT a, POINT b, Ink ink, bool withEnd) {
         WithOp(rop_, domain_, ink, [&](auto op) {
             for (const RECT& r : clip_.Rects()) {
                 if (r.top >= run.bottom) break;
-                RECT c = Overlap(r, run);
-                if (IsEmpty(c)) continue;
+                RECT c = RectIntersect(r, run);
+                if (RectEmpty(c)) continue;
                 const int64_t count = dy == 0 ? c.right - c.left : c.bottom - c.top;
                 Walk(surface_.Row(0), static_cast<ptrdiff_t>(c.top) * stride + c.left, count, along, 0, 0, 1, 0, count,
                      op, mark);

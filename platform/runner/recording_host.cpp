@@ -4,16 +4,11 @@
 #include <algorithm>
 
 #include "gdi/surface.h"
+#include "gdi/rect_math.h"
 #include "host/beep.h"
 #include "runner/run_state.h"
 
 namespace platform::runner {
-namespace {
-
-bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
-
-}  // namespace
-
 bool RecordingHost::OpenRecorders(const HostOptions& options, std::string* error) {
     if (!options.record.empty()) {
         lastFrame_ = Inner().Now();
@@ -47,7 +42,7 @@ bool RecordingHost::CloseRecorders(std::string* error) {
 }
 
 void RecordingHost::TakeFrame(gdi::Surface& screen, uint32_t at) {
-    if (Empty(changed_)) return;
+    if (RectEmpty(changed_)) return;
     if (ClockLater(lastFrame_, at)) at = lastFrame_;
     screen_->Frame(screen, changed_, at);
     lastFrame_ = at;
@@ -56,10 +51,7 @@ void RecordingHost::TakeFrame(gdi::Surface& screen, uint32_t at) {
 
 void RecordingHost::Drawn(gdi::Surface& screen, const RECT& changed) {
     if (screen_) {
-        changed_ = Empty(changed_)
-                       ? changed
-                       : RECT{std::min(changed_.left, changed.left), std::min(changed_.top, changed.top),
-                              std::max(changed_.right, changed.right), std::max(changed_.bottom, changed.bottom)};
+        changed_ = RectBounds(changed_, changed);
         uint32_t now = Inner().Now();
         if (!drawing_) {
             drawing_ = true;
@@ -67,7 +59,7 @@ void RecordingHost::Drawn(gdi::Surface& screen, const RECT& changed) {
             drawingStart_ = now;
             pixelsDrawn_ = 0;
         }
-        pixelsDrawn_ += int64_t{changed.right - changed.left} * (changed.bottom - changed.top);
+        pixelsDrawn_ += RectArea(changed);
         // Where the drawing has got to: the clock, or on a virtual clock the
         // modelled time of the pixels written so far.
         const uint32_t at = Modelled() ? ModelledAt() : now;

@@ -188,7 +188,7 @@ void FrameWithin(const gdi::Region& region, const RECT& r, int width, COLORREF c
 
 gdi::Region VisibleRegion(const Window& w, bool client) {
     if (!IsReallyVisible(w)) return gdi::Region();
-    gdi::Region region(Intersect(client ? w.client : w.window, ScreenRect()));
+    gdi::Region region(RectIntersect(client ? w.client : w.window, ScreenRect()));
     const Window* cur = &w;
     while (cur && cur->self != S().desktop) {
         Window* parent = WindowOf(cur->parent);
@@ -402,7 +402,7 @@ bool ShowsDesktop(const RECT& r) {
 
 void SaveBitsUnder(Window& w) {
     gdi::Surface& screen = gdi::Screen();
-    RECT r = Intersect(w.window, ScreenRect());
+    RECT r = RectIntersect(w.window, ScreenRect());
     w.savedRect = r;
     w.savedBits.clear();
     w.savedBits.shrink_to_fit();
@@ -423,7 +423,7 @@ void SaveBitsUnder(Window& w) {
 bool RestoreBitsUnder(Window& w, const gdi::Region& region) {
     if (!w.savedValid) return false;
     w.savedValid = false;
-    RECT now = Intersect(w.window, ScreenRect());
+    RECT now = RectIntersect(w.window, ScreenRect());
     if (!EqualRect(&now, &w.savedRect)) return false;
     gdi::Surface& screen = gdi::Screen();
     gdi::Region part = region.Intersect(w.savedRect);
@@ -451,7 +451,7 @@ void InvalidateSavedBits(const RECT& rect, HWND except) {
     for (HWND t : desk->children) {
         Window* w = WindowOf(t);
         if (!w || t == except || !w->savedValid) continue;
-        RECT i = Intersect(w->savedRect, rect);
+        RECT i = RectIntersect(w->savedRect, rect);
         if (!RectEmpty(i)) {
             w->savedValid = false;
             w->savedIsDesktop = false;

@@ -168,12 +168,12 @@ RECT ClientFromWindow(const RECT& window, DWORD style, DWORD exStyle) {
 }
 
 int HitTest(const Window& w, POINT p) {
-    if (!Inside(w.window, p)) return kHitNowhere;
-    if (Inside(w.client, p)) return kHitClient;
+    if (!RectContains(w.window, p)) return kHitNowhere;
+    if (RectContains(w.client, p)) return kHitClient;
     if (HasCaption(w.style)) {
         int f = FrameSize(w.style, w.exStyle);
         RECT caption{w.window.left + f, w.window.top + f, w.window.right - f, w.client.top};
-        if (Inside(caption, p)) {
+        if (RectContains(caption, p)) {
             int box = CaptionHeight() - 1;
             if ((w.style & WS_SYSMENU) && p.x < caption.left + box) return kHitSysMenu;
             return kHitCaption;

@@ -102,7 +102,7 @@ BOOL IntersectRect(RECT* dest, const RECT* a, const RECT* b) {
     ApiCall call("IntersectRect");
     call.Rect(a).Rect(b);
     if (!dest || !a || !b) return call.Return(FALSE);
-    *dest = Intersect(*a, *b);
+    *dest = RectIntersect(*a, *b);
     return call.Return(RectEmpty(*dest) ? FALSE : TRUE);
 }
 
@@ -133,5 +133,5 @@ void InflateRect(RECT* rect, int dx, int dy) {
 BOOL PtInRect(const RECT* rect, POINT point) {
     ApiCall call("PtInRect");
     call.Rect(rect).Point(point);
-    return call.Return(rect && Inside(*rect, point) ? TRUE : FALSE);
+    return call.Return(rect && RectContains(*rect, point) ? TRUE : FALSE);
 }

@@ -18,15 +18,15 @@ HWND InputWindowAt(POINT p) {
     if (!desk) return 0;
     for (HWND t : desk->children) {
         Window* w = WindowOf(t);
-        if (!w || !(w->style & WS_VISIBLE) || !Inside(w->window, p)) continue;
+        if (!w || !(w->style & WS_VISIBLE) || !RectContains(w->window, p)) continue;
         // Descend into enabled, visible children under the point; a
         // disabled window keeps its input (to refuse it) for itself.
         while (!(w->style & WS_DISABLED)) {
             Window* found = nullptr;
-            if (Inside(w->client, p))
+            if (RectContains(w->client, p))
                 for (HWND c : w->children) {
                     Window* cw = WindowOf(c);
-                    if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED) || !Inside(cw->window, p))
+                    if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED) || !RectContains(cw->window, p))
                         continue;
                     // A child that answers HTTRANSPARENT (a group box) lets
                     // the point through to the siblings beneath it.
@@ -133,9 +133,9 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     Window* w = WindowOf(parent);
     if (!w) return call.ReturnHandle(0);
     POINT p{point.x + w->client.left, point.y + w->client.top};
-    if (!Inside(w->window, p)) return call.ReturnHandle(0);
+    if (!RectContains(w->window, p)) return call.ReturnHandle(0);
     for (HWND c : w->children)
-        if (Window* cw = WindowOf(c); cw && Inside(cw->window, p)) return call.ReturnHandle(c);
+        if (Window* cw = WindowOf(c); cw && RectContains(cw->window, p)) return call.ReturnHandle(c);
     return call.ReturnHandle(parent);
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/rect_math.h"
 #include "gdi/region.h"
 #include "host/host.h"
 #include "kernel/api.h"
@@ -328,14 +329,5 @@ void PurgeMessagesOf(HWND hwnd);
 
 void FreeSystemMenu(Window& w);
 bool SystemMenuItemEnabled(HWND hwnd, UINT id);
-
-// Rectangle helpers for the platform's own use.
-inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-inline RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (RectEmpty(r)) r = RECT{0, 0, 0, 0};
-    return r;
-}
-inline bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 }  // namespace platform::user
