@@ -2,9 +2,11 @@
 //
 // A program built on the platform takes the host's own switches first, the
 // way a toolkit takes its standard options before the program sees its
-// arguments: every leading word that starts with "--" is a host switch, up
-// to the first word that does not or to a lone "--". The words after them
-// are the program's command-line text, joined with single blanks.
+// arguments: every leading word that starts with "--" is a host switch (as
+// are the X screen-saver daemon's "-root" and "-window-id ID"), up to the
+// first word that is none or to a lone "--". The words after them are the
+// program's command-line text, joined with single blanks. The switches
+// themselves are a table, one row each (switches.h).
 #pragma once
 
 #include <string>

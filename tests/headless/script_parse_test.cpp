@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
+#include "doc_tables.h"
 #include "runner/dump.h"
 #include "runner/script.h"
 #include "runner/script/rows.h"
@@ -160,23 +158,9 @@ TEST(ScriptParse, AMissingFileIsAnError) {
 
 // The commands docs/scripts.md names in the first column of its tables.
 std::set<std::string> DocumentedCommands() {
-    const char* source = std::getenv("KELVO_SOURCE");
-    std::string root = source ? source : std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/tests/"));
-    std::ifstream in(root + "/docs/scripts.md");
-    EXPECT_TRUE(in) << root + "/docs/scripts.md";
     std::set<std::string> names;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("| `", 0) != 0) continue;
-        std::string cell = line.substr(0, line.find(" |", 1));
-        for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open + 1)) {
-            size_t close = cell.find('`', open + 1);
-            if (close == std::string::npos) break;
-            std::string form = cell.substr(open + 1, close - open - 1);
-            names.insert(form.substr(0, form.find(' ')));
-            open = close;
-        }
-    }
+    for (const std::vector<std::string>& forms : headless_test::DocumentedForms("docs/scripts.md"))
+        for (const std::string& form : forms) names.insert(form.substr(0, form.find(' ')));
     return names;
 }
 

@@ -2,7 +2,11 @@
 // and the command-line text the program's entry receives.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "doc_tables.h"
 #include "runner/options.h"
+#include "runner/switches.h"
 
 namespace platform::runner {
 namespace {
@@ -223,6 +227,42 @@ TEST(Switches, AHostSwitchAmongTheProgramsWordsIsWarnedAbout) {
         ASSERT_EQ(p.status, ParsedSwitches::Status::Run) << p.error;
         EXPECT_EQ(p.warning, c.warning);
     }
+}
+
+// Each spelling is a word of its own that says how its value comes, and a
+// row's spellings all take a value or none.
+TEST(SwitchTable, EverySpellingIsOneWordOfOneRow) {
+    std::set<std::string_view> words;
+    for (const SwitchRow& row : SwitchRows()) {
+        ASSERT_TRUE(!row.Spellings().empty() && row.apply && *row.help);
+        const bool takesValue = ReadSpelling(row.spellings[0]).value != Spelling::Value::None;
+        for (const char* text : row.Spellings()) {
+            Spelling s = ReadSpelling(text);
+            EXPECT_EQ(s.word.rfind('-', 0), 0u) << text;
+            EXPECT_EQ(s.word.find_first_of("= "), std::string_view::npos) << text;
+            EXPECT_EQ(s.value != Spelling::Value::None, takesValue) << text;
+            EXPECT_EQ(s.placeholder.empty(), !takesValue) << text;
+            EXPECT_TRUE(words.insert(s.word).second) << s.word << " is spelt twice";
+        }
+    }
+}
+
+// The table of docs/host-switches.md has one line per row, in the rows'
+// order, naming the row's spellings; and no line without its row.
+TEST(SwitchTable, EveryRowHasItsLineInTheReference) {
+    auto join = [](const std::vector<std::string>& forms) {
+        std::string line;
+        for (const std::string& form : forms) line += (line.empty() ? "`" : ", `") + form + "`";
+        return line;
+    };
+    std::vector<std::string> rows, documented;
+    for (const SwitchRow& row : SwitchRows()) {
+        rows.push_back(join({row.Spellings().begin(), row.Spellings().end()}));
+    }
+    for (const std::vector<std::string>& forms :
+         headless_test::DocumentedForms("docs/host-switches.md", "| switch | meaning |"))
+        documented.push_back(join(forms));
+    EXPECT_EQ(documented, rows);
 }
 
 }  // namespace

@@ -1,0 +1,168 @@
+// switches.cpp - the host switches, one row each (see switches.h): how
+// each reads its value and which field of HostOptions it sets.
+#include "runner/switches.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace platform::runner {
+namespace {
+
+// A whole decimal number without sign, at most `max`.
+std::optional<uint64_t> ParseNumber(std::string_view text, uint64_t max) {
+    if (text.empty() || text.size() > 12) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (value > max) return std::nullopt;
+    return value;
+}
+
+// An X window id: hex with 0x, or decimal; never 0 (no window).
+std::optional<unsigned long> ParseWindowId(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        int digit = c >= '0' && c <= '9'                 ? c - '0'
+                    : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                         : -1;
+        if (digit < 0) return std::nullopt;
+        value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    }
+    // X resource ids have 29 bits.
+    if (value == 0 || value > 0x1FFFFFFFu) return std::nullopt;
+    return static_cast<unsigned long>(value);
+}
+
+bool Bad(std::string* why, const char* what) {
+    *why = what;
+    return false;
+}
+
+// A flag sets its field.
+template <bool HostOptions::*field>
+bool SetFlag(std::string_view, ParsedSwitches& p, std::string*) {
+    p.options.*field = true;
+    return true;
+}
+
+// A file or directory name, taken as it is written.
+template <std::string HostOptions::*field>
+bool SetName(std::string_view value, ParsedSwitches& p, std::string* why) {
+    if (value.empty()) return Bad(why, "needs a file or directory name");
+    p.options.*field = std::string(value);
+    return true;
+}
+
+bool SetScreen(std::string_view value, ParsedSwitches& p, std::string* why) {
+    size_t x = value.find('x');
+    if (x == std::string_view::npos) return Bad(why, "expected WIDTHxHEIGHT, such as 640x480");
+    auto w = ParseNumber(value.substr(0, x), 8192);
+    auto h = ParseNumber(value.substr(x + 1), 8192);
+    if (!w || !h || *w == 0 || *h == 0) return Bad(why, "width and height must be whole numbers from 1 to 8192");
+    p.options.width = static_cast<int>(*w);
+    p.options.height = static_cast<int>(*h);
+    p.options.screenGiven = true;
+    return true;
+}
+
+bool SetDepth(std::string_view value, ParsedSwitches& p, std::string* why) {
+    auto d = ParseNumber(value, 24);
+    if (!d || (*d != 1 && *d != 4 && *d != 8 && *d != 24)) return Bad(why, "the depth is 1, 4, 8 or 24");
+    p.options.depth = static_cast<int>(*d);
+    return true;
+}
+
+bool SetClock(std::string_view value, ParsedSwitches& p, std::string* why) {
+    auto ms = ParseNumber(value, UINT32_MAX);
+    if (!ms) return Bad(why, "expected milliseconds from 0 to 4294967295");
+    p.options.clock = static_cast<uint32_t>(*ms);
+    return true;
+}
+
+bool SetFail(std::string_view value, ParsedSwitches& p, std::string* why) {
+    if (value.empty()) return Bad(why, "needs a call name");
+    // Several --fail switches add up.
+    if (!p.options.fail.empty()) p.options.fail += ',';
+    p.options.fail += std::string(value);
+    return true;
+}
+
+bool SetRunFor(std::string_view value, ParsedSwitches& p, std::string* why) {
+    auto ms = ParseNumber(value, UINT32_MAX);
+    if (!ms || *ms == 0) return Bad(why, "expected milliseconds from 1 to 4294967295");
+    p.options.runFor = static_cast<uint32_t>(*ms);
+    return true;
+}
+
+bool SetScale(std::string_view value, ParsedSwitches& p, std::string* why) {
+    if (value == "auto") {
+        p.options.scale = 0;
+        return true;
+    }
+    auto n = ParseNumber(value, 16);
+    if (!n || *n == 0) return Bad(why, "expected a whole scale from 1 to 16, or auto");
+    p.options.scale = static_cast<int>(*n);
+    return true;
+}
+
+bool SetDisplay(std::string_view value, ParsedSwitches& p, std::string* why) {
+    auto n = ParseNumber(value, 63);
+    if (!n) return Bad(why, "expected a monitor number from 0 to 63");
+    p.options.display = static_cast<int>(*n);
+    return true;
+}
+
+bool SetWindowId(std::string_view value, ParsedSwitches& p, std::string* why) {
+    auto id = ParseWindowId(value);
+    if (!id) return Bad(why, "expected an X window id, hex (0x2a00007) or decimal");
+    p.options.windowId = *id;
+    return true;
+}
+
+// --help is the runner's own: the run only prints what the program is.
+bool AskHelp(std::string_view, ParsedSwitches& p, std::string*) {
+    p.status = ParsedSwitches::Status::Help;
+    return true;
+}
+
+using O = HostOptions;
+
+// The single-dash spellings of --root and --window-id are the ones the
+// screen-saver daemon of X starts its hacks with.
+constexpr SwitchRow kRows[] = {
+    {{"--headless"}, "run without a display, on a virtual clock", SetFlag<&O::headless>},
+    {{"--window"}, "show the screen in an ordinary window instead of full screen", SetFlag<&O::window>},
+    {{"--screen=WxH"}, "the platform's screen size (default 640x480)", SetScreen},
+    {{"--depth=1|4|8|24"}, "the display's bits per pixel (default 24)", SetDepth},
+    {{"--clock=MS"}, "the value the clock starts from (headless default 10000)", SetClock},
+    {{"--ini-dir=DIR"}, "the directory of profile files named without a directory", SetName<&O::iniDir>},
+    {{"--desktop=FILE.png"}, "what the screen shows before the program draws", SetName<&O::desktop>},
+    {{"--script=FILE"}, "run a script of timed input and checks (see docs/scripts.md)", SetName<&O::script>},
+    {{"--trace=FILE"}, "write every platform call the program makes to FILE (- is stderr)", SetName<&O::trace>},
+    {{"--trace-messages"}, "also trace the messages dispatched to window procedures", SetFlag<&O::traceMessages>},
+    {{"--fail=NAME[@N],..."}, "make calls of NAME fail (only the Nth with @N)", SetFail},
+    {{"--for=MS"}, "give up after MS of clock time (headless default 60000)", SetRunFor},
+    {{"--scale=N|auto"}, "draw each platform pixel as NxN display pixels", SetScale},
+    {{"--display=N"}, "the monitor to use (default 0)", SetDisplay},
+    {{"--root", "-root"}, "draw into the X root window", SetFlag<&O::root>},
+    {{"--window-id=ID", "-window-id ID"}, "draw into the X window ID, hex or decimal", SetWindowId},
+    {{"--record=FILE.gif"}, "record the screen as an animated GIF", SetName<&O::record>},
+    {{"--snapshot=FILE.png"}, "write the screen as a PNG picture when the run ends", SetName<&O::snapshot>},
+    {{"--audio-out=FILE.wav"}, "write the sounds played as a WAVE file", SetName<&O::audioOut>},
+    {{"--help"}, "say what the program is, its modes and switches, and exit", AskHelp},
+};
+
+}  // namespace
+
+std::span<const SwitchRow> SwitchRows() { return kRows; }
+
+}  // namespace platform::runner
