@@ -15,6 +15,11 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 mkdir -p "$out"
 ini=$(mktemp -d)
 trap 'rm -rf "$ini"' EXIT
+# A runtime folder of its own, so that another run of the same saver
+# elsewhere on the machine (a test, a second comparison) never holds the
+# instance lock that these runs take.
+export XDG_RUNTIME_DIR="$ini/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 run() { # NAME PROGRAM SWITCHES... MODE: one run, its trace and status in OUTDIR/NAME.trace
   local name=$1 program=$2
@@ -29,18 +34,18 @@ for saver in $(cat "$top/savers/savers.list" 2>/dev/null || echo mirrors solids 
   for size_depth in 640x480:24 320x200:1 800x600:4 1024x768:8 1920x1080:24 97x61:24; do
     size=${size_depth%:*}
     depth=${size_depth#*:}
-    rm -f "$ini"/*
+    rm -f "$ini"/*.ini "$ini"/*.script
     run "$saver-$size-$depth-run" "$s" --headless --ini-dir="$ini" --screen="$size" --depth="$depth" --for=3000 /s
   done
-  rm -f "$ini"/*
+  rm -f "$ini"/*.ini "$ini"/*.script
   run "$saver-settings" "$s" --headless --ini-dir="$ini" --for=2000 /c
-  rm -f "$ini"/*
+  rm -f "$ini"/*.ini "$ini"/*.script
   run "$saver-settings-msg" "$s" --headless --ini-dir="$ini" --for=2000 --trace-messages /c
-  rm -f "$ini"/*
+  rm -f "$ini"/*.ini "$ini"/*.script
   run "$saver-run-msg" "$s" --headless --ini-dir="$ini" --for=2000 --trace-messages /s
   # Protected, with mouse moves ending it: a key brings the prompt, a wrong
   # entry and then Cancel let it run on.
-  rm -f "$ini"/*
+  rm -f "$ini"/*.ini "$ini"/*.script
   section=$(grep -ho '1007, "[^"]*"' "$top/savers/$saver/$saver.rc" | sed 's/^1007, "//; s/"$//')
   printf '[%s]\nPWProtected=1\nmousemove=0\n' "$section" >"$ini/control.ini"
   printf 'at 500\nkey A\nat 900\ntype "X"\nkey RETURN\nat 1500\nkey escape\n' >"$ini/keys.script"
