@@ -27,6 +27,20 @@ RECT LogicalToDevice(const DCObject& dc, RECT r) {
 
 int ClipComplexity(DCObject& dc) { return dc.EffectiveClip().Complexity(); }
 
+// IntersectClipRect and ExcludeClipRect: the clip region with only the
+// rectangle (logical coordinates) kept, or with it taken out.
+int ClipRect(const char* name, HDC hdc, RECT rect, bool exclude) {
+    ApiCall call(name);
+    call.Handle(hdc).Arg(rect.left).Arg(rect.top).Arg(rect.right).Arg(rect.bottom);
+    DCObject* dc = DCOf(hdc);
+    if (!dc) return call.Return(ERROR);
+    RECT device = LogicalToDevice(*dc, rect);
+    Region current = CurrentClip(*dc);
+    dc->state.clip = exclude ? current.Subtract(Region(device)) : current.Intersect(device);
+    dc->InvalidateClip();
+    return call.Return(ClipComplexity(*dc));
+}
+
 }  // namespace
 }  // namespace platform::gdi
 
@@ -50,23 +64,11 @@ int SelectClipRgn(HDC hdc, HRGN region) {
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
-    ApiCall call("IntersectClipRect");
-    call.Handle(hdc).Arg(left).Arg(top).Arg(right).Arg(bottom);
-    DCObject* dc = DCOf(hdc);
-    if (!dc) return call.Return(ERROR);
-    dc->state.clip = CurrentClip(*dc).Intersect(LogicalToDevice(*dc, {left, top, right, bottom}));
-    dc->InvalidateClip();
-    return call.Return(ClipComplexity(*dc));
+    return ClipRect("IntersectClipRect", hdc, {left, top, right, bottom}, false);
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
-    ApiCall call("ExcludeClipRect");
-    call.Handle(hdc).Arg(left).Arg(top).Arg(right).Arg(bottom);
-    DCObject* dc = DCOf(hdc);
-    if (!dc) return call.Return(ERROR);
-    dc->state.clip = CurrentClip(*dc).Subtract(Region(LogicalToDevice(*dc, {left, top, right, bottom})));
-    dc->InvalidateClip();
-    return call.Return(ClipComplexity(*dc));
+    return ClipRect("ExcludeClipRect", hdc, {left, top, right, bottom}, true);
 }
 
 int GetClipBox(HDC hdc, RECT* rect) {
