@@ -70,135 +70,194 @@ int HexDigit(char c) {
 
 }  // namespace
 
-std::vector<Token> Tokenise(const std::string& text, const std::string& file, int line) {
-    std::vector<Token> tokens;
-    size_t i = 0;
-    while (i < text.size()) {
-        char c = text[i];
-        if (c == '\n') {
-            ++line;
-            ++i;
-            continue;
-        }
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++i;
-            continue;
-        }
-        Token token;
-        token.file = file;
-        token.line = line;
-        if (IsIdentifierStart(c)) {
-            size_t start = i;
-            while (i < text.size() && IsIdentifierChar(text[i])) ++i;
-            token.type = Token::Type::Identifier;
-            token.text = text.substr(start, i - start);
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            int64_t value = 0;
-            if (c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-                i += 2;
-                size_t start = i;
-                while (i < text.size() && HexDigit(text[i]) >= 0) {
-                    value = value * 16 + HexDigit(text[i]);
-                    if (value > 0xFFFFFFFFLL) Fail(file, line, "number too large");
-                    ++i;
-                }
-                if (i == start) Fail(file, line, "bad hexadecimal number");
-            } else {
-                while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-                    value = value * 10 + (text[i] - '0');
-                    if (value > 0xFFFFFFFFLL) Fail(file, line, "number too large");
-                    ++i;
-                }
+namespace {
+
+// The tokeniser: one pass over a text, dispatching on each token's first
+// character to the handler of its kind. `line` follows the text's line
+// feeds, so every token and every error names the line it stands on.
+class Lexer {
+public:
+    Lexer(const std::string& text, const std::string& file, int line) : text_(text), file_(file), line_(line) {}
+
+    std::vector<Token> Run() {
+        std::vector<Token> tokens;
+        while (More()) {
+            char c = Peek();
+            if (c == '\n') {
+                ++line_;
+                ++i_;
+                continue;
             }
-            while (i < text.size() && (text[i] == 'L' || text[i] == 'l' || text[i] == 'U' || text[i] == 'u')) ++i;
-            if (i < text.size() && IsIdentifierChar(text[i]))
-                Fail(file, line, std::string("bad number near '") + text[i] + "'");
-            token.type = Token::Type::Number;
-            token.number = value;
-        } else if (c == '"') {
-            // A string: "" stands for one quote; \n, \t, \r, \\, \", \a,
-            // \xHH and octal escapes give their characters.
-            ++i;
-            std::string bytes;
-            bool closed = false;
-            while (i < text.size()) {
-                char d = text[i];
-                if (d == '\n') break;
-                if (d == '"') {
-                    if (i + 1 < text.size() && text[i + 1] == '"') {
-                        bytes += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                if (d == '\\' && i + 1 < text.size()) {
-                    char e = text[i + 1];
-                    i += 2;
-                    switch (e) {
-                        case 'n': bytes += '\n'; break;
-                        case 't': bytes += '\t'; break;
-                        case 'r': bytes += '\r'; break;
-                        case 'a': bytes += '\a'; break;
-                        case '\\': bytes += '\\'; break;
-                        case '"': bytes += '"'; break;
-                        case 'x': {
-                            int value = 0, digits = 0;
-                            while (digits < 2 && i < text.size() && HexDigit(text[i]) >= 0) {
-                                value = value * 16 + HexDigit(text[i++]);
-                                ++digits;
-                            }
-                            if (digits == 0) Fail(file, line, "bad \\x escape in string");
-                            bytes += static_cast<char>(value);
-                            break;
-                        }
-                        default:
-                            if (e >= '0' && e <= '7') {
-                                int value = e - '0', digits = 1;
-                                while (digits < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7') {
-                                    value = value * 8 + (text[i++] - '0');
-                                    ++digits;
-                                }
-                                bytes += static_cast<char>(value & 0xFF);
-                            } else if (e == '\n') {
-                                ++line;
-                            } else {
-                                bytes += '\\';
-                                bytes += e;
-                            }
-                    }
+            if (std::isspace(static_cast<unsigned char>(c))) {
+                ++i_;
+                continue;
+            }
+            Token token;
+            token.file = file_;
+            token.line = line_;
+            if (IsIdentifierStart(c))
+                Identifier(token);
+            else if (std::isdigit(static_cast<unsigned char>(c)))
+                Number(token);
+            else if (c == '"')
+                String(token);
+            else
+                Punct(token);
+            tokens.push_back(std::move(token));
+        }
+        return tokens;
+    }
+
+private:
+    bool More(size_t ahead = 0) const { return i_ + ahead < text_.size(); }
+    char Peek(size_t ahead = 0) const { return text_[i_ + ahead]; }
+    [[noreturn]] void Error(const std::string& message) const { Fail(file_, line_, message); }
+
+    void Identifier(Token& token) {
+        size_t start = i_;
+        while (More() && IsIdentifierChar(Peek())) ++i_;
+        token.type = Token::Type::Identifier;
+        token.text = text_.substr(start, i_ - start);
+    }
+
+    // The value of the digit here in a base (10 or 16), or -1.
+    int DigitHere(int base) const {
+        if (base == 16) return HexDigit(Peek());
+        return std::isdigit(static_cast<unsigned char>(Peek())) ? Peek() - '0' : -1;
+    }
+
+    // Digits of a base from here on, as one value of at most 32 bits.
+    int64_t Digits(int base) {
+        int64_t value = 0;
+        for (int digit; More() && (digit = DigitHere(base)) >= 0; ++i_) {
+            value = value * base + digit;
+            if (value > 0xFFFFFFFFLL) Error("number too large");
+        }
+        return value;
+    }
+
+    // Decimal or 0x hexadecimal, with any L and U suffixes; a letter right
+    // after it makes it no number.
+    void Number(Token& token) {
+        int64_t value = 0;
+        if (Peek() == '0' && More(1) && (Peek(1) == 'x' || Peek(1) == 'X')) {
+            i_ += 2;
+            size_t start = i_;
+            value = Digits(16);
+            if (i_ == start) Error("bad hexadecimal number");
+        } else {
+            value = Digits(10);
+        }
+        while (More() && (Peek() == 'L' || Peek() == 'l' || Peek() == 'U' || Peek() == 'u')) ++i_;
+        if (More() && IsIdentifierChar(Peek())) Error(std::string("bad number near '") + Peek() + "'");
+        token.type = Token::Type::Number;
+        token.number = value;
+    }
+
+    // A string: "" stands for one quote; \n, \t, \r, \\, \", \a, \xHH and
+    // octal escapes give their characters. It ends on its line.
+    void String(Token& token) {
+        ++i_;
+        std::string bytes;
+        bool closed = false;
+        while (More()) {
+            char d = Peek();
+            if (d == '\n') break;
+            if (d == '"') {
+                if (More(1) && Peek(1) == '"') {
+                    bytes += '"';
+                    i_ += 2;
                     continue;
                 }
-                bytes += d;
-                ++i;
+                ++i_;
+                closed = true;
+                break;
             }
-            if (!closed) Fail(file, line, "unterminated string");
-            token.type = Token::Type::String;
-            token.text = bytes;
-        } else {
-            static const char* const kPairs[] = {"&&", "||", "==", "!=", "<=", ">=", "<<", ">>"};
-            token.type = Token::Type::Punct;
-            bool pair = false;
-            for (const char* p : kPairs) {
-                if (text.compare(i, 2, p) == 0) {
-                    token.text = p;
-                    i += 2;
-                    pair = true;
-                    break;
+            if (d == '\\' && More(1)) {
+                Escape(bytes);
+                continue;
+            }
+            bytes += d;
+            ++i_;
+        }
+        if (!closed) Error("unterminated string");
+        token.type = Token::Type::String;
+        token.text = bytes;
+    }
+
+    // The escape at a backslash; an unknown one stands for itself, and a
+    // backslash at the end of a line continues the string on the next.
+    void Escape(std::string& bytes) {
+        char e = Peek(1);
+        i_ += 2;
+        switch (e) {
+            case 'n': bytes += '\n'; return;
+            case 't': bytes += '\t'; return;
+            case 'r': bytes += '\r'; return;
+            case 'a': bytes += '\a'; return;
+            case '\\': bytes += '\\'; return;
+            case '"': bytes += '"'; return;
+            case 'x': bytes += HexEscape(); return;
+            case '\n': ++line_; return;
+            default:
+                if (e >= '0' && e <= '7') {
+                    bytes += OctalEscape(e);
+                } else {
+                    bytes += '\\';
+                    bytes += e;
                 }
-            }
-            if (!pair) {
-                if (std::string(",|(){}+-~&!<>^=*/%;").find(c) == std::string::npos)
-                    Fail(file, line, std::string("unexpected character '") + c + "'");
-                token.text = std::string(1, c);
-                ++i;
+        }
+    }
+
+    // \x and one or two hexadecimal digits.
+    char HexEscape() {
+        int value = 0, digits = 0;
+        while (digits < 2 && More() && HexDigit(Peek()) >= 0) {
+            value = value * 16 + HexDigit(text_[i_++]);
+            ++digits;
+        }
+        if (digits == 0) Error("bad \\x escape in string");
+        return static_cast<char>(value);
+    }
+
+    // \ and one to three octal digits, the first already read.
+    char OctalEscape(char first) {
+        int value = first - '0', digits = 1;
+        while (digits < 3 && More() && Peek() >= '0' && Peek() <= '7') {
+            value = value * 8 + (text_[i_++] - '0');
+            ++digits;
+        }
+        return static_cast<char>(value & 0xFF);
+    }
+
+    // The operators of expressions, two-character ones first.
+    void Punct(Token& token) {
+        static const char* const kPairs[] = {"&&", "||", "==", "!=", "<=", ">=", "<<", ">>"};
+        token.type = Token::Type::Punct;
+        for (const char* p : kPairs) {
+            if (text_.compare(i_, 2, p) == 0) {
+                token.text = p;
+                i_ += 2;
+                return;
             }
         }
-        tokens.push_back(std::move(token));
+        char c = Peek();
+        if (std::string(",|(){}+-~&!<>^=*/%;").find(c) == std::string::npos)
+            Error(std::string("unexpected character '") + c + "'");
+        token.text = std::string(1, c);
+        ++i_;
     }
-    return tokens;
+
+    const std::string& text_;
+    const std::string& file_;
+    int line_;
+    size_t i_ = 0;
+};
+
+}  // namespace
+
+std::vector<Token> Tokenise(const std::string& text, const std::string& file, int line) {
+    return Lexer(text, file, line).Run();
 }
 
 // ---- Expressions --------------------------------------------------------
