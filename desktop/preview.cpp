@@ -7,9 +7,9 @@
 // saver shows on a screen of that size, with the user's settings. It runs
 // with a runtime folder of its own, so its instance lock never keeps the
 // same saver from starting for real (Test, Setup, the idle watch) while it
-// records. It is started with posix_spawn and an argument vector, never
-// through a shell, and its output goes nowhere: a recording that fails
-// shows as "No preview".
+// records. It is started with the platform's SpawnProcess and an
+// argument vector, never through a shell, and its output goes nowhere: a
+// recording that fails shows as "No preview".
 //
 // Playing: the GIF's frames are the changed rectangles, each laid over the
 // ones before. The window keeps the picture in a memory bitmap; each frame
@@ -18,10 +18,8 @@
 // recording starts again from its first, which covers the whole picture.
 #include "preview.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +36,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "kernel/spawn.h"
 #include "proc_cast.h"
 
 extern char** environ;
@@ -121,30 +120,11 @@ bool StartRecording(const std::string& saver) {
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0) env.emplace_back(*e);
     env.push_back("XDG_RUNTIME_DIR=" + Preview.folder + "/run");
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    platform::kernel::SpawnOptions options;
+    options.environment = &env;
+    options.quiet = true;
     pid_t pid = -1;
-    int error = posix_spawn(&pid, saver.c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    int error = platform::kernel::SpawnProcess(saver, args, options, &pid);
     if (error != 0) return false;
     Preview.pid = pid;
     Preview.recordingSaver = saver;

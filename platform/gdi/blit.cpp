@@ -262,16 +262,14 @@ BOOL ScrollDCPixels(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* cli
     RECT device = dc->DeviceBounds();
     POINT devToLogical{dc->state.windowOrg.x - dc->state.viewportOrg.x,
                        dc->state.windowOrg.y - dc->state.viewportOrg.y};
-    RECT whole{device.left + devToLogical.x, device.top + devToLogical.y, device.right + devToLogical.x,
-               device.bottom + devToLogical.y};
+    RECT whole = RectOffset(device, devToLogical);
     RECT scrollRect = scroll ? *scroll : whole;
     RECT clipRect = clip ? *clip : whole;
     // The bits that move are those of the scroll rectangle inside the clip
     // rectangle; they are written only where they land inside the clip.
     RECT source = RectIntersect(scrollRect, clipRect);
-    RECT moved{source.left + dx, source.top + dy, source.right + dx, source.bottom + dy};
-    RECT landing = RectIntersect(moved, clipRect);
-    auto toSurface = [&](RECT r) { return RECT{r.left + off.x, r.top + off.y, r.right + off.x, r.bottom + off.y}; };
+    RECT landing = RectIntersect(RectOffset(source, dx, dy), clipRect);
+    auto toSurface = [&](const RECT& r) { return RectOffset(r, off); };
     const Region& visible = dc->EffectiveClip();
     if (!RectEmpty(landing)) {
         // Pixels whose source is hidden (clipped or covered) are not moved.

@@ -1,66 +1,18 @@
 // dc.cpp - device contexts: memory DCs, the window DCs USER makes, the state
-// stack of SaveDC/RestoreDC, the drawing attributes, clipping and the
-// device capabilities.
+// stack of SaveDC/RestoreDC, the drawing attributes, the origins and the
+// current position, and the device capabilities.
 //
 // A DC draws on a surface: a window DC on the screen at its origin and only
 // inside its visible region, a memory DC on its selected bitmap. Its clip
 // region is kept in device coordinates, and the clip actually used (surface,
 // visible region and clip region together) is cached until one of them
-// changes.
+// changes (gdi_objects.cpp); the clip calls are clip.cpp's.
 #include <algorithm>
 
 #include "gdi/gdi_internal.h"
 #include "gdi/gdi_objects.h"
 
 namespace platform::gdi {
-
-namespace {
-
-constexpr RECT kEverywhere{-32768, -32768, 32767, 32767};
-
-DWORD PackPoint(POINT p) { return static_cast<DWORD>(MAKELONG(p.x, p.y)); }
-
-}  // namespace
-
-DCObject* DCOf(HDC hdc) { return LookupAs<DCObject>(hdc, Kind::DC); }
-
-DCObject::~DCObject() { ReleaseSelections(state, self); }
-
-Surface* DCObject::Target() const {
-    if (window) return &Screen();
-    BitmapObject* bitmap = BitmapOf(state.bitmap);
-    return bitmap ? &bitmap->surface : nullptr;
-}
-
-RECT DCObject::DeviceBounds() const {
-    if (window) {
-        RECT b = visible.Bounds();
-        return {b.left - origin.x, b.top - origin.y, b.right - origin.x, b.bottom - origin.y};
-    }
-    Surface* s = Target();
-    return s ? RECT{0, 0, s->width, s->height} : RECT{0, 0, 0, 0};
-}
-
-const Region& DCObject::EffectiveClip() {
-    const Surface* s = Target();
-    if (clipValid_ && s == clipSurface_ && s && s->width == clipWidth_ && s->height == clipHeight_) return clip_;
-    clipSurface_ = s;
-    clipWidth_ = s ? s->width : -1;
-    clipHeight_ = s ? s->height : -1;
-    clipValid_ = true;
-    if (!s) {
-        clip_ = Region();
-        return clip_;
-    }
-    RECT bounds{0, 0, s->width, s->height};
-    clip_ = window ? visible.Intersect(bounds) : Region(bounds);
-    if (state.clip) {
-        Region c = *state.clip;
-        c.Offset(origin.x, origin.y);
-        clip_ = clip_.Intersect(c);
-    }
-    return clip_;
-}
 
 void InitState(DCState& state, bool memory) {
     state = DCState();
@@ -70,35 +22,9 @@ void InitState(DCState& state, bool memory) {
     state.bitmap = memory ? StockObject(kStockBitmap) : 0;
 }
 
-void AcquireSelections(const DCState& state, HDC hdc) {
-    for (HGDIOBJ h : {state.pen, state.brush, state.font, state.bitmap}) {
-        Kind kind;
-        if (GdiObject* o = GdiObjectOf(h, &kind)) {
-            ++o->selections;
-            if (kind == Kind::Bitmap && o->stockIndex < 0) static_cast<BitmapObject*>(o)->selectedInto = hdc;
-        }
-    }
-}
-
-void ReleaseSelections(const DCState& state, HDC hdc) {
-    for (HGDIOBJ h : {state.pen, state.brush, state.font, state.bitmap}) {
-        Kind kind;
-        if (GdiObject* o = GdiObjectOf(h, &kind)) {
-            o->selections = std::max(0, o->selections - 1);
-            if (kind == Kind::Bitmap) {
-                auto* b = static_cast<BitmapObject*>(o);
-                if (b->selectedInto == hdc) b->selectedInto = 0;
-            }
-        }
-    }
-}
-
-const fonts::Face& FaceOf(const DCObject& dc) {
-    if (FontObject* font = FontOf(dc.state.font)) return font->Face();
-    return fonts::Match("System", 0, FW_BOLD);
-}
-
 namespace {
+
+DWORD PackPoint(POINT p) { return static_cast<DWORD>(MAKELONG(p.x, p.y)); }
 
 HDC NewDC(bool window, HWND hwnd, POINT origin, const Region& visible) {
     auto dc = std::make_unique<DCObject>();
@@ -114,19 +40,6 @@ HDC NewDC(bool window, HWND hwnd, POINT origin, const Region& visible) {
     AcquireSelections(raw->state, h);
     return h;
 }
-
-// The clip region a DC has, or its whole area when it has none: the start
-// of IntersectClipRect and ExcludeClipRect.
-Region CurrentClip(const DCObject& dc) { return dc.state.clip ? *dc.state.clip : Region(kEverywhere); }
-
-RECT LogicalToDevice(const DCObject& dc, RECT r) {
-    int dx = dc.state.viewportOrg.x - dc.state.windowOrg.x, dy = dc.state.viewportOrg.y - dc.state.windowOrg.y;
-    if (r.left > r.right) std::swap(r.left, r.right);
-    if (r.top > r.bottom) std::swap(r.top, r.bottom);
-    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
-int ClipComplexity(DCObject& dc) { return dc.EffectiveClip().Complexity(); }
 
 }  // namespace
 
@@ -257,107 +170,69 @@ int GetDeviceCaps(HDC hdc, int index) {
 
 // ---- Attributes ------------------------------------------------------------------
 
-COLORREF SetBkColor(HDC hdc, COLORREF colour) {
-    ApiCall call("SetBkColor");
+namespace {
+
+// The attribute calls: Set* keeps the new value and returns the old one,
+// Get* returns the value. A handle that names no DC gives CLR_INVALID for
+// a colour, 0 for the others, and so does a value the attribute cannot
+// take.
+COLORREF SetColour(const char* name, HDC hdc, COLORREF colour, COLORREF DCState::*field) {
+    ApiCall call(name);
     call.Handle(hdc).Colour(colour);
     DCObject* dc = DCOf(hdc);
     if (!dc) return call.ReturnColour(CLR_INVALID);
-    COLORREF old = dc->state.bkColour;
-    dc->state.bkColour = colour & 0xFFFFFFu;
+    COLORREF old = dc->state.*field;
+    dc->state.*field = colour & 0xFFFFFFu;
     return call.ReturnColour(old);
 }
 
-COLORREF GetBkColor(HDC hdc) {
-    ApiCall call("GetBkColor");
+COLORREF GetColour(const char* name, HDC hdc, COLORREF DCState::*field) {
+    ApiCall call(name);
     call.Handle(hdc);
     DCObject* dc = DCOf(hdc);
-    return call.ReturnColour(dc ? dc->state.bkColour : CLR_INVALID);
+    return call.ReturnColour(dc ? dc->state.*field : CLR_INVALID);
 }
+
+template <class T>
+T SetMode(const char* name, HDC hdc, T mode, T DCState::*field, bool valid) {
+    ApiCall call(name);
+    call.Handle(hdc).Arg(mode);
+    DCObject* dc = DCOf(hdc);
+    if (!dc || !valid) return call.Return(T{0});
+    T old = dc->state.*field;
+    dc->state.*field = mode;
+    return call.Return(old);
+}
+
+template <class T>
+T GetMode(const char* name, HDC hdc, T DCState::*field) {
+    ApiCall call(name);
+    call.Handle(hdc);
+    DCObject* dc = DCOf(hdc);
+    return call.Return(dc ? dc->state.*field : T{0});
+}
+
+}  // namespace
+
+COLORREF SetBkColor(HDC hdc, COLORREF colour) { return SetColour("SetBkColor", hdc, colour, &DCState::bkColour); }
+COLORREF GetBkColor(HDC hdc) { return GetColour("GetBkColor", hdc, &DCState::bkColour); }
+COLORREF SetTextColor(HDC hdc, COLORREF colour) { return SetColour("SetTextColor", hdc, colour, &DCState::textColour); }
+COLORREF GetTextColor(HDC hdc) { return GetColour("GetTextColor", hdc, &DCState::textColour); }
 
 int SetBkMode(HDC hdc, int mode) {
-    ApiCall call("SetBkMode");
-    call.Handle(hdc).Arg(mode);
-    DCObject* dc = DCOf(hdc);
-    if (!dc || (mode != OPAQUE && mode != TRANSPARENT)) return call.Return(0);
-    int old = dc->state.bkMode;
-    dc->state.bkMode = mode;
-    return call.Return(old);
+    return SetMode("SetBkMode", hdc, mode, &DCState::bkMode, mode == OPAQUE || mode == TRANSPARENT);
 }
-
-int GetBkMode(HDC hdc) {
-    ApiCall call("GetBkMode");
-    call.Handle(hdc);
-    DCObject* dc = DCOf(hdc);
-    return call.Return(dc ? dc->state.bkMode : 0);
-}
-
+int GetBkMode(HDC hdc) { return GetMode("GetBkMode", hdc, &DCState::bkMode); }
 int SetROP2(HDC hdc, int mode) {
-    ApiCall call("SetROP2");
-    call.Handle(hdc).Arg(mode);
-    DCObject* dc = DCOf(hdc);
-    if (!dc || mode < R2_BLACK || mode > R2_WHITE) return call.Return(0);
-    int old = dc->state.rop2;
-    dc->state.rop2 = mode;
-    return call.Return(old);
+    return SetMode("SetROP2", hdc, mode, &DCState::rop2, mode >= R2_BLACK && mode <= R2_WHITE);
 }
-
-int GetROP2(HDC hdc) {
-    ApiCall call("GetROP2");
-    call.Handle(hdc);
-    DCObject* dc = DCOf(hdc);
-    return call.Return(dc ? dc->state.rop2 : 0);
-}
-
-COLORREF SetTextColor(HDC hdc, COLORREF colour) {
-    ApiCall call("SetTextColor");
-    call.Handle(hdc).Colour(colour);
-    DCObject* dc = DCOf(hdc);
-    if (!dc) return call.ReturnColour(CLR_INVALID);
-    COLORREF old = dc->state.textColour;
-    dc->state.textColour = colour & 0xFFFFFFu;
-    return call.ReturnColour(old);
-}
-
-COLORREF GetTextColor(HDC hdc) {
-    ApiCall call("GetTextColor");
-    call.Handle(hdc);
-    DCObject* dc = DCOf(hdc);
-    return call.ReturnColour(dc ? dc->state.textColour : CLR_INVALID);
-}
-
-UINT SetTextAlign(HDC hdc, UINT align) {
-    ApiCall call("SetTextAlign");
-    call.Handle(hdc).Arg(align);
-    DCObject* dc = DCOf(hdc);
-    if (!dc) return call.Return(0u);
-    UINT old = dc->state.textAlign;
-    dc->state.textAlign = align;
-    return call.Return(old);
-}
-
-UINT GetTextAlign(HDC hdc) {
-    ApiCall call("GetTextAlign");
-    call.Handle(hdc);
-    DCObject* dc = DCOf(hdc);
-    return call.Return(dc ? dc->state.textAlign : 0u);
-}
-
+int GetROP2(HDC hdc) { return GetMode("GetROP2", hdc, &DCState::rop2); }
+UINT SetTextAlign(HDC hdc, UINT align) { return SetMode("SetTextAlign", hdc, align, &DCState::textAlign, true); }
+UINT GetTextAlign(HDC hdc) { return GetMode("GetTextAlign", hdc, &DCState::textAlign); }
 int SetPolyFillMode(HDC hdc, int mode) {
-    ApiCall call("SetPolyFillMode");
-    call.Handle(hdc).Arg(mode);
-    DCObject* dc = DCOf(hdc);
-    if (!dc || (mode != ALTERNATE && mode != WINDING)) return call.Return(0);
-    int old = dc->state.polyFillMode;
-    dc->state.polyFillMode = mode;
-    return call.Return(old);
+    return SetMode("SetPolyFillMode", hdc, mode, &DCState::polyFillMode, mode == ALTERNATE || mode == WINDING);
 }
-
-int GetPolyFillMode(HDC hdc) {
-    ApiCall call("GetPolyFillMode");
-    call.Handle(hdc);
-    DCObject* dc = DCOf(hdc);
-    return call.Return(dc ? dc->state.polyFillMode : 0);
-}
+int GetPolyFillMode(HDC hdc) { return GetMode("GetPolyFillMode", hdc, &DCState::polyFillMode); }
 
 COLORREF GetNearestColor(HDC hdc, COLORREF colour) {
     ApiCall call("GetNearestColor");
@@ -424,67 +299,4 @@ DWORD GetCurrentPosition(HDC hdc) {
     call.Handle(hdc);
     DCObject* dc = DCOf(hdc);
     return call.Return(dc ? PackPoint(dc->state.position) : DWORD{0});
-}
-
-// ---- Clipping --------------------------------------------------------------------
-
-int SelectClipRgn(HDC hdc, HRGN region) {
-    ApiCall call("SelectClipRgn");
-    call.Handle(hdc).Handle(region);
-    DCObject* dc = DCOf(hdc);
-    if (!dc) return call.Return(ERROR);
-    if (region == 0) {
-        dc->state.clip.reset();
-    } else {
-        Region* r = RegionOf(region);
-        if (!r) return call.Return(ERROR);
-        dc->state.clip = *r;  // a copy: the caller may delete its region
-    }
-    dc->InvalidateClip();
-    return call.Return(ClipComplexity(*dc));
-}
-
-int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
-    ApiCall call("IntersectClipRect");
-    call.Handle(hdc).Arg(left).Arg(top).Arg(right).Arg(bottom);
-    DCObject* dc = DCOf(hdc);
-    if (!dc) return call.Return(ERROR);
-    dc->state.clip = CurrentClip(*dc).Intersect(LogicalToDevice(*dc, {left, top, right, bottom}));
-    dc->InvalidateClip();
-    return call.Return(ClipComplexity(*dc));
-}
-
-int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
-    ApiCall call("ExcludeClipRect");
-    call.Handle(hdc).Arg(left).Arg(top).Arg(right).Arg(bottom);
-    DCObject* dc = DCOf(hdc);
-    if (!dc) return call.Return(ERROR);
-    dc->state.clip = CurrentClip(*dc).Subtract(Region(LogicalToDevice(*dc, {left, top, right, bottom})));
-    dc->InvalidateClip();
-    return call.Return(ClipComplexity(*dc));
-}
-
-int GetClipBox(HDC hdc, RECT* rect) {
-    ApiCall call("GetClipBox");
-    call.Handle(hdc);
-    DCObject* dc = DCOf(hdc);
-    if (!dc || !rect) return call.Return(ERROR);
-    const Region& clip = dc->EffectiveClip();
-    if (clip.Empty()) {
-        *rect = {0, 0, 0, 0};
-        return call.Return(NULLREGION);
-    }
-    RECT b = clip.Bounds();
-    POINT off = dc->Offset();
-    *rect = {b.left - off.x, b.top - off.y, b.right - off.x, b.bottom - off.y};
-    return call.Return(clip.Complexity());
-}
-
-BOOL PtVisible(HDC hdc, int x, int y) {
-    ApiCall call("PtVisible");
-    call.Handle(hdc).Arg(x).Arg(y);
-    DCObject* dc = DCOf(hdc);
-    if (!dc) return call.Return(FALSE);
-    POINT off = dc->Offset();
-    return call.Return(dc->EffectiveClip().Contains(x + off.x, y + off.y) ? TRUE : FALSE);
 }

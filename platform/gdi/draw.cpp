@@ -1,4 +1,5 @@
 // draw.cpp - lines, shapes, pixels, rectangle fills and the region objects.
+// The handle look-ups (DCOf, PenOf, BrushOf, RegionOf) are gdi_objects.cpp's.
 //
 // FillRect and FrameRect are USER's calls (user/rects.cpp): they read a
 // system colour for COLOR_x + 1, and system colours belong to USER. GDI
@@ -16,6 +17,7 @@
 #include "gdi/gdi_internal.h"
 #include "gdi/gdi_objects.h"
 #include "gdi/painter.h"
+#include "gdi/rect_math.h"
 
 namespace platform::gdi {
 
@@ -73,13 +75,23 @@ std::optional<COLORREF> BrushArgument(HBRUSH brush, bool* valid) {
     return colour;
 }
 
-RECT Normalized(int l, int t, int r, int b) {
-    if (l > r) std::swap(l, r);
-    if (t > b) std::swap(t, b);
-    return {l, t, r, b};
-}
+// A pixel of a DC that drawing can reach: its DC and surface, and where it
+// lies on the surface. Nothing for a bad DC or a pixel outside the clip.
+struct VisiblePixel {
+    DCObject* dc;
+    Surface* target;
+    int x, y;
+};
 
-RECT Moved(RECT r, POINT by) { return {r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y}; }
+std::optional<VisiblePixel> PixelAt(HDC hdc, int x, int y) {
+    DCObject* dc = DCOf(hdc);
+    Surface* target = dc ? dc->Target() : nullptr;
+    if (!target) return std::nullopt;
+    POINT off = dc->Offset();
+    VisiblePixel pixel{dc, target, x + off.x, y + off.y};
+    if (!dc->EffectiveClip().Contains(pixel.x, pixel.y)) return std::nullopt;
+    return pixel;
+}
 
 // Strokes a path of one-pixel or wide segments in surface coordinates.
 void StrokePath(DCObject& dc, Painter& painter, const PenInfo& pen, const POINT* points, int count, bool closed) {
@@ -132,7 +144,7 @@ BOOL DrawShape(HDC hdc, Shape shape, RECT box, int ew, int eh) {
     if (!dc) return FALSE;
     Surface* target = dc->Target();
     if (!target) return FALSE;
-    box = Moved(box, dc->Offset());
+    box = RectOffset(box, dc->Offset());
     Painter painter(*target, dc->EffectiveClip(), dc->state.rop2);
     PenInfo pen = PenOfDC(*dc);
     std::optional<COLORREF> brush = BrushColour(dc->state.brush);
@@ -209,7 +221,7 @@ bool FillRectPixels(HDC hdc, const RECT& rect, std::optional<COLORREF> colour) {
     if (!target) return false;
     if (colour) {
         Painter painter(*target, dc->EffectiveClip());
-        painter.FillRect(Moved(rect, dc->Offset()), painter.MakeInk(*colour));
+        painter.FillRect(RectOffset(rect, dc->Offset()), painter.MakeInk(*colour));
     }
     return true;
 }
@@ -218,17 +230,12 @@ bool FrameRectPixels(HDC hdc, const RECT& rect, std::optional<COLORREF> colour) 
     DCObject* dc = DCOf(hdc);
     Surface* target = dc ? dc->Target() : nullptr;
     if (!target) return false;
-    RECT r = Moved(rect, dc->Offset());
+    RECT r = RectOffset(rect, dc->Offset());
     if (colour && r.left < r.right && r.top < r.bottom) {
         Painter painter(*target, dc->EffectiveClip());
         painter.FillFrame(r, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, painter.MakeInk(*colour));
     }
     return true;
-}
-
-Region* RegionOf(HRGN region) {
-    auto* object = LookupAs<RegionObject>(region, Kind::Region);
-    return object ? &object->region : nullptr;
 }
 
 HRGN NewRegionHandle(const Region& region) {
@@ -278,47 +285,39 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     ApiCall call("Rectangle");
     call.Handle(hdc).Arg(left).Arg(top).Arg(right).Arg(bottom);
-    return call.Return(DrawShape(hdc, Shape::Rectangle, Normalized(left, top, right, bottom), 0, 0));
+    return call.Return(DrawShape(hdc, Shape::Rectangle, RectOrdered({left, top, right, bottom}), 0, 0));
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     ApiCall call("Ellipse");
     call.Handle(hdc).Arg(left).Arg(top).Arg(right).Arg(bottom);
-    return call.Return(DrawShape(hdc, Shape::Ellipse, Normalized(left, top, right, bottom), 0, 0));
+    return call.Return(DrawShape(hdc, Shape::Ellipse, RectOrdered({left, top, right, bottom}), 0, 0));
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
     ApiCall call("RoundRect");
     call.Handle(hdc).Arg(left).Arg(top).Arg(right).Arg(bottom).Arg(width).Arg(height);
     return call.Return(
-        DrawShape(hdc, Shape::RoundRect, Normalized(left, top, right, bottom), std::abs(width), std::abs(height)));
+        DrawShape(hdc, Shape::RoundRect, RectOrdered({left, top, right, bottom}), std::abs(width), std::abs(height)));
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
     ApiCall call("SetPixel");
     call.Handle(hdc).Arg(x).Arg(y).Colour(colour);
-    DCObject* dc = DCOf(hdc);
-    Surface* target = dc ? dc->Target() : nullptr;
-    if (!target) return call.ReturnColour(CLR_INVALID);
-    POINT off = dc->Offset();
-    int sx = x + off.x, sy = y + off.y;
-    if (!dc->EffectiveClip().Contains(sx, sy)) return call.ReturnColour(CLR_INVALID);
-    Painter painter(*target, dc->EffectiveClip());
+    std::optional<VisiblePixel> pixel = PixelAt(hdc, x, y);
+    if (!pixel) return call.ReturnColour(CLR_INVALID);
+    Painter painter(*pixel->target, pixel->dc->EffectiveClip());
     Ink ink = painter.MakeInk(colour & 0xFFFFFFu);
-    painter.Plot(sx, sy, ink);
+    painter.Plot(pixel->x, pixel->y, ink);
     return call.ReturnColour(ColourFromPixel(ink.pixel));
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
     ApiCall call("GetPixel");
     call.Handle(hdc).Arg(x).Arg(y);
-    DCObject* dc = DCOf(hdc);
-    Surface* target = dc ? dc->Target() : nullptr;
-    if (!target) return call.ReturnColour(CLR_INVALID);
-    POINT off = dc->Offset();
-    int sx = x + off.x, sy = y + off.y;
-    if (!dc->EffectiveClip().Contains(sx, sy)) return call.ReturnColour(CLR_INVALID);
-    return call.ReturnColour(ColourFromPixel(target->Row(sy)[sx]));
+    std::optional<VisiblePixel> pixel = PixelAt(hdc, x, y);
+    if (!pixel) return call.ReturnColour(CLR_INVALID);
+    return call.ReturnColour(ColourFromPixel(pixel->target->Row(pixel->y)[pixel->x]));
 }
 
 void InvertRect(HDC hdc, const RECT* rect) {
@@ -328,7 +327,7 @@ void InvertRect(HDC hdc, const RECT* rect) {
     Surface* target = dc ? dc->Target() : nullptr;
     if (!target || !rect) return call.ReturnVoid();
     Painter painter(*target, dc->EffectiveClip(), R2_NOT);
-    painter.FillRect(Moved(*rect, dc->Offset()), Ink{});
+    painter.FillRect(RectOffset(*rect, dc->Offset()), Ink{});
     call.ReturnVoid();
 }
 
@@ -338,7 +337,7 @@ void DrawFocusRect(HDC hdc, const RECT* rect) {
     DCObject* dc = DCOf(hdc);
     Surface* target = dc ? dc->Target() : nullptr;
     if (!target || !rect) return call.ReturnVoid();
-    RECT r = Moved(*rect, dc->Offset());
+    RECT r = RectOffset(*rect, dc->Offset());
     if (r.left >= r.right || r.top >= r.bottom) return call.ReturnVoid();
     // A dotted frame drawn by inversion, so a second call removes it.
     Painter painter(*target, dc->EffectiveClip());
@@ -353,35 +352,34 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     ApiCall call("CreateRectRgn");
     call.Arg(left).Arg(top).Arg(right).Arg(bottom);
     if (call.Fail()) return call.ReturnHandle(0);
-    return call.ReturnHandle(NewRegionHandle(Region(Normalized(left, top, right, bottom))));
+    return call.ReturnHandle(NewRegionHandle(Region(RectOrdered({left, top, right, bottom}))));
 }
 
 HRGN CreateRectRgnIndirect(const RECT* rect) {
     ApiCall call("CreateRectRgnIndirect");
     call.Rect(rect);
     if (call.Fail() || !rect) return call.ReturnHandle(0);
-    return call.ReturnHandle(NewRegionHandle(Region(Normalized(rect->left, rect->top, rect->right, rect->bottom))));
+    return call.ReturnHandle(NewRegionHandle(Region(RectOrdered(*rect))));
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
     ApiCall call("CreateEllipticRgn");
     call.Arg(left).Arg(top).Arg(right).Arg(bottom);
     if (call.Fail()) return call.ReturnHandle(0);
-    return call.ReturnHandle(NewRegionHandle(Region::Ellipse(Normalized(left, top, right, bottom))));
+    return call.ReturnHandle(NewRegionHandle(Region::Ellipse(RectOrdered({left, top, right, bottom}))));
 }
 
 HRGN CreateEllipticRgnIndirect(const RECT* rect) {
     ApiCall call("CreateEllipticRgnIndirect");
     call.Rect(rect);
     if (call.Fail() || !rect) return call.ReturnHandle(0);
-    return call.ReturnHandle(
-        NewRegionHandle(Region::Ellipse(Normalized(rect->left, rect->top, rect->right, rect->bottom))));
+    return call.ReturnHandle(NewRegionHandle(Region::Ellipse(RectOrdered(*rect))));
 }
 
 void SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
     ApiCall call("SetRectRgn");
     call.Handle(region).Arg(left).Arg(top).Arg(right).Arg(bottom);
-    if (Region* r = RegionOf(region)) *r = Region(Normalized(left, top, right, bottom));
+    if (Region* r = RegionOf(region)) *r = Region(RectOrdered({left, top, right, bottom}));
     call.ReturnVoid();
 }
 
@@ -436,7 +434,7 @@ BOOL RectInRegion(HRGN region, const RECT* rect) {
     call.Handle(region).Rect(rect);
     Region* r = RegionOf(region);
     if (!r || !rect) return call.Return(FALSE);
-    return call.Return(r->Intersects(Normalized(rect->left, rect->top, rect->right, rect->bottom)) ? TRUE : FALSE);
+    return call.Return(r->Intersects(RectOrdered(*rect)) ? TRUE : FALSE);
 }
 
 int GetRgnBox(HRGN region, RECT* rect) {

@@ -3,7 +3,8 @@
 //
 // Every object a program makes lives in the handle table (kernel/api.h);
 // objects refer to one another by handle and look each other up on use, so
-// that a deleted or stale object is noticed instead of dereferenced.
+// that a deleted or stale object is noticed instead of dereferenced. The
+// look-ups and the DC's own functions are defined in gdi_objects.cpp.
 #pragma once
 
 #include <windows.h>

@@ -5,7 +5,8 @@
 // and refuses a bitmap already selected into another DC; DeleteObject
 // refuses an object selected into a DC, and answers TRUE for a stock object
 // while deleting nothing. Stock objects are made on first use and made again
-// after the handle table is reset.
+// after the handle table is reset. The look-ups from a handle to its
+// object (PenOf, BrushOf ...) are gdi_objects.cpp's.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -128,24 +129,6 @@ HGDIOBJ StockObject(int index) {
         SetTraceName(h, kStockNames[index]);
     g_stock[index] = h;
     return h;
-}
-
-PenObject* PenOf(HPEN pen) { return LookupAs<PenObject>(pen, Kind::Pen); }
-BrushObject* BrushOf(HBRUSH brush) { return LookupAs<BrushObject>(brush, Kind::Brush); }
-BitmapObject* BitmapOf(HBITMAP bitmap) { return LookupAs<BitmapObject>(bitmap, Kind::Bitmap); }
-FontObject* FontOf(HFONT font) { return LookupAs<FontObject>(font, Kind::Font); }
-
-GdiObject* GdiObjectOf(HGDIOBJ object, Kind* kind) {
-    Kind k = KindOf(object);
-    if (kind) *kind = k;
-    switch (k) {
-        case Kind::Pen:
-        case Kind::Brush:
-        case Kind::Bitmap:
-        case Kind::Font:
-        case Kind::Palette: return static_cast<GdiObject*>(Lookup(object, k));
-        default: return nullptr;
-    }
 }
 
 HBITMAP NewBitmap(int width, int height, int depth, Counted counted) {

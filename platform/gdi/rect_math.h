@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace platform {
 
@@ -34,6 +35,20 @@ inline RECT RectBounds(const RECT& a, const RECT& b) {
 // Whether the point is one of the rectangle's pixels.
 inline bool RectContains(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// The rectangle moved by (dx, dy).
+inline RECT RectOffset(const RECT& r, int dx, int dy) {
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+inline RECT RectOffset(const RECT& r, POINT by) { return RectOffset(r, by.x, by.y); }
+
+// The same rectangle with its corners in order (left <= right, top <=
+// bottom): the classic calls take a rectangle's corners either way round.
+inline RECT RectOrdered(RECT r) {
+    if (r.left > r.right) std::swap(r.left, r.right);
+    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    return r;
 }
 
 // How many pixels it covers.

@@ -13,6 +13,7 @@
 #include "gdi/gdi_internal.h"
 #include "gdi/gdi_objects.h"
 #include "gdi/painter.h"
+#include "gdi/rect_math.h"
 
 namespace platform::gdi {
 
@@ -30,14 +31,6 @@ int Extent(const fonts::Face& face, const char* text, int count, const int* dx =
     for (int i = 0; i < count; ++i) width += dx ? dx[i] : Advance(face, static_cast<unsigned char>(text[i]));
     return width;
 }
-
-RECT Normalized(RECT r) {
-    if (r.left > r.right) std::swap(r.left, r.right);
-    if (r.top > r.bottom) std::swap(r.top, r.bottom);
-    return r;
-}
-
-RECT Moved(RECT r, POINT by) { return {r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y}; }
 
 // Draws a run of text with its cell's top-left at (left, top) in surface
 // coordinates.
@@ -85,7 +78,7 @@ BOOL TextOutImpl(HDC hdc, int x, int y, UINT options, const RECT* rect, const ch
     const POINT off = dc->Offset();
     Region clip = dc->EffectiveClip();
     RECT box{};
-    if (rect) box = Moved(Normalized(*rect), off);
+    if (rect) box = RectOffset(RectOrdered(*rect), off);
     if (rect && (options & ETO_OPAQUE)) {
         Painter painter(*target, clip);
         painter.FillRect(box, painter.MakeInk(dc->state.bkColour));
@@ -327,7 +320,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
     if (!target) return call.Return(0);
     const POINT off = dc->Offset();
     Region clip = dc->EffectiveClip();
-    if (!(format & DT_NOCLIP)) clip = clip.Intersect(Moved(Normalized(*rect), off));
+    if (!(format & DT_NOCLIP)) clip = clip.Intersect(RectOffset(RectOrdered(*rect), off));
     Painter painter(*target, clip);
     Ink ink = painter.MakeInk(dc->state.textColour);
     int y = top;

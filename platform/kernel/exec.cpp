@@ -7,10 +7,10 @@
 // or ends a stretch in which blanks belong to the word; backslashes are
 // themselves except right before a double quote, where each pair stands
 // for one backslash and an odd one makes the quote part of the word. No
-// other character means anything. The first word names the program file and the
-// words go to posix_spawn as the argument vector just as they are, so no
-// character of a name or an argument can become a command, a redirection,
-// a variable or a pattern.
+// other character means anything. The first word names the program file
+// and the words go to SpawnProcess (spawn.h) as the argument vector just
+// as they are, so no character of a name or an argument can become a
+// command, a redirection, a variable or a pattern.
 //
 // A name with a '/' names its file, relative to the working directory when
 // it does not start with one. A name without a '/' is looked up beside the
@@ -40,14 +40,12 @@
 // of a task whose end GetModuleUsage has reported is freed.
 #include "kernel/exec.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -56,8 +54,7 @@
 
 #include "kernel/api.h"
 #include "kernel/modules.h"
-
-extern char** environ;
+#include "kernel/spawn.h"
 
 namespace platform::kernel {
 namespace {
@@ -171,29 +168,7 @@ UINT ErrorOfSpawn(int error) {
 
 // Starts the program; its process id or the error value.
 UINT Spawn(const std::string& path, const std::vector<std::string>& words, pid_t* pid) {
-    std::vector<char*> argv;
-    std::vector<std::string> copy = words;
-    for (std::string& word : copy) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) return kOutOfMemory;
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    // Every signal this process may have caught or ignored is back at its
-    // default in the new program.
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    // Only the standard three descriptors go to the new program, not the
-    // files this one has open (its trace, its locks).
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    int error = posix_spawn(pid, path.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    int error = SpawnProcess(path, words, SpawnOptions{}, pid);
     return error == 0 ? 32 : ErrorOfSpawn(error);
 }
 

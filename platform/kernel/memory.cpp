@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
-#include <map>
 #include <memory>
 #include <new>
 
@@ -35,12 +33,6 @@ struct Block : Object {
     int locks = 0;
     KnownBytes known;  // bytes and size, for BlockBytesFrom
 };
-
-// Every block's and loaded resource's bytes by their start address.
-std::map<uintptr_t, size_t>& KnownRanges() {
-    static auto* ranges = new std::map<uintptr_t, size_t>;
-    return *ranges;
-}
 
 // Makes a block of `bytes` bytes (zeroed when asked), or returns false when
 // the heap cannot give it.
@@ -93,24 +85,62 @@ HANDLE ReAlloc(Kind kind, HANDLE mem, DWORD bytes, UINT flags, DWORD limit) {
     return mem;
 }
 
+// The calls both heaps share. A handle returned by LoadResource stands for
+// a global block too.
+bool IsLoadedResource(HANDLE mem, Kind kind) { return kind == Kind::Global && KindOf(mem) == Kind::Resource; }
+
+// GlobalLock and LocalLock. A lock made to fail gives what a discarded
+// block gives: no address, and the lock count stays as it was.
+void* LockCall(const char* name, HANDLE mem, Kind kind) {
+    ApiCall call(name);
+    call.Handle(mem);
+    void* result = nullptr;
+    if (call.Fail()) {
+        result = nullptr;
+    } else if (Block* block = LookupAs<Block>(mem, kind)) {
+        if (block->size > 0) {
+            ++block->locks;
+            result = block->bytes.get();
+        }
+    } else if (IsLoadedResource(mem, kind)) {
+        result = LockLoadedResource(mem);
+    }
+    call.Finish(result ? "ptr" : "NULL");
+    return result;
+}
+
+// GlobalUnlock and LocalUnlock: true while locks remain.
+BOOL UnlockCall(const char* name, HANDLE mem, Kind kind) {
+    ApiCall call(name);
+    call.Handle(mem);
+    if (Block* block = LookupAs<Block>(mem, kind)) {
+        if (block->locks > 0) --block->locks;
+        return call.Return<BOOL>(block->locks > 0);
+    }
+    if (IsLoadedResource(mem, kind)) return call.Return<BOOL>(UnlockLoadedResource(mem));
+    return call.Return<BOOL>(FALSE);
+}
+
+// GlobalFree and LocalFree: 0 once freed, the handle itself when it names
+// no block.
+HANDLE FreeCall(const char* name, HANDLE mem, Kind kind) {
+    ApiCall call(name);
+    call.Handle(mem);
+    if (!LookupAs<Block>(mem, kind)) return call.ReturnHandle(mem);
+    FreeHandle(mem);
+    return call.Return<HANDLE>(0);
+}
+
+// GlobalSize and LocalSize: 0 for a bad handle.
+DWORD SizeCall(const char* name, HANDLE mem, Kind kind) {
+    ApiCall call(name);
+    call.Handle(mem);
+    if (Block* block = LookupAs<Block>(mem, kind)) return call.Return<DWORD>(block->size);
+    if (IsLoadedResource(mem, kind)) return call.Return<DWORD>(LoadedResourceSize(mem));
+    return call.Return<DWORD>(0);
+}
+
 }  // namespace
-
-void KnownBytes::Set(const void* begin, size_t size) {
-    std::map<uintptr_t, size_t>& ranges = KnownRanges();
-    if (begin_) ranges.erase(reinterpret_cast<uintptr_t>(begin_));
-    begin_ = begin && size > 0 ? begin : nullptr;
-    if (begin_) ranges[reinterpret_cast<uintptr_t>(begin_)] = size;
-}
-
-size_t BlockBytesFrom(const void* address) {
-    const auto at = reinterpret_cast<uintptr_t>(address);
-    const std::map<uintptr_t, size_t>& ranges = KnownRanges();
-    // The last range starting at or before the address.
-    auto after = ranges.upper_bound(at);
-    if (after == ranges.begin()) return SIZE_MAX;
-    const auto& [begin, size] = *std::prev(after);
-    return at - begin < size ? size - (at - begin) : SIZE_MAX;
-}
 
 }  // namespace platform::kernel
 
@@ -131,52 +161,13 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
     return call.ReturnHandle(ReAlloc(Kind::Global, mem, bytes, flags, kMaxGlobalBlock));
 }
 
-void* GlobalLock(HGLOBAL mem) {
-    ApiCall call("GlobalLock");
-    call.Handle(mem);
-    void* result = nullptr;
-    // A lock made to fail gives what a discarded block gives: no address,
-    // and the lock count stays as it was.
-    if (call.Fail()) {
-        result = nullptr;
-    } else if (Block* block = LookupAs<Block>(mem, Kind::Global)) {
-        if (block->size > 0) {
-            ++block->locks;
-            result = block->bytes.get();
-        }
-    } else if (KindOf(mem) == Kind::Resource) {
-        result = LockLoadedResource(mem);
-    }
-    call.Finish(result ? "ptr" : "NULL");
-    return result;
-}
+void* GlobalLock(HGLOBAL mem) { return LockCall("GlobalLock", mem, Kind::Global); }
 
-BOOL GlobalUnlock(HGLOBAL mem) {
-    ApiCall call("GlobalUnlock");
-    call.Handle(mem);
-    if (Block* block = LookupAs<Block>(mem, Kind::Global)) {
-        if (block->locks > 0) --block->locks;
-        return call.Return<BOOL>(block->locks > 0);
-    }
-    if (KindOf(mem) == Kind::Resource) return call.Return<BOOL>(UnlockLoadedResource(mem));
-    return call.Return<BOOL>(FALSE);
-}
+BOOL GlobalUnlock(HGLOBAL mem) { return UnlockCall("GlobalUnlock", mem, Kind::Global); }
 
-HGLOBAL GlobalFree(HGLOBAL mem) {
-    ApiCall call("GlobalFree");
-    call.Handle(mem);
-    if (!LookupAs<Block>(mem, Kind::Global)) return call.ReturnHandle(mem);
-    FreeHandle(mem);
-    return call.Return<HGLOBAL>(0);
-}
+HGLOBAL GlobalFree(HGLOBAL mem) { return FreeCall("GlobalFree", mem, Kind::Global); }
 
-DWORD GlobalSize(HGLOBAL mem) {
-    ApiCall call("GlobalSize");
-    call.Handle(mem);
-    if (Block* block = LookupAs<Block>(mem, Kind::Global)) return call.Return<DWORD>(block->size);
-    if (KindOf(mem) == Kind::Resource) return call.Return<DWORD>(LoadedResourceSize(mem));
-    return call.Return<DWORD>(0);
-}
+DWORD GlobalSize(HGLOBAL mem) { return SizeCall("GlobalSize", mem, Kind::Global); }
 
 DWORD GlobalCompact(DWORD minFree) {
     ApiCall call("GlobalCompact");
@@ -192,40 +183,10 @@ HLOCAL LocalAlloc(UINT flags, UINT bytes) {
     return call.ReturnHandle(Alloc(Kind::Local, flags, bytes, kMaxLocalBlock));
 }
 
-void* LocalLock(HLOCAL mem) {
-    ApiCall call("LocalLock");
-    call.Handle(mem);
-    void* result = nullptr;
-    if (call.Fail()) {
-        result = nullptr;  // as for GlobalLock
-    } else if (Block* block = LookupAs<Block>(mem, Kind::Local); block && block->size > 0) {
-        ++block->locks;
-        result = block->bytes.get();
-    }
-    call.Finish(result ? "ptr" : "NULL");
-    return result;
-}
+void* LocalLock(HLOCAL mem) { return LockCall("LocalLock", mem, Kind::Local); }
 
-BOOL LocalUnlock(HLOCAL mem) {
-    ApiCall call("LocalUnlock");
-    call.Handle(mem);
-    Block* block = LookupAs<Block>(mem, Kind::Local);
-    if (!block) return call.Return<BOOL>(FALSE);
-    if (block->locks > 0) --block->locks;
-    return call.Return<BOOL>(block->locks > 0);
-}
+BOOL LocalUnlock(HLOCAL mem) { return UnlockCall("LocalUnlock", mem, Kind::Local); }
 
-HLOCAL LocalFree(HLOCAL mem) {
-    ApiCall call("LocalFree");
-    call.Handle(mem);
-    if (!LookupAs<Block>(mem, Kind::Local)) return call.ReturnHandle(mem);
-    FreeHandle(mem);
-    return call.Return<HLOCAL>(0);
-}
+HLOCAL LocalFree(HLOCAL mem) { return FreeCall("LocalFree", mem, Kind::Local); }
 
-UINT LocalSize(HLOCAL mem) {
-    ApiCall call("LocalSize");
-    call.Handle(mem);
-    Block* block = LookupAs<Block>(mem, Kind::Local);
-    return call.Return<UINT>(block ? block->size : 0);
-}
+UINT LocalSize(HLOCAL mem) { return SizeCall("LocalSize", mem, Kind::Local); }

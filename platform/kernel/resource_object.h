@@ -1,7 +1,8 @@
 // resource_object.h - the loaded-resource block that LoadResource hands out,
 // shared by the resource calls and the global heap calls (on the classic
 // platform a loaded resource is a global block, so GlobalLock, GlobalUnlock
-// and GlobalSize take it too).
+// and GlobalSize take it too). KnownBytes lives in known_bytes.cpp, below
+// both the heap and the resources; the rest in resources.cpp.
 #pragma once
 
 #include <windows.h>

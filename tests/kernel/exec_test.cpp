@@ -1,15 +1,21 @@
 // exec_test.cpp - WinExec and GetModuleUsage: the command line's words,
 // the classic error values, and programs started without a shell, whose
-// end GetModuleUsage tells.
+// end GetModuleUsage tells; and the process start both WinExec and the
+// desktop's preview use (SpawnProcess).
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "kernel/exec.h"
+#include "kernel/spawn.h"
 #include "kernel_test_support.h"
 
 using namespace kernel_test;
@@ -144,6 +150,54 @@ TEST_F(ExecTest, ARunningTaskCountsOne) {
     EXPECT_EQ(GetModuleUsage(static_cast<HINSTANCE>(task)), 1);
     EXPECT_TRUE(Ended(task));
     EXPECT_EQ(GetModuleUsage(0), 0);  // no handle
+}
+
+// A child starts clean whatever its parent blocks or ignores, with the
+// environment it is given, and on /dev/null when quiet.
+TEST(SpawnProcess, TheChildStartsWithDefaultSignalsAndWhatItIsGiven) {
+    TempDir dir;
+    const std::string out = dir / "child";
+    const std::string script = "readlink /proc/$$/fd/0 /proc/$$/fd/2 > " + out +
+                               "; grep -E '^Sig(Blk|Ign)' /proc/$$/status >> " + out + "; echo \"$SPAWN_WORD\" >> " +
+                               out;
+    sigset_t blocked, old;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &old), 0);
+    struct sigaction ignore = {};
+    struct sigaction previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGUSR2, &ignore, &previous);
+
+    const std::vector<std::string> environment = {"SPAWN_WORD=given", "PATH=/usr/bin:/bin"};
+    platform::kernel::SpawnOptions options;
+    options.environment = &environment;
+    options.quiet = true;
+    pid_t pid = -1;
+    int error = platform::kernel::SpawnProcess("/bin/sh", {"sh", "-c", script}, options, &pid);
+    sigaction(SIGUSR2, &previous, nullptr);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ASSERT_EQ(error, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(out);
+    std::string input, errors, blockedLine, ignoredLine, word;
+    std::getline(in, input);
+    std::getline(in, errors);
+    std::getline(in, blockedLine);
+    std::getline(in, ignoredLine);
+    std::getline(in, word);
+    EXPECT_EQ(input, "/dev/null");
+    EXPECT_EQ(errors, "/dev/null");
+    EXPECT_EQ(blockedLine, "SigBlk:\t0000000000000000");
+    // The masks are hexadecimal, bit N - 1 for signal N.
+    ASSERT_EQ(ignoredLine.rfind("SigIgn:\t", 0), 0u) << ignoredLine;
+    unsigned long long ignored = std::stoull(ignoredLine.substr(8), nullptr, 16);
+    EXPECT_EQ(ignored & (1ull << (SIGUSR2 - 1)), 0u) << ignoredLine;
+    EXPECT_EQ(word, "given");
+
+    EXPECT_EQ(platform::kernel::SpawnProcess(dir / "missing", {"missing"}, {}, &pid), ENOENT);
 }
 
 }  // namespace

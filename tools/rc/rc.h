@@ -64,6 +64,8 @@ Preprocessed Preprocess(const std::string& path, const std::vector<std::string>&
 
 // Tokenises one text (used by Preprocess and by tests).
 std::vector<Token> Tokenise(const std::string& text, const std::string& file, int line);
+// Whether a name may start with `c`: a letter or '_'.
+bool IsIdentifierStart(char c);
 
 // ---- The module -------------------------------------------------------------
 
