@@ -10,7 +10,7 @@
 
 namespace platform {
 
-// Delivers input to USER's input queue (user/queue.cpp).
+// Delivers input to USER's input queue.
 void PushInput(const InputEvent& event);
 
 // A top-level window of the program, as a host sees it.
