@@ -21,6 +21,7 @@
 #include "desktop.h"
 #include "host/host.h"
 #include "kernel/exec.h"
+#include "runner/run.h"
 
 namespace desktop {
 namespace {

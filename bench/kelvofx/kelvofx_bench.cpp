@@ -19,8 +19,9 @@
 #include <cstring>
 #include <memory>
 
+#include "gdi/host_screen.h"
 #include "gdi/surface.h"
-#include "host/host.h"
+#include "host/headless/test_host.h"
 #include "kelvofx.h"
 #include "kernel/api.h"
 #include "kernel/kernel_internal.h"

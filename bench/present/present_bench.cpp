@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 
+#include "gdi/host_screen.h"
 #include "gdi/surface.h"
 #include "host/host.h"
 #include "xvfb/xvfb.h"

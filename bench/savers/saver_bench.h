@@ -12,7 +12,8 @@
 
 #include <memory>
 
-#include "host/host.h"
+#include "gdi/host_screen.h"
+#include "host/headless/test_host.h"
 #include "kernel/api.h"
 #include "kernel/kernel_internal.h"
 #include "scrnsave.h"

@@ -13,8 +13,9 @@
 #include <string>
 
 #include "gdi/gdi_internal.h"
-#include "host/desktop/png.h"
-#include "host/host.h"
+#include "gdi/host_screen.h"
+#include "host/common/png.h"
+#include "host/headless/test_host.h"
 
 namespace {
 

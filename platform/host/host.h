@@ -1,16 +1,24 @@
-// host.h - the one interface between the platform and the hosts that put it
-// on a screen (headless, SDL2).
+// host.h - the host contract: the one interface between the platform and
+// the hosts that put it on a screen (the rows of host/hosts.cpp: headless,
+// X11, SDL2; docs/adding-a-host.md says what a new one brings).
 //
 // The platform draws everything into its own screen surface in CPU memory
 // (gdi/surface.h); a host shows that surface, supplies the clock and the
 // user's input, and plays sound. Every operation below states its contract;
 // the defaults are the safe do-nothing a host without that ability gives.
-// The test host at the end is the least a host must do.
+// The test host (host/headless/test_host.h) is the least a host must do.
+//
+// The contract stands below every module (KERNEL and MMSYSTEM ask the
+// current host too), so it includes nothing of the platform but windows.h.
+// What the platform offers a host comes from the modules themselves: the
+// screen from GDI (SetHost, gdi/host_screen.h), input and the program's
+// windows from USER (user/host_windows.h); what hosts share, from
+// host/common/.
 //
 // A host does only what is its own. What every run needs the same way is
 // the runner's (platform/runner), which wraps whichever host it opened:
 //
-//   RunProgram (runner/run.cpp)
+//   RunProgram (runner/run.h)
 //     the first row of HostTable() that wants the switches makes the host
 //     RunLoop (runner/run_loop.h) wraps it: USER's Wait comes here
 //       steps the script, ends the run at its `end` or error
@@ -63,7 +71,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -124,7 +131,7 @@ public:
 
     // What ended a Sleep.
     enum class Woke {
-        Input,   // input arrived: the host pushed it (PushInput) before returning
+        Input,   // input arrived: the host pushed it (PushInput, user/host_windows.h) before returning
         Time,    // the clock reached `until`, or the host woke early for its own work
         Closed,  // the host's screen went away or its user closed it: the run ends
     };
@@ -156,9 +163,9 @@ public:
     // The program drew `changed` on the screen and has not come back to its
     // message loop yet (called after each change the screen records, so it
     // must be cheap). A host that shows the screen presents what it holds
-    // once the drawing has gone on for a display refresh (DrawingRun) and a
-    // refresh has passed since its last present, from within
-    // the drawing: a long run of drawing (a transition's steps inside one
+    // once the drawing has gone on for a display refresh and a refresh has
+    // passed since its last present (host/common/present_timing.h), from
+    // within the drawing: a long run of drawing (a transition's steps inside one
     // call, many calls between two waits) is then seen as it goes, not only
     // its end. It never reads input, sleeps or sends messages here, and
     // before the program's first present it shows nothing. Default: nothing
@@ -167,7 +174,7 @@ public:
 
     // Fills the screen surface with what the screen shows before the
     // program draws: the captured desktop or the built-in desktop picture
-    // (host/desktop has both). Called once at start. A --desktop picture
+    // (host/common has both). Called once at start. A --desktop picture
     // is not the host's: the runner paints it over what the host painted
     // (runner/picture_desktop.h) and hands the host its switches without
     // it, so a named picture wins on every host.
@@ -236,7 +243,7 @@ struct HostOptions {
 using HostFactory = std::unique_ptr<Host> (*)(const HostOptions& options, std::string* error);
 
 // One host of this build. A new host is a folder of its own and one row of
-// the table (host/hosts.cpp).
+// the table (host/hosts.cpp; docs/adding-a-host.md).
 struct HostRow {
     const char* name;
     // Whether this run is this host's to show, from the switches (and the
@@ -258,93 +265,11 @@ std::span<const HostRow> HostTable();
 // The factory of the host of that name, or null when this build has none.
 HostFactory FindHostFactory(const char* name);
 
-// How often a display host presents at most, when the environment fixes it
-// (KELVO_REFRESH_MS=N, 0 to 1000; 0 presents at every change): for tests
-// and measurements that must not depend on the display's rate or on how
-// fast this machine draws. Nothing when it is not set or not a number.
-std::optional<uint32_t> RefreshOverrideMs();
-
-// How long the program has been drawing without coming back to its
-// message loop, for a host's Drawn: a run of drawing begins at its first
-// change and ends at the next Present or Sleep. A host presents from within
-// the drawing only once the run has lasted a refresh, so the short drawing
-// of an ordinary tick is presented once, at its end, as always.
-class DrawingRun {
-public:
-    // Notes a change at `now` (milliseconds); whether the run has lasted `ms`.
-    bool Lasted(uint32_t now, uint32_t ms) {
-        if (!since_) since_ = now;
-        return now - *since_ >= ms;
-    }
-    void End() { since_.reset(); }
-
-private:
-    std::optional<uint32_t> since_;
-};
-
 // The host of this run. Null before the runner sets one up.
 Host* CurrentHost();
-// Installs the host; the platform then builds its screen surface from the
-// host's size and depth and paints the desktop. Passing null tears down.
-void SetHost(std::unique_ptr<Host> host);
-
-// The platform's whole run of a program, called by the main() that every
-// program links (platform/main): parses the host switches, sets up the
-// host, the instance lock, trace and faults, calls the program's entry and
-// returns its exit code or one of the runner's statuses above.
-using WinMainProc = int (*)(HINSTANCE, HINSTANCE, LPSTR, int);
-int RunProgram(int argc, char** argv, WinMainProc winMain);
-
-// What the platform offers hosts (implemented by USER).
-
-// Delivers input to USER's input queue.
-void PushInput(const InputEvent& event);
-
-// A top-level window of the program, as a host sees it.
-struct ProgramWindow {
-    bool shown = false;  // visible and not minimized
-    RECT rect{};         // where it is on the platform's screen (shown windows)
-};
-// The program's top-level windows in z-order, topmost first: what a host
-// needs to size its own window to them or to hold the input while one is
-// up.
-std::vector<ProgramWindow> ProgramWindows();
-// Whether one of them is shown: the program has a window up.
-bool ProgramWindowShown();
-
-// The least a host does: a virtual clock that jumps to each deadline, no
-// input, no display. Wait returns false once the clock passes `limit`, so a
-// test can never hang. Tests queue input with Queue.
-class TestHost : public Host {
-public:
-    explicit TestHost(HostConfig config = {}, uint32_t limit = 60000);
-    const char* Name() const override { return "test"; }
-    int ScreenWidth() const override { return config_.width; }
-    int ScreenHeight() const override { return config_.height; }
-    int ScreenDepth() const override { return config_.depth; }
-    uint32_t Now() override { return now_; }
-    bool VirtualClock() const override { return true; }
-    Woke Sleep(std::optional<uint32_t> until) override;
-    bool Wait(std::optional<uint32_t> deadline) override;
-    void Present(gdi::Surface& screen) override;
-    void PaintDesktop(gdi::Surface& screen) override;
-
-    // Input to deliver when the clock reaches `at`.
-    void Queue(uint32_t at, const InputEvent& event);
-    void Advance(uint32_t ms) { now_ += ms; }
-    int Presents() const { return presents_; }
-
-private:
-    struct Pending {
-        uint32_t at;
-        InputEvent event;
-    };
-    HostConfig config_;
-    uint32_t start_;
-    uint32_t limit_;
-    uint32_t now_;
-    int presents_ = 0;
-    std::vector<Pending> pending_;
-};
+// Puts `host` where CurrentHost finds it and hands back the one there
+// before. Only SetHost (gdi/host_screen.h) calls it, which builds the
+// platform's screen from the new host.
+std::unique_ptr<Host> ExchangeHost(std::unique_ptr<Host> host);
 
 }  // namespace platform

@@ -1,7 +1,10 @@
 // hosts.cpp - the hosts of this build, in the order the runner asks them
-// (HostTable in host.h). A new host is a folder of its own and one row
-// here; a host that needs a library the build may lack is built, and its
-// row compiled, only where the library is there.
+// (HostTable in host.h), and the look-up of one by name. A new host is a
+// folder of its own and one row here (docs/adding-a-host.md); a host that
+// needs a library the build may lack is built, and its row compiled, only
+// where the library is there.
+#include <cstring>
+
 #include "host/headless/headless_host.h"
 #include "host/host.h"
 #if KELVO_HOST_SDL
@@ -28,5 +31,11 @@ const HostRow kHosts[] = {
 }  // namespace
 
 std::span<const HostRow> HostTable() { return kHosts; }
+
+HostFactory FindHostFactory(const char* name) {
+    for (const HostRow& row : HostTable())
+        if (std::strcmp(row.name, name) == 0) return row.make;
+    return nullptr;
+}
 
 }  // namespace platform

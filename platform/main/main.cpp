@@ -6,6 +6,6 @@
 // text.
 #include <windows.h>
 
-#include "host/host.h"
+#include "runner/run.h"
 
 int main(int argc, char** argv) { return platform::RunProgram(argc, argv, &WinMain); }

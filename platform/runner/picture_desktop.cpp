@@ -2,8 +2,8 @@
 // picture_desktop.h).
 #include "runner/picture_desktop.h"
 
-#include "host/desktop/desktop.h"
-#include "host/desktop/png.h"
+#include "host/common/desktop_picture.h"
+#include "host/common/png.h"
 
 namespace platform::runner {
 

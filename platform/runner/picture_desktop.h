@@ -13,7 +13,7 @@
 // desktop colour, cropped where it is larger than the screen), so a large
 // or hostile picture costs at most the screen's size in memory, and only
 // until it is painted; pictures
-// larger than kMaxPictureSide (host/desktop/png.h) each way are refused
+// larger than kMaxPictureSide (host/common/png.h) each way are refused
 // from their header.
 #pragma once
 

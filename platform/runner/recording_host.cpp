@@ -5,7 +5,7 @@
 
 #include "gdi/surface.h"
 #include "gdi/rect_math.h"
-#include "host/beep.h"
+#include "host/common/beep.h"
 #include "runner/run_state.h"
 
 namespace platform::runner {

@@ -24,7 +24,7 @@
 #include <memory>
 #include <string>
 
-#include "host/record/recorder.h"
+#include "runner/record/recorder.h"
 #include "runner/host_wrapper.h"
 
 namespace platform::runner {

@@ -20,8 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "gdi/host_screen.h"
 #include "gdi/surface.h"
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 #include "host/host.h"
 #include "kernel/api.h"
 #include "kernel/kernel_internal.h"
@@ -29,6 +30,7 @@
 #include "runner/options.h"
 #include "runner/picture_desktop.h"
 #include "runner/recording_host.h"
+#include "runner/run.h"
 #include "runner/run_loop.h"
 #include "runner/run_state.h"
 #include "runner/script.h"

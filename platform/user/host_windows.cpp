@@ -1,8 +1,8 @@
 // host_windows.cpp - the program's top-level windows as the hosts see them
-// (ProgramWindows in host/host.h): read from USER's own records rather
-// than through the API, so that a host's looking is neither traced nor
-// made to fail.
-#include "host/host.h"
+// (host_windows.h): read from USER's own records rather than through the
+// API, so that a host's looking is neither traced nor made to fail.
+#include "user/host_windows.h"
+
 #include "user/user_internal.h"
 #include "user/user_state.h"
 

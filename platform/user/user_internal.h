@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "user/host_windows.h"
 
 namespace platform::user {
 
@@ -58,6 +58,5 @@ void RegisterControlClasses();
 // and whether a window is a message box. Scripts wait for dialogs by them.
 int DialogTemplateId(HWND dialog);
 bool IsMessageBox(HWND hwnd);
-
 
 }  // namespace platform::user

@@ -13,7 +13,7 @@
 
 #include "desktop_run.h"
 #include "gdi/surface.h"
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 #include "xvfb/suite.h"
 
 namespace desktop_test {

@@ -9,7 +9,8 @@
 #include <memory>
 
 #include "dialogs/template_builder.h"
-#include "host/host.h"
+#include "gdi/host_screen.h"
+#include "host/headless/test_host.h"
 #include "kernel/api.h"
 #include "user/user_internal.h"
 

@@ -7,8 +7,9 @@
 
 #include <memory>
 
+#include "gdi/host_screen.h"
 #include "gdi/surface.h"
-#include "host/host.h"
+#include "host/headless/test_host.h"
 #include "kernel/api.h"
 #include "user/user_internal.h"
 

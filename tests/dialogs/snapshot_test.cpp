@@ -9,7 +9,7 @@
 
 #include "dialogs/dialog_fixture.h"
 #include "gdi/surface.h"
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 #include "user/dialogs/dialog_manager.h"
 
 using namespace testsupport;

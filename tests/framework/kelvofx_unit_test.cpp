@@ -11,7 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/host.h"
+#include "gdi/host_screen.h"
+#include "host/headless/test_host.h"
 #include "kelvofx.h"
 #include "kernel/api.h"
 #include "kernel/kernel_internal.h"

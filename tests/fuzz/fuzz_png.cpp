@@ -5,7 +5,7 @@
 
 #include "fuzz_support.h"
 #include "gdi/surface.h"
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string path = fuzz::WriteFile("t.png", data, size);

@@ -13,7 +13,8 @@
 
 #include "fuzz_support.h"
 #include "gdi/gdi_internal.h"
-#include "host/host.h"
+#include "gdi/host_screen.h"
+#include "host/headless/test_host.h"
 #include "kernel/api.h"
 #include "kernel/kernel_internal.h"
 #include "user/user_internal.h"

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "gdi/gdi_internal.h"
-#include "host/host.h"
+#include "gdi/host_screen.h"
+#include "host/headless/test_host.h"
 #include "kernel/api.h"
 
 namespace gditest {

@@ -8,8 +8,8 @@
 
 #include "gdi/surface.h"
 #include "runner/instance_lock.h"
-#include "host/desktop/png.h"
-#include "host/desktop/desktop.h"
+#include "host/common/png.h"
+#include "host/common/desktop_picture.h"
 #include "host/headless/headless_host.h"
 #include "subprocess.h"
 

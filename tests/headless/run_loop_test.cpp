@@ -6,7 +6,7 @@
 #include <csignal>
 #include <memory>
 
-#include "host/host.h"
+#include "host/headless/test_host.h"
 #include "runner/run_loop.h"
 #include "runner/run_state.h"
 

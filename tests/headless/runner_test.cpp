@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "gdi/surface.h"
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 #include "runner/instance_lock.h"
 #include "subprocess.h"
 

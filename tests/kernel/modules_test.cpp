@@ -4,7 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/host.h"
+#include "gdi/host_screen.h"
+#include "host/headless/test_host.h"
 #include "kernel_test_support.h"
 
 using namespace kernel_test;

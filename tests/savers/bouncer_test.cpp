@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 #include "savers/saver_run.h"
 #include "sdl/loudness.h"
 

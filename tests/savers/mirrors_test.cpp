@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 #include "mirrors/rotation.h"
 #include "savers/saver_run.h"
 

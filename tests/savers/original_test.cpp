@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 #include "savers/saver_run.h"
 
 namespace savers_test {

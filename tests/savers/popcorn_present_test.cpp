@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "crand.h"
+#include "gdi/host_screen.h"
 #include "gdi/surface.h"
-#include "host/host.h"
+#include "host/headless/test_host.h"
 #include "kernel/api.h"
 #include "kernel/kernel_internal.h"
 #include "savers/popcorn_model.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 #include "savers/popcorn_model.h"
 #include "savers/saver_run.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gdi/surface.h"
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 #include "savers/saver_run.h"
 
 namespace savers_test {

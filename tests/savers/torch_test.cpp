@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "crand.h"
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 #include "savers/saver_run.h"
 
 namespace savers_test {

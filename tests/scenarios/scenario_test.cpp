@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 #include "savers/saver_run.h"
 
 namespace savers_test {

@@ -6,7 +6,7 @@
 
 #include "gdi/surface.h"
 #include "headless/subprocess.h"
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 #include "xvfb/suite.h"
 
 namespace {

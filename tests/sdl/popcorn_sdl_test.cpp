@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "headless/subprocess.h"
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 #include "sdl/loudness.h"
 #include "xvfb/suite.h"
 

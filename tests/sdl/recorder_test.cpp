@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gdi/surface.h"
-#include "host/record/recorder.h"
+#include "runner/record/recorder.h"
 #include "mmsystem/wave.h"
 
 namespace platform {

@@ -17,13 +17,15 @@
 #include <thread>
 #include <vector>
 
+#include "gdi/host_screen.h"
 #include "gdi/surface.h"
 #include "host/host.h"
 #include "mmsystem/wave.h"
 #include "runner/run_loop.h"
 #include "runner/run_state.h"
-#include "xvfb/xvfb.h"
+#include "user/host_windows.h"
 #include "user/user_internal.h"
+#include "xvfb/xvfb.h"
 
 namespace {
 std::vector<platform::InputEvent> g_input;

@@ -10,10 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "host/host.h"
+#include "gdi/host_screen.h"
+#include "host/common/beep.h"
+#include "host/headless/test_host.h"
 #include "kernel/api.h"
 #include "mmsystem/wave.h"
-#include "host/beep.h"
 
 namespace platform {
 namespace {

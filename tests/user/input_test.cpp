@@ -4,6 +4,8 @@
 // window, the pointer kept on the screen and TranslateMessage's characters.
 #include "user_fixture.h"
 
+#include "user/host_windows.h"
+
 using namespace usertest;
 
 namespace {

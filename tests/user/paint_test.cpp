@@ -5,6 +5,7 @@
 // system colour for a brush.
 #include "user_fixture.h"
 
+#include "gdi/host_screen.h"
 #include "gdi/surface.h"
 #include "user/user_internal.h"
 

@@ -1,6 +1,7 @@
 // user_fixture.cpp - the fixture of USER's tests.
 #include "user_fixture.h"
 
+#include "gdi/host_screen.h"
 #include "user/user_internal.h"
 #include "user/user_state.h"
 

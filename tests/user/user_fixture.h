@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/headless/test_host.h"
 #include "kernel/api.h"
 
 namespace usertest {

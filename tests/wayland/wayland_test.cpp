@@ -20,7 +20,7 @@
 
 #include "gdi/surface.h"
 #include "headless/subprocess.h"
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 #include "wayland/weston.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "gdi/surface.h"
 #include "headless/subprocess.h"
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 #include "xvfb/xvfb.h"
 
 namespace {

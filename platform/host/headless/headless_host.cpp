@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "gdi/surface.h"
-#include "host/desktop/desktop.h"
+#include "host/common/desktop_picture.h"
 #include "kernel/api.h"
 
 namespace platform::headless {

@@ -7,9 +7,9 @@
 
 #include <cerrno>
 
-#include "host/host.h"
 #include "host/sdl/keymap.h"
 #include "host/sdl/x11_flush.h"
+#include "user/host_windows.h"
 
 namespace platform::sdlhost {
 namespace {

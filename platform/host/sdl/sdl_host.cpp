@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "gdi/surface.h"
-#include "host/beep.h"
-#include "host/desktop/desktop.h"
-#include "host/desktop/x11_desktop.h"
+#include "host/common/beep.h"
+#include "host/common/desktop_picture.h"
+#include "host/common/present_timing.h"
+#include "host/common/x11_desktop.h"
 #include "host/sdl/layout.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_covers.h"
@@ -25,6 +26,7 @@
 #include "host/sdl/wayland_seat.h"
 #endif
 #include "kernel/api.h"
+#include "user/host_windows.h"
 
 namespace platform::sdlhost {
 namespace {
@@ -37,10 +39,12 @@ constexpr int kLongestSleepMs = 500;
 class SdlHost : public Host {
 public:
     SdlHost(const HostOptions& options, SDL_Window* window, const SDL_Rect& bounds, const Layout& layout, int refreshHz)
-        : options_(options), window_(window, bounds, layout, options.window), presenter_(refreshHz), pump_(window) {
+        : options_(options),
+          window_(window, bounds, layout, options.window),
+          timing_(RefreshOverrideMs().value_or(1000 / std::max(refreshHz, 1))),
+          pump_(window) {
         clockOffset_ = options.clock ? *options.clock - SDL_GetTicks() : 0;
         if (!options.window) covers_.Open(options.display);
-        if (std::optional<uint32_t> ms = RefreshOverrideMs()) presenter_.SetRefreshMs(*ms);
         SDL_StartTextInput();
     }
 
@@ -83,8 +87,8 @@ public:
         screen_ = &screen;
         window_.Fit();
         FollowWindow();
-        presenter_.Present(screen, window_);
-        drawing_.End();
+        if (timing_.PresentNow(Now())) Send(screen);
+        timing_.EndDrawing();
     }
 
     // Within a long run of drawing: what the screen holds, once the drawing
@@ -95,30 +99,27 @@ public:
     // a saver's window is seen from its first step). No event is read or
     // handled.
     void Drawn(gdi::Surface& screen, const RECT& /*changed*/) override {
-        const bool lasted = drawing_.Lasted(SDL_GetTicks(), presenter_.RefreshMs());
-        if (closed_ || !presenter_.DueNow() || (presenter_.Presented() && !lasted)) return;
+        const bool due = timing_.PresentWhileDrawing(Now());
+        if (closed_ || !due) return;
         if (!window_.Shown() && !ProgramWindowShown()) return;
         if (trace::Enabled()) trace::WriteLine("# presented while drawing");
         Present(screen);
     }
 
     Woke Sleep(std::optional<uint32_t> until) override {
-        drawing_.End();
+        timing_.EndDrawing();
         if (closed_) return Woke::Closed;
         // A program whose visible windows draw nothing is shown all the same.
         window_.ShowWhenWindowsUp();
         FollowWindow();
-        int timeout = -1;
-        if (until) timeout = std::max<int32_t>(0, static_cast<int32_t>(*until - Now()));
-        if (std::optional<int> due = presenter_.UntilDue()) timeout = timeout < 0 ? *due : std::min(timeout, *due);
-        if (timeout < 0 || timeout > kLongestSleepMs) timeout = kLongestSleepMs;
+        const int timeout = timing_.SleepMs(Now(), until, kLongestSleepMs);
         // One read of the display per wake (sdl_events.h).
         pump_.Wait(timeout);
         SDL_Event event;
         bool gotInput = false;
         while (pump_.Next(&event)) gotInput = Handle(event) || gotInput;
         if (closed_) return Woke::Closed;
-        if (screen_) presenter_.SendWhenDue(*screen_, window_);
+        if (screen_ && timing_.PendingDue(Now())) Send(*screen_);
         return gotInput ? Woke::Input : Woke::Time;
     }
 
@@ -142,11 +143,16 @@ public:
     void StopWave() override { audio_.Stop(); }
 
     void Finish(int /*exitCode*/) override {
-        if (screen_ && presenter_.Waiting()) presenter_.Send(*screen_, window_);
+        if (screen_ && timing_.Pending()) Send(*screen_);
         window_.ReleaseGrab();
     }
 
 private:
+    void Send(gdi::Surface& screen) {
+        presenter_.Send(screen, window_);
+        timing_.Sent(Now());
+    }
+
     // After the window was shown or fitted anew: drawn again whole, the
     // other monitors covered or not, and the input and the desktop's
     // blanking held or let go for what it is now.
@@ -180,7 +186,7 @@ private:
             case EventReader::Result::Quit: closed_ = true; return false;
             case EventReader::Result::Redraw:
                 presenter_.RedrawAll();
-                if (screen_) presenter_.Send(*screen_, window_);
+                if (screen_) Send(*screen_);
                 return false;
             case EventReader::Result::Nothing: return false;
         }
@@ -190,7 +196,7 @@ private:
     HostOptions options_;
     SdlWindow window_;
     Presenter presenter_;
-    DrawingRun drawing_;
+    PresentTiming timing_;
     EventReader events_;
     EventPump pump_;
     SdlAudio audio_;

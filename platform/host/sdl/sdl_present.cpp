@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/common/x11_moves.h"
+
 namespace platform::sdlhost {
 
 struct Presenter::Copier {
@@ -32,9 +34,7 @@ bool Presenter::CopyMoves(const gdi::Surface& screen, const SdlWindow& window, S
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (window.Get() && SDL_GetWindowWMInfo(window.Get(), &info) && info.subsystem == SDL_SYSWM_X11) {
-            XGCValues values{};
-            values.graphics_exposures = True;
-            GC gc = XCreateGC(info.info.x11.display, info.info.x11.window, GCGraphicsExposures, &values);
+            GC gc = MakeMoveCopyGC(info.info.x11.display, info.info.x11.window);
             if (gc) copier_ = new Copier{info.info.x11.display, info.info.x11.window, gc};
         }
     }
@@ -48,12 +48,7 @@ bool Presenter::CopyMoves(const gdi::Surface& screen, const SdlWindow& window, S
         view.part.bottom != screen.height || l.offsetX < 0 || l.offsetY < 0 ||
         l.offsetX + screen.width * s > target->w || l.offsetY + screen.height * s > target->h)
         return false;
-    for (const gdi::Surface::Move& m : screen.moves) {
-        const RECT& to = m.to;
-        XCopyArea(copier_->display, copier_->window, copier_->window, copier_->gc, l.offsetX + (to.left - m.dx) * s,
-                  l.offsetY + (to.top - m.dy) * s, static_cast<unsigned>((to.right - to.left) * s),
-                  static_cast<unsigned>((to.bottom - to.top) * s), l.offsetX + to.left * s, l.offsetY + to.top * s);
-    }
+    CopyMovesInServer(copier_->display, copier_->window, copier_->gc, screen.moves, l.offsetX, l.offsetY, s);
     return true;
 }
 
@@ -67,24 +62,6 @@ bool Presenter::CopiesFellShort() {
     while (XCheckTypedWindowEvent(copier_->display, copier_->window, NoExpose, &event)) {
     }
     return short_;
-}
-
-void Presenter::Present(gdi::Surface& screen, const SdlWindow& window) {
-    if (lastPresent_ && SDL_GetTicks() - *lastPresent_ < refreshMs_) {
-        // Too soon after the last one: sent when the refresh is due.
-        pending_ = true;
-        return;
-    }
-    Send(screen, window);
-}
-
-void Presenter::SendWhenDue(gdi::Surface& screen, const SdlWindow& window) {
-    if (pending_ && lastPresent_ && SDL_GetTicks() - *lastPresent_ >= refreshMs_) Send(screen, window);
-}
-
-std::optional<int> Presenter::UntilDue() const {
-    if (!pending_ || !lastPresent_) return std::nullopt;
-    return std::max<int32_t>(0, static_cast<int32_t>(*lastPresent_ + refreshMs_ - SDL_GetTicks()));
 }
 
 // Converts and sends the screen's changed rectangles (all of it after an
@@ -117,8 +94,6 @@ void Presenter::Send(gdi::Surface& screen, const SdlWindow& window) {
         fullRedraw_ = false;
     }
     screen.ClearDirty();
-    pending_ = false;
-    lastPresent_ = SDL_GetTicks();
 }
 
 // One rectangle of the platform's screen, the part of it in the view,

@@ -4,14 +4,13 @@
 // through SDL's window surface with framebuffer acceleration off: measured
 // under X, SDL's GL route costs a whole frame's upload for every change,
 // while the window surface sends just the rectangles (see the README for
-// the figures). Presents come at most once per display refresh; a change
-// made sooner waits in the surface's dirty list and is sent when the
-// refresh interval is over.
+// the figures). When to send is the host's (host/common/present_timing.h):
+// a present the host holds back waits in the surface's dirty list.
 //
 // On X11 what scrolls is moved inside the X server: the screen records its
 // large moves (gdi::Surface::Move), each becomes an XCopyArea on SDL's own
-// window (at the display scale, in order, before the rectangles are sent),
-// and only what came in is converted and sent. Whatever the server could
+// window (host/common/x11_moves.h: at the display scale, in order, before
+// the rectangles are sent), and only what came in is converted and sent. Whatever the server could
 // not copy (GraphicsExpose: part of the window was covered) is sent again
 // at once. Only a window that shows the whole screen is copied in; a window
 // showing part of it, and other video drivers, get every change uploaded.
@@ -20,7 +19,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "gdi/surface.h"
@@ -30,28 +28,13 @@ namespace platform::sdlhost {
 
 class Presenter {
 public:
-    explicit Presenter(int refreshHz) : refreshMs_(1000 / std::max(refreshHz, 1)) {}
-    // Presents at most once each `ms` instead (0: at every change).
-    void SetRefreshMs(Uint32 ms) { refreshMs_ = ms; }
-    Uint32 RefreshMs() const { return refreshMs_; }
-    bool Presented() const { return lastPresent_.has_value(); }
+    Presenter() = default;
     ~Presenter();
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
-    // Sends what changed now, or keeps it for the end of the display's
-    // refresh interval when the last present was too recent.
-    void Present(gdi::Surface& screen, const SdlWindow& window);
-    // Sends what changed (all of it after RedrawAll) at once.
+    // Sends what changed (all of it after RedrawAll) and forgets it.
     void Send(gdi::Surface& screen, const SdlWindow& window);
-    // Sends a kept present when its refresh interval is over.
-    void SendWhenDue(gdi::Surface& screen, const SdlWindow& window);
-    bool Waiting() const { return pending_; }
-    // Whether a present made now, within the program's drawing, would be
-    // on time: none was sent yet, or a refresh has passed since the last.
-    bool DueNow() const { return !lastPresent_ || SDL_GetTicks() - *lastPresent_ >= refreshMs_; }
-    // Milliseconds until a kept present is due; none when none is kept.
-    std::optional<int> UntilDue() const;
     // The next send draws the whole window (shown, moved, exposed).
     void RedrawAll() { fullRedraw_ = true; }
     // Frees what the server copies use on SDL's X connection; called while
@@ -72,10 +55,7 @@ private:
     Copier* copier_ = nullptr;
     bool copierTried_ = false;
 
-    Uint32 refreshMs_;
     bool fullRedraw_ = true;
-    bool pending_ = false;
-    std::optional<Uint32> lastPresent_;
     std::vector<uint32_t> row_;
 };
 

@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-#include "host/host.h"
-
 namespace platform::sdlhost {
 namespace {
 

@@ -18,8 +18,8 @@
 
 #include <vector>
 
-#include "host/host.h"
 #include "host/sdl/layout.h"
+#include "user/host_windows.h"
 
 namespace platform::sdlhost {
 

@@ -2,8 +2,9 @@
 // it is given, its events, the clock and the sleep, and the presents.
 #include "host/x11/x11_host.h"
 
-// Before Xlib, whose macros (None, Bool) would rename what it declares.
+// Before Xlib, whose macros (None, Bool) would rename what they declare.
 #include "kernel/api.h"
+#include "user/host_windows.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -18,13 +19,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "gdi/surface.h"
-#include "host/desktop/desktop.h"
-#include "host/desktop/x11_desktop.h"
+#include "host/common/desktop_picture.h"
+#include "host/common/present_timing.h"
+#include "host/common/x11_desktop.h"
+#include "host/common/x11_error_trap.h"
+#include "host/common/x11_moves.h"
 #include "host/x11/x11_image.h"
 
 namespace platform::x11host {
@@ -36,18 +41,8 @@ constexpr int kLongestSleepMs = 500;
 // Presents come at most this often (a 60 Hz display).
 constexpr uint32_t kRefreshMs = 16;
 
-// Xlib's error handlers are the process's: one host at a time.
-Window g_window = 0;
-bool g_windowGone = false;
+// Xlib's connection handlers are the process's: one host at a time.
 bool g_connectionLost = false;
-
-int NoteError(Display*, XErrorEvent* event) {
-    // The window destroyed under a request: the run ends. Other errors
-    // (a refused capture) are the caller's to notice.
-    if (event->resourceid == g_window && (event->error_code == BadWindow || event->error_code == BadDrawable))
-        g_windowGone = true;
-    return 0;
-}
 
 // The connection broke. Xlib's own handlers would end the process; with
 // these it goes on, every later call on the connection a no-op, and the
@@ -87,7 +82,7 @@ std::string Hex(unsigned long id) {
 class X11Host : public Host {
 public:
     X11Host(const HostOptions& options, Display* display, Window window, bool daemonWindow,
-            const XWindowAttributes& attributes, XErrorHandler previousHandler, XIOErrorHandler previousIOHandler)
+            const XWindowAttributes& attributes, std::unique_ptr<XErrorTrap> trap, XIOErrorHandler previousIOHandler)
         : display_(display),
           window_(window),
           root_(attributes.root),
@@ -99,24 +94,21 @@ public:
           depth_(options.depth),
           windowDepth_(attributes.depth),
           visual_(attributes.visual),
-          previousHandler_(previousHandler),
+          trap_(std::move(trap)),
           previousIOHandler_(previousIOHandler) {
         clockOffset_ = options.clock ? *options.clock - MonotonicMs() : 0;
-        XGCValues values{};
-        values.graphics_exposures = True;
-        gc_ = XCreateGC(display_, window_, GCGraphicsExposures, &values);
+        gc_ = MakeMoveCopyGC(display_, window_);
     }
 
     ~X11Host() override {
         // After the connection broke Xlib sends nothing more, so the GC and
         // the display can still be freed; the server's side went with it.
         image_.Release(g_connectionLost);
-        if (!g_connectionLost && !g_windowGone) XSelectInput(display_, window_, NoEventMask);
+        if (!g_connectionLost && !trap_->Gone()) XSelectInput(display_, window_, NoEventMask);
         XFreeGC(display_, gc_);
         XCloseDisplay(display_);
-        XSetErrorHandler(previousHandler_);
+        trap_.reset();
         XSetIOErrorHandler(previousIOHandler_);
-        g_window = 0;
     }
 
     bool CreateImage(const XWindowAttributes& attributes, std::string* error) {
@@ -143,16 +135,12 @@ public:
 
     void Present(gdi::Surface& screen) override {
         screen_ = &screen;
-        drawing_.End();
+        timing_.EndDrawing();
         if (Closed()) {
             screen.ClearDirty();
             return;
         }
-        if (lastPresent_ && MonotonicMs() - *lastPresent_ < refreshMs_) {
-            pending_ = true;
-            return;
-        }
-        Send(screen);
+        if (timing_.PresentNow(Now())) Send(screen);
     }
 
     // Within a long run of drawing (a transition inside one call): what
@@ -164,26 +152,17 @@ public:
     // shown in the daemon's window after the last frame. No event is read
     // here.
     void Drawn(gdi::Surface& screen, const RECT& /*changed*/) override {
-        const uint32_t now = MonotonicMs();
-        const bool lasted = drawing_.Lasted(now, refreshMs_);
-        if (Closed() || (lastPresent_ && (!lasted || now - *lastPresent_ < refreshMs_))) return;
+        const bool due = timing_.PresentWhileDrawing(Now());
+        if (Closed() || !due) return;
         if (!ProgramWindowShown()) return;
         if (trace::Enabled()) trace::WriteLine("# presented while drawing");
         Send(screen);
     }
 
     Woke Sleep(std::optional<uint32_t> until) override {
-        drawing_.End();
+        timing_.EndDrawing();
         if (Closed()) return Woke::Closed;
-        int timeout = -1;
-        if (until) timeout = std::max<int32_t>(0, static_cast<int32_t>(*until - Now()));
-        if (pending_) {
-            int due = lastPresent_
-                          ? std::max<int32_t>(0, static_cast<int32_t>(*lastPresent_ + refreshMs_ - MonotonicMs()))
-                          : 0;
-            timeout = timeout < 0 ? due : std::min(timeout, due);
-        }
-        if (timeout < 0 || timeout > kLongestSleepMs) timeout = kLongestSleepMs;
+        const int timeout = timing_.SleepMs(Now(), until, kLongestSleepMs);
         XFlush(display_);
         if (XQLength(display_) == 0) {
             pollfd p{ConnectionNumber(display_), POLLIN, 0};
@@ -208,18 +187,18 @@ public:
             }
         }
         if (Closed()) return Woke::Closed;
-        if (pending_ && screen_ && (!lastPresent_ || MonotonicMs() - *lastPresent_ >= refreshMs_)) Send(*screen_);
+        if (screen_ && timing_.PendingDue(Now())) Send(*screen_);
         return Woke::Time;
     }
 
     void Finish(int /*exitCode*/) override {
         if (Closed() || !screen_) return;
-        if (pending_) Send(*screen_);
+        if (timing_.Pending()) Send(*screen_);
         XSync(display_, False);
     }
 
 private:
-    bool Closed() const { return closed_ || g_windowGone || g_connectionLost; }
+    bool Closed() const { return closed_ || trap_->Gone() || g_connectionLost; }
 
     // Where the screen's top left is in the window: centred, so a window
     // grown since the start shows it in the middle (and one shrunk, its
@@ -255,7 +234,7 @@ private:
 
     void RedrawAll() {
         fullRedraw_ = true;
-        pending_ = true;
+        timing_.Hold();
     }
 
     // Moves what moved inside the server, then converts and sends what
@@ -281,25 +260,21 @@ private:
             image_.Put(window_, gc_, all, ox, oy);
             fullRedraw_ = false;
         } else {
-            for (const gdi::Surface::Move& m : screen.moves) {
-                const RECT& to = m.to;
-                if (!Fits()) {
-                    // Part of the source is outside the window: sent instead.
-                    image_.Convert(screen, to);
-                    image_.Put(window_, gc_, to, ox + to.left, oy + to.top);
-                    continue;
+            if (Fits()) {
+                CopyMovesInServer(display_, window_, gc_, screen.moves, ox, oy, 1);
+            } else {
+                // Part of a source may be outside the window: sent instead.
+                for (const gdi::Surface::Move& m : screen.moves) {
+                    image_.Convert(screen, m.to);
+                    image_.Put(window_, gc_, m.to, ox + m.to.left, oy + m.to.top);
                 }
-                XCopyArea(display_, window_, window_, gc_, ox + to.left - m.dx, oy + to.top - m.dy,
-                          static_cast<unsigned>(to.right - to.left), static_cast<unsigned>(to.bottom - to.top),
-                          ox + to.left, oy + to.top);
             }
             for (const RECT& r : screen.dirty) image_.Convert(screen, r);
             for (const RECT& r : screen.dirty) image_.Put(window_, gc_, r, ox + r.left, oy + r.top);
         }
         XFlush(display_);
         screen.ClearDirty();
-        pending_ = false;
-        lastPresent_ = MonotonicMs();
+        timing_.Sent(Now());
     }
 
     // The picture the daemon took of the screen before it covered it, on
@@ -371,7 +346,8 @@ private:
     int depth_;
     int windowDepth_;
     Visual* visual_;
-    XErrorHandler previousHandler_;
+    // For the whole run: the window's end noticed on any request (Gone).
+    std::unique_ptr<XErrorTrap> trap_;
     XIOErrorHandler previousIOHandler_;
     GC gc_ = nullptr;
     Image image_;
@@ -379,10 +355,7 @@ private:
     gdi::Surface* screen_ = nullptr;
     bool closed_ = false;
     bool fullRedraw_ = true;
-    bool pending_ = false;
-    std::optional<uint32_t> lastPresent_;
-    uint32_t refreshMs_ = RefreshOverrideMs().value_or(kRefreshMs);
-    DrawingRun drawing_;
+    PresentTiming timing_{RefreshOverrideMs().value_or(kRefreshMs)};
 };
 
 }  // namespace
@@ -408,24 +381,20 @@ std::unique_ptr<Host> MakeX11Host(const HostOptions& options, std::string* error
     XSetIOErrorExitHandler(display, NoteConnectionLost, nullptr);
     XIOErrorHandler previousIO = XSetIOErrorHandler(NoteIOError);
     Window window = daemon ? *daemon : options.windowId ? *options.windowId : DefaultRootWindow(display);
-    g_window = window;
-    g_windowGone = false;
     g_connectionLost = false;
-    XErrorHandler previous = XSetErrorHandler(NoteError);
+    auto trap = std::make_unique<XErrorTrap>(display, window);
     XWindowAttributes attributes{};
     Status got = XGetWindowAttributes(display, window, &attributes);
-    XSync(display, False);
-    if (!got || g_windowGone) {
-        XSetErrorHandler(previous);
+    if (!got || trap->Failed()) {
+        trap.reset();
         XSetIOErrorHandler(previousIO);
         XCloseDisplay(display);
-        g_window = 0;
         return fail("there is no window " + Hex(window) + " on the X display " + (name ? name : ""));
     }
     // What the host follows: a resize, an expose, the window's end.
     XSelectInput(display, window, StructureNotifyMask | ExposureMask);
-    auto host =
-        std::make_unique<X11Host>(options, display, window, daemon.has_value(), attributes, previous, previousIO);
+    auto host = std::make_unique<X11Host>(options, display, window, daemon.has_value(), attributes, std::move(trap),
+                                          previousIO);
     std::string why;
     if (!host->CreateImage(attributes, &why)) return fail("window " + Hex(window) + ": " + why);
     return host;

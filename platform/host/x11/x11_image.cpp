@@ -11,14 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/common/x11_error_trap.h"
+
 namespace platform::x11host {
 namespace {
-
-bool g_attachFailed = false;
-int NoteAttachError(Display*, XErrorEvent*) {
-    g_attachFailed = true;
-    return 0;
-}
 
 // The pixel bits of an 8-bit channel value under `mask`: the value's top
 // bits for a narrower channel, repeated into the low bits for a wider one.
@@ -56,13 +52,9 @@ bool Image::Create(Display* display, Visual* visual, int depth, int width, int h
             if (at != reinterpret_cast<void*>(-1)) {
                 segment_.shmaddr = image_->data = static_cast<char*>(at);
                 segment_.readOnly = True;
-                XSync(display, False);
-                g_attachFailed = false;
-                XErrorHandler previous = XSetErrorHandler(NoteAttachError);
+                XErrorTrap trap(display);
                 Status attached = XShmAttach(display, &segment_);
-                XSync(display, False);
-                XSetErrorHandler(previous);
-                shm_ = attached && !g_attachFailed;
+                shm_ = attached && !trap.Failed();
                 if (!shm_) shmdt(at);
             }
             // The segment goes when both sides have let go, even if this

@@ -2,6 +2,8 @@
 // text, pushed to the host's input as a user's would arrive.
 #include "runner/script/rows.h"
 
+#include "user/host_windows.h"
+
 namespace platform::runner {
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "gdi/surface.h"
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 
 namespace platform::runner::script {
 namespace {

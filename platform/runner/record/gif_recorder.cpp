@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "gdi/surface.h"
-#include "host/record/recorder.h"
+#include "runner/record/recorder.h"
 
 namespace platform {
 namespace {

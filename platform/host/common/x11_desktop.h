@@ -1,5 +1,5 @@
 // x11_desktop.h - the user's own desktop, captured from the X server, for
-// any host on X11. Built only where Xlib is there (KELVO_HAVE_X11).
+// any host on X11. Built only where Xlib is there.
 #pragma once
 
 #include "gdi/surface.h"
@@ -18,7 +18,6 @@ namespace platform::desktop {
 // platform's screen size. False when there is no X display or the server
 // refuses the read; the screen is then left as it was.
 bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offsetX, int offsetY, gdi::Surface* screen);
-
 
 // Paints an image read from the X server (any TrueColor format of 15 bits
 // a pixel or more) into *screen as CaptureX11Desktop does, each platform

@@ -1,4 +1,4 @@
-// desktop.h - what the screen shows before a program draws, for every
+// desktop_picture.h - what the screen shows before a program draws, for every
 // host: a picture file centred on the desktop colour, or the built-in
 // desktop picture when no real desktop can be captured and no picture file
 // is given.

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/record/recorder.h"
+#include "runner/record/recorder.h"
 #include "mmsystem/wave.h"
 
 namespace platform {

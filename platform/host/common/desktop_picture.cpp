@@ -1,8 +1,8 @@
-// desktop.cpp - the built-in desktop picture, drawn with plain pixel
+// desktop_picture.cpp - the built-in desktop picture, drawn with plain pixel
 // writes so that it needs nothing of GDI beyond the surface and its colour
 // mapping. The windows on it are our own drawing in the classic style and
 // stand for no real program: texts are suggested by bars, not written.
-#include "host/desktop/desktop.h"
+#include "host/common/desktop_picture.h"
 
 #include <algorithm>
 

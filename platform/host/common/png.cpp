@@ -4,7 +4,7 @@
 // therefore set up so that nothing with a destructor lives across the
 // setjmp, and a malformed or truncated file only ever becomes an error
 // message.
-#include "host/desktop/png.h"
+#include "host/common/png.h"
 
 #include <png.h>
 #include <sys/stat.h>

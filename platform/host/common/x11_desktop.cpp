@@ -5,21 +5,17 @@
 // that shows the desktop must show. A compositing window manager may keep
 // window contents off the root window; the picture is then what the X
 // server has there.
-#include "host/desktop/x11_desktop.h"
+#include "host/common/x11_desktop.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 
+#include "host/common/x11_error_trap.h"
+
 namespace platform::desktop {
 namespace {
-
-bool g_xError = false;
-int NoteError(Display*, XErrorEvent*) {
-    g_xError = true;
-    return 0;
-}
 
 // Where a channel's mask starts and how many bits it has.
 void MaskShape(unsigned long mask, int* shift, int* bits) {
@@ -111,28 +107,28 @@ bool PaintX11Image(const XImage& image, int scale, int offsetX, int offsetY, gdi
 bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offsetX, int offsetY, gdi::Surface* screen) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
-    // A refused read must not end the program through Xlib's default handler.
-    XSync(display, False);
-    g_xError = false;
-    XErrorHandler previous = XSetErrorHandler(NoteError);
-    Window root = DefaultRootWindow(display);
-    XWindowAttributes rootAttributes;
-    bool ok = XGetWindowAttributes(display, root, &rootAttributes) != 0;
-    const int w = std::min(width, rootAttributes.width - x), h = std::min(height, rootAttributes.height - y);
-    ok = ok && w > 0 && h > 0;
-    scale = std::max(scale, 1);
-    for (int first = 0; ok && first < screen->height; first += kBandRows) {
-        const int last = std::min(screen->height, first + kBandRows);
-        // The display rows behind platform rows first to last.
-        const int top = std::max(0, offsetY + first * scale), bottom = std::min(h, offsetY + last * scale);
-        if (top >= bottom) continue;
-        XImage* image = XGetImage(display, root, x, y + top, w, bottom - top, AllPlanes, ZPixmap);
-        XSync(display, False);
-        ok = image && !g_xError && Convertible(*image);
-        if (ok) ConvertBand(image, top, first, last, scale, offsetX, offsetY, screen);
-        if (image) XDestroyImage(image);
+    bool ok = false;
+    {
+        // A refused read must not end the program through Xlib's default
+        // handler.
+        XErrorTrap trap(display);
+        Window root = DefaultRootWindow(display);
+        XWindowAttributes rootAttributes{};
+        ok = XGetWindowAttributes(display, root, &rootAttributes) != 0;
+        const int w = std::min(width, rootAttributes.width - x), h = std::min(height, rootAttributes.height - y);
+        ok = ok && w > 0 && h > 0;
+        scale = std::max(scale, 1);
+        for (int first = 0; ok && first < screen->height; first += kBandRows) {
+            const int last = std::min(screen->height, first + kBandRows);
+            // The display rows behind platform rows first to last.
+            const int top = std::max(0, offsetY + first * scale), bottom = std::min(h, offsetY + last * scale);
+            if (top >= bottom) continue;
+            XImage* image = XGetImage(display, root, x, y + top, w, bottom - top, AllPlanes, ZPixmap);
+            ok = image && !trap.Failed() && Convertible(*image);
+            if (ok) ConvertBand(image, top, first, last, scale, offsetX, offsetY, screen);
+            if (image) XDestroyImage(image);
+        }
     }
-    XSetErrorHandler(previous);
     XCloseDisplay(display);
     return ok;
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/beep.h"
+#include "host/common/beep.h"
 
 namespace platform {
 namespace {
