@@ -48,7 +48,7 @@ const std::vector<std::string> kHostMayInclude = {"host/common/", "gdi/", "kerne
 
 std::vector<Room> Rooms(const fs::path& root) {
     std::vector<Room> rooms = {
-        {"platform/include", {}, {}},
+        {"platform/include", {"win16/"}, {}},
         {"platform/kernel", {"kernel/"}, {}},
         {"platform/gdi", {"kernel/", "gdi/"}, {}},
         {"platform/mmsystem", {"kernel/", "mmsystem/"}, {}},
