@@ -7,9 +7,10 @@
 // carry no per-pixel clip tests; solid lines are cut to each clip rectangle
 // before they are walked, styled ones test pixels only when they cross the
 // edge of a complex clip. Whatever a Painter touches on a surface that
-// tracks changes is reported to it when the Painter ends: fills report what
-// they cover, lines only the pixels whose value they changed, in short
-// pieces, so that a slanted line does not report its whole bounding box.
+// tracks changes is recorded there as it goes (Surface::Dirty): fills what
+// they cover, lines the steps whose pixel they changed, so that a slanted
+// line does not report its bounding box; the surface's change hook is told
+// once, when the Painter ends.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +77,9 @@ public:
 
     // Records that `rect` (surface coordinates) may have changed.
     void Touch(const RECT& rect);
+    // Records that steps `first` to `last` of the one-pixel line from a to
+    // b changed pixels (steps inside the clip's bounds).
+    void TouchLine(POINT a, POINT b, int64_t first, int64_t last);
 
 private:
     void Span(uint32_t* row, int x0, int x1, Ink ink);
@@ -92,7 +96,13 @@ private:
     RECT clipBounds_;
     int rop_;
     Domain domain_;
-    std::vector<RECT> touched_;  // merged while that wastes little (MergeWaste)
+    const bool tracking_;  // the surface records its changes
+    // The rectangle being gathered from the touches, and the pixels its
+    // parts hold: the next touch joins it while the two hold at least half
+    // of the rectangle around them.
+    RECT open_{0, 0, 0, 0};
+    int64_t openPixels_ = 0;
+    RECT touchedBounds_{0, 0, 0, 0};  // all this Painter recorded
 };
 
 }  // namespace platform::gdi

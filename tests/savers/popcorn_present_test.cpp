@@ -92,8 +92,8 @@ TEST_P(PopcornPresent, OnlyTheSpritesRectanglesAreShown) {
         expected.trackDirty = true;
         for (const popcorn_model::Box& c : model.Tick().copied)
             expected.MarkDirty(RECT{c.left, c.top, c.left + c.right, c.top + c.bottom});
-        ASSERT_EQ(Sorted(screen.dirty), Sorted(expected.dirty)) << "tick " << t;
-        for (const RECT& r : screen.dirty) presented += static_cast<long>(r.right - r.left) * (r.bottom - r.top);
+        ASSERT_EQ(Sorted(screen.Dirty()), Sorted(expected.Dirty())) << "tick " << t;
+        for (const RECT& r : screen.Dirty()) presented += static_cast<long>(r.right - r.left) * (r.bottom - r.top);
         screen.ClearDirty();
     }
     // Ten copies of at most (32 + 40 + 1) pixels a side each per tick.

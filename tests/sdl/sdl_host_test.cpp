@@ -141,7 +141,7 @@ TEST_F(SdlHost, ShowsTheCapturedDesktopAndTheScreenAtItsScale) {
     EXPECT_EQ(server_->Pixel(601, 401), 0xFFFFFFu);
     EXPECT_EQ(server_->Pixel(602, 400), kRootColour);
     EXPECT_EQ(server_->Pixel(599, 401), kRootColour);
-    EXPECT_TRUE(screen.dirty.empty());
+    EXPECT_TRUE(screen.Dirty().empty());
 }
 
 TEST_F(SdlHost, WarpsThePointerAndReportsInputInScreenPixels) {

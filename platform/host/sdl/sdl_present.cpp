@@ -81,7 +81,10 @@ void Presenter::Send(gdi::Surface& screen, const SdlWindow& window) {
             SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
             rects.assign(1, RECT{0, 0, screen.width, screen.height});
         } else {
-            rects.insert(rects.end(), screen.dirty.begin(), screen.dirty.end());
+            {
+                const std::vector<RECT>& dirty = screen.Dirty();
+                rects.insert(rects.end(), dirty.begin(), dirty.end());
+            }
         }
         std::vector<SDL_Rect> sent;
         bool locked = !SDL_MUSTLOCK(target) || SDL_LockSurface(target) == 0;

@@ -269,8 +269,8 @@ private:
                     image_.Put(window_, gc_, m.to, ox + m.to.left, oy + m.to.top);
                 }
             }
-            for (const RECT& r : screen.dirty) image_.Convert(screen, r);
-            for (const RECT& r : screen.dirty) image_.Put(window_, gc_, r, ox + r.left, oy + r.top);
+            for (const RECT& r : screen.Dirty()) image_.Convert(screen, r);
+            for (const RECT& r : screen.Dirty()) image_.Put(window_, gc_, r, ox + r.left, oy + r.top);
         }
         XFlush(display_);
         screen.ClearDirty();
