@@ -33,8 +33,12 @@ HDC Screen(int w, int h) {
     return platform::gdi::CreateWindowDC(0, {0, 0}, platform::gdi::Region(RECT{0, 0, w, h}));
 }
 
-// Keeps the dirty list from growing as it would without a host presenting.
-void Presented() { platform::gdi::Screen().ClearDirty(); }
+// What a host's present leaves: the changes the screen recorded worked
+// out and taken (a line's runs are worked out then), the list empty again.
+void Presented() {
+    platform::gdi::Screen().Dirty();
+    platform::gdi::Screen().ClearDirty();
+}
 
 // The pixels of a plain w x h surface, allocated as the screen's are so that
 // the floors below meet the same memory; the drawing goes into them
@@ -69,6 +73,34 @@ void BM_Lines(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Lines);
+
+// The same lines, each drawn over itself in the other of two colours, so
+// that every pixel changes, as when a saver erases a line and draws the
+// next: what the line costs with its changes recorded.
+void BM_LinesChanging(benchmark::State& state) {
+    HDC dc = Screen(1920, 1080);
+    std::mt19937 random(1);
+    std::vector<POINT> points(1024);
+    for (POINT& p : points) p = {static_cast<int>(random() % 1920), static_cast<int>(random() % 1080)};
+    HPEN pens[2] = {CreatePen(PS_SOLID, 1, RGB(255, 255, 0)), CreatePen(PS_SOLID, 1, RGB(0, 0, 255))};
+    size_t i = 0;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        const POINT& a = points[i % 1024];
+        const POINT& b = points[(i + 1) % 1024];
+        SelectObject(dc, pens[(i / 1024) % 2]);
+        MoveTo(dc, a.x, a.y);
+        LineTo(dc, b.x, b.y);
+        pixels += std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+        ++i;
+        // Presented every 32 lines, about a tick of a line saver.
+        if ((i & 31) == 0) Presented();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["ns_per_pixel"] =
+        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LinesChanging);
 
 // One line 1000 pixels long on 1920x1080, as wide as range(0) (0 is the
 // thinnest pen), running at the angle range(1) in degrees: a wide line

@@ -7,7 +7,8 @@
 // span; a span that stores one value is written with a wide fill, and a
 // block as wide as the surface is one fill over all its rows; a line is cut
 // to the steps that fall inside each clip rectangle before it is drawn, so
-// its inner loop tests no clip, only whether it changed the pixel.
+// its inner loop tests no clip and no bound, and each of its pixels is read
+// once and written once.
 //
 // The pixels are exactly those of the general paths in painter.cpp: every
 // pixel of a shape is written once, so raster operations that read the
@@ -134,39 +135,38 @@ void Sides(Surface& surface, const RECT& a, const RECT& b, Op op) {
     }
 }
 
-// The most steps of a slanted line whose changes are recorded together.
+// The steps of a slanted line whose changes are recorded together.
 constexpr int64_t kLinePiece = 32;
 
 // The Bresenham walk of Painter::Line with its decision kept as a
-// remainder: the minor axis steps when `rest` reaches `major`. Each pixel
-// is read once (for what the operation combines with, and to see whether
-// it changes) and written once, with no test on where it lies: the caller
-// has cut the line to the steps inside one clip rectangle. The minor step
-// is taken without a branch, since a slanted line's steps follow no
-// pattern a branch predictor would learn. For each piece of kLinePiece
-// steps in which a pixel changed, mark(first, last) gets the first and the
-// last such step (counted from 0): redrawing a line as it stands changes
+// remainder: the minor axis steps when `rest` reaches `major`. The caller
+// has cut the line to the steps inside one clip rectangle, so the loop
+// tests nothing about where a pixel lies. Each pixel is read once (what the
+// operation combines with, and what tells whether it changes: the store
+// needs that cache line anyway) and written once, and nothing is read
+// back. The changes are gathered per piece of kLinePiece steps without a
+// test per pixel: mark(first, last) gets the steps (counted from 0) of each
+// piece in which a pixel changed, so redrawing a line as it stands records
 // nothing to present.
 template <class Op, class Mark>
 void Walk(uint32_t* pixels, ptrdiff_t at, int64_t count, ptrdiff_t majorStep, ptrdiff_t minorStep, int64_t minor,
           int64_t major, int64_t rest, Op op, Mark mark) {
     for (int64_t done = 0; done < count; done += kLinePiece) {
         const int64_t n = std::min(count - done, kLinePiece);
-        int64_t first = n, last = -1;
+        uint32_t changed = 0;  // any bit a step changed
         for (int64_t i = 0; i < n; ++i) {
             const uint32_t before = pixels[at];
             const uint32_t after = op(before);
             pixels[at] = after;
-            const bool changed = after != before;
-            first = changed && i < first ? i : first;
-            last = changed ? i : last;
+            changed |= after ^ before;
             at += majorStep;
             rest += minor;
-            const bool across = rest >= major;
-            rest -= across ? major : 0;
-            at += across ? minorStep : 0;
+            if (rest >= major) {
+                rest -= major;
+                at += minorStep;
+            }
         }
-        if (last >= 0) mark(done + first, done + last);
+        if (changed) mark(done, done + n - 1);
     }
 }
 
@@ -306,8 +306,16 @@ void Painter::SolidLine(POINT a, POINT b, Ink ink, bool withEnd) {
             const int64_t t = first * minor + bias;
             const int64_t x = xMajor ? a.x + sx * first : a.x + sx * (t / major);
             const int64_t y = xMajor ? a.y + sy * (t / major) : a.y + sy * first;
+            // The pieces' changes are recorded as one range while they
+            // follow each other.
+            int64_t from = 0, to = -1;
             Walk(surface_.Row(0), static_cast<ptrdiff_t>(y * stride + x), last - first, majorStep, minorStep, minor,
-                 major, t % major, op, [&](int64_t i0, int64_t i1) { TouchLine(a, b, first + i0, first + i1); });
+                 major, t % major, op, [&](int64_t i0, int64_t i1) {
+                     if (to >= from && i0 != to + 1) TouchLine(a, b, first + from, first + to);
+                     if (to < from || i0 != to + 1) from = i0;
+                     to = i1;
+                 });
+            if (to >= from) TouchLine(a, b, first + from, first + to);
         }
     });
 }

@@ -251,20 +251,36 @@ void Surface::AddLine(const LineSteps& steps) {
 void Surface::ExpandLines() {
     for (const LineSteps& l : lines_) {
         // Step i lies (i * minor + bias) / major along the minor axis; the
-        // steps that share that offset are one run.
+        // steps that share that offset are one run. The first step at offset
+        // n is F(n) = ceil((n * major - bias) / minor), which grows by
+        // major / minor or one more from one offset to the next: the runs
+        // are found with one division per line, not one per run.
         const int64_t major = l.major, minor = l.minor, bias = major - major / 2 - 1;
-        auto firstStepAt = [&](int64_t n) -> int64_t { return n <= 0 ? 0 : (n * major - bias + minor - 1) / minor; };
-        for (int64_t i = l.first; i <= l.last;) {
-            const int64_t offset = major > 0 ? (i * minor + bias) / major : 0;
-            const int64_t end = minor > 0 ? std::min<int64_t>(l.last + 1, firstStepAt(offset + 1)) : l.last + 1;
-            const int along0 = static_cast<int>((l.xMajor ? l.x : l.y) + (l.xMajor ? l.sx : l.sy) * i);
-            const int along1 = static_cast<int>((l.xMajor ? l.x : l.y) + (l.xMajor ? l.sx : l.sy) * (end - 1));
-            const int across = static_cast<int>((l.xMajor ? l.y : l.x) + (l.xMajor ? l.sy : l.sx) * offset);
-            const int lo = std::min(along0, along1), hi = std::max(along0, along1) + 1;
-            const RECT run = l.xMajor ? RECT{lo, across, hi, across + 1} : RECT{across, lo, across + 1, hi};
+        const int along = l.xMajor ? l.x : l.y, across = l.xMajor ? l.y : l.x;
+        const int alongStep = l.xMajor ? l.sx : l.sy, acrossStep = l.xMajor ? l.sy : l.sx;
+        int64_t offset = major > 0 ? (l.first * minor + bias) / major : 0;
+        int64_t next = l.last + 1, carry = 0, whole = 0, part = 0;  // F(offset + 1), as whole and part of minor
+        if (minor > 0) {
+            const int64_t numerator = (offset + 1) * major - bias + minor - 1;
+            next = numerator / minor;
+            carry = numerator % minor;
+            whole = major / minor;
+            part = major % minor;
+        }
+        for (int64_t i = l.first; i <= l.last; ++offset) {
+            const int64_t end = std::min<int64_t>(l.last + 1, next);
+            const int a0 = along + alongStep * static_cast<int>(i), a1 = along + alongStep * static_cast<int>(end - 1);
+            const int c = across + acrossStep * static_cast<int>(offset);
+            const int lo = std::min(a0, a1), hi = std::max(a0, a1) + 1;
             if (dirty_.size() >= kMostDirtyRects) CompactDirty();
-            dirty_.push_back(run);
+            dirty_.push_back(l.xMajor ? RECT{lo, c, hi, c + 1} : RECT{c, lo, c + 1, hi});
             i = end;
+            next += whole;
+            carry += part;
+            if (carry >= minor) {
+                carry -= minor;
+                ++next;
+            }
         }
     }
     lines_.clear();
