@@ -195,7 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawCase{"mirrors", "mirrors", 24, {"--window-id=ID"}},
                       DrawCase{"mirrors_16_bits_put_image", "mirrors", 16, {"--window-id=ID", "--fail=XShmAttach"}},
                       DrawCase{"torch", "torch", 24, {"--window-id=ID"}},
-                      DrawCase{"torch_30_bits", "torch", 30, {"--window-id=ID"}}),
+                      DrawCase{"torch_30_bits", "torch", 30, {"--window-id=ID"}},
+                      // Lines: their runs filled by the server in their colour.
+                      DrawCase{"poly", "poly", 24, {"--window-id=ID"}},
+                      DrawCase{"solids_16_bits", "solids", 16, {"--window-id=ID"}},
+                      DrawCase{"original_30_bits", "original", 30, {"--window-id=ID"}},
+                      DrawCase{"popcorn_put_image", "popcorn", 24, {"--window-id=ID", "--fail=XShmAttach"}}),
     [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
 
 // A window grown under the run shows the screen centred, the rest black.
