@@ -7,7 +7,9 @@ X11Fills::X11Fills(Display* display, Drawable target, const X11PixelFormat& form
     : display_(display), target_(target), gc_(XCreateGC(display, target, 0, nullptr)), format_(format) {}
 
 // After the connection broke Xlib sends nothing more: freeing is safe.
-X11Fills::~X11Fills() { XFreeGC(display_, gc_); }
+X11Fills::~X11Fills() {
+    if (display_) XFreeGC(display_, gc_);
+}
 
 void X11Fills::Send(const ChangeSplit& split, int left, int top, int scale) {
     for (const ChangeSplit::Colour& c : split.colours) {

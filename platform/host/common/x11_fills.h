@@ -19,6 +19,8 @@ public:
     X11Fills(Display* display, Drawable target, const X11PixelFormat& format);
     ~X11Fills();
     X11Fills(const X11Fills&) = delete;
+    // The connection is gone (closed with the GC): nothing is freed on it.
+    void Forget() { display_ = nullptr; }
     X11Fills& operator=(const X11Fills&) = delete;
 
     // Fills the split's runs and points in the target, which shows the
