@@ -23,7 +23,8 @@ WORK=$(mktemp -d)
 trap 'kill "$XPID" 2>/dev/null || true; kill "$SPID" 2>/dev/null || true; kill "$WPID" 2>/dev/null || true; rm -rf "$WORK"' EXIT
 
 # CPU nanoseconds of every thread of a process.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s}'; }
+# (%.0f: an awk's %d may stop at 2^31, 2.1 s, which an X server passes.)
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
 
 exec 5>"$WORK/display"
 Xvfb -displayfd 5 -screen 0 "${SIZE}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
