@@ -1,10 +1,12 @@
-// gdi_bench.cpp - how fast the rasterizer draws: lines, wide lines,
-// rectangles, ellipses, opaque text fills, blits of 32x32 and of a whole
-// screen, and
-// ScrollDC of whole 1920x1080 and 3840x2160 screens by 8 rows and by 8
-// columns beside a plain memmove of the same bytes. Lines, outlines and
-// fills have beside them the same pixels written into a plain buffer: a
-// bare Bresenham walk, one store per side pixel, memset.
+// gdi_bench.cpp - how fast the rasterizer draws: lines (redrawn as they
+// stand, and changing every pixel with their changes worked out for a
+// host), a line saver's tick with and without the host's split of its
+// changes, wide lines, rectangles, ellipses, opaque text fills, blits of
+// 32x32 and of a whole screen, and ScrollDC of whole 1920x1080 and
+// 3840x2160 screens by 8 rows and by 8 columns beside a plain memmove of the
+// same bytes. Lines, outlines and fills have beside them the same pixels
+// written into a plain buffer: a bare Bresenham walk, one store per side
+// pixel, memset.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
@@ -18,6 +20,7 @@
 
 #include "gdi/gdi_internal.h"
 #include "gdi/host_screen.h"
+#include "host/common/change_split.h"
 #include "host/headless/test_host.h"
 #include "kernel/api.h"
 
@@ -74,14 +77,20 @@ void BM_Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_Lines);
 
-// The same lines, each drawn over itself in the other of two colours, so
-// that every pixel changes, as when a saver erases a line and draws the
-// next: what the line costs with its changes recorded.
+// Lines between random points, each drawn over itself in the other of two
+// colours, so that every pixel changes, as when a saver erases a line and
+// draws the next: what a line costs with its changes recorded and worked
+// out for a host. On range(0) x range(1): on 3840x2160 a pass over the 1024
+// lines touches more memory than the caches hold, as a tick after a sleep
+// finds it.
 void BM_LinesChanging(benchmark::State& state) {
-    HDC dc = Screen(1920, 1080);
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    HDC dc = Screen(w, h);
     std::mt19937 random(1);
     std::vector<POINT> points(1024);
-    for (POINT& p : points) p = {static_cast<int>(random() % 1920), static_cast<int>(random() % 1080)};
+    for (POINT& p : points)
+        p = {static_cast<int>(random() % static_cast<unsigned>(w)),
+             static_cast<int>(random() % static_cast<unsigned>(h))};
     HPEN pens[2] = {CreatePen(PS_SOLID, 1, RGB(255, 255, 0)), CreatePen(PS_SOLID, 1, RGB(0, 0, 255))};
     size_t i = 0;
     int64_t pixels = 0;
@@ -100,7 +109,55 @@ void BM_LinesChanging(benchmark::State& state) {
     state.counters["ns_per_pixel"] =
         benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_LinesChanging);
+BENCHMARK(BM_LinesChanging)->Args({1920, 1080})->Args({3840, 2160});
+
+// A tick of a line saver as a host meets it: 14 lines erased in black and
+// 14 drawn a few pixels on in a colour (poly's default tick), then the
+// changes worked out and split into runs and pictures as a display host
+// splits them (host/common/change_split.h); range(2) 0 draws only, 1 splits
+// too, so the difference is what the split costs.
+void BM_LineTick(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const bool split = state.range(2) != 0;
+    HDC dc = Screen(w, h);
+    std::mt19937 random(2);
+    std::vector<POINT> points(14);
+    for (POINT& p : points)
+        p = {static_cast<int>(random() % static_cast<unsigned>(w)),
+             static_cast<int>(random() % static_cast<unsigned>(h))};
+    HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HPEN colours[2] = {CreatePen(PS_SOLID, 1, RGB(255, 255, 0)), CreatePen(PS_SOLID, 1, RGB(255, 0, 255))};
+    platform::ChangeSplit changes;
+    platform::gdi::ColouredRuns lines;
+    int tick = 0;
+    auto outline = [&] {
+        for (size_t k = 0; k < points.size(); ++k) {
+            MoveTo(dc, points[k].x, points[k].y);
+            LineTo(dc, points[(k + 1) % points.size()].x, points[(k + 1) % points.size()].y);
+        }
+    };
+    for (auto _ : state) {
+        SelectObject(dc, black);
+        outline();
+        for (POINT& p : points) {
+            p.x = std::clamp(p.x + static_cast<int>(random() % 9) - 4, 0, w - 1);
+            p.y = std::clamp(p.y + static_cast<int>(random() % 9) - 4, 0, h - 1);
+        }
+        SelectObject(dc, colours[++tick % 2]);
+        outline();
+        platform::gdi::Surface& screen = platform::gdi::Screen();
+        if (split) changes.Make(screen, lines, screen.TakeRuns(&lines));
+        benchmark::DoNotOptimize(changes.filled);
+        screen.ClearDirty();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LineTick)
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 0})
+    ->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // One line 1000 pixels long on 1920x1080, as wide as range(0) (0 is the
 // thinnest pen), running at the angle range(1) in degrees: a wide line

@@ -85,7 +85,7 @@ void Painter::Touch(const RECT& rect) {
     openPixels_ = RectArea(r);
 }
 
-void Painter::TouchLine(POINT a, POINT b, int64_t first, int64_t last) {
+void Painter::TouchLine(POINT a, POINT b, int64_t first, int64_t last, bool stored, uint32_t pixel) {
     if (!tracking_ || first > last) return;
     const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
     LineSteps steps;
@@ -98,6 +98,8 @@ void Painter::TouchLine(POINT a, POINT b, int64_t first, int64_t last) {
     steps.minor = std::min(dx, dy);
     steps.first = static_cast<int>(first);
     steps.last = static_cast<int>(last);
+    steps.stored = stored;
+    steps.pixel = pixel;
     surface_.AddLine(steps);
     // The line is monotonic on both axes: its first and last step hold the
     // others between them.

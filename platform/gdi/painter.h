@@ -78,8 +78,9 @@ public:
     // Records that `rect` (surface coordinates) may have changed.
     void Touch(const RECT& rect);
     // Records that steps `first` to `last` of the one-pixel line from a to
-    // b changed pixels (steps inside the clip's bounds).
-    void TouchLine(POINT a, POINT b, int64_t first, int64_t last);
+    // b changed pixels (steps inside the clip's bounds); `stored`: each of
+    // them was set to `pixel`.
+    void TouchLine(POINT a, POINT b, int64_t first, int64_t last, bool stored = false, uint32_t pixel = 0);
 
 private:
     void Span(uint32_t* row, int x0, int x1, Ink ink);

@@ -307,15 +307,18 @@ void Painter::SolidLine(POINT a, POINT b, Ink ink, bool withEnd) {
             const int64_t x = xMajor ? a.x + sx * first : a.x + sx * (t / major);
             const int64_t y = xMajor ? a.y + sy * (t / major) : a.y + sy * first;
             // The pieces' changes are recorded as one range while they
-            // follow each other.
+            // follow each other; a store set every step of it to its pixel.
+            constexpr bool stores = decltype(op)::kStores;
+            uint32_t pixel = 0;
+            if constexpr (stores) pixel = op.pixel;
             int64_t from = 0, to = -1;
             Walk(surface_.Row(0), static_cast<ptrdiff_t>(y * stride + x), last - first, majorStep, minorStep, minor,
                  major, t % major, op, [&](int64_t i0, int64_t i1) {
-                     if (to >= from && i0 != to + 1) TouchLine(a, b, first + from, first + to);
+                     if (to >= from && i0 != to + 1) TouchLine(a, b, first + from, first + to, stores, pixel);
                      if (to < from || i0 != to + 1) from = i0;
                      to = i1;
                  });
-            if (to >= from) TouchLine(a, b, first + from, first + to);
+            if (to >= from) TouchLine(a, b, first + from, first + to, stores, pixel);
         }
     });
 }

@@ -169,7 +169,44 @@ bool MergeExactly(RECT& last, const RECT& r) {
 
 bool SameLine(const LineSteps& a, const LineSteps& b) {
     return a.x == b.x && a.y == b.y && a.sx == b.sx && a.sy == b.sy && a.xMajor == b.xMajor && a.major == b.major &&
-           a.minor == b.minor;
+           a.minor == b.minor && a.stored == b.stored && a.pixel == b.pixel;
+}
+
+// Calls run(rect) for each run of steps `first` to `last` of a line: the
+// steps that share their place on the minor axis, along one row (a line
+// nearer the horizontal) or one column.
+template <class Run>
+void EachRun(const LineSteps& l, Run run) {
+    // Step i lies (i * minor + bias) / major along the minor axis. The first
+    // step at offset n is F(n) = ceil((n * major - bias) / minor), which
+    // grows by major / minor or one more from one offset to the next: the
+    // runs are found with one division per line, not one per run.
+    const int64_t major = l.major, minor = l.minor, bias = major - major / 2 - 1;
+    const int along = l.xMajor ? l.x : l.y, across = l.xMajor ? l.y : l.x;
+    const int alongStep = l.xMajor ? l.sx : l.sy, acrossStep = l.xMajor ? l.sy : l.sx;
+    int64_t offset = major > 0 ? (l.first * minor + bias) / major : 0;
+    int64_t next = l.last + 1, carry = 0, whole = 0, part = 0;  // F(offset + 1), as whole and part of minor
+    if (minor > 0) {
+        const int64_t numerator = (offset + 1) * major - bias + minor - 1;
+        next = numerator / minor;
+        carry = numerator % minor;
+        whole = major / minor;
+        part = major % minor;
+    }
+    for (int64_t i = l.first; i <= l.last; ++offset) {
+        const int64_t end = std::min<int64_t>(l.last + 1, next);
+        const int a0 = along + alongStep * static_cast<int>(i), a1 = along + alongStep * static_cast<int>(end - 1);
+        const int c = across + acrossStep * static_cast<int>(offset);
+        const int lo = std::min(a0, a1), hi = std::max(a0, a1) + 1;
+        run(l.xMajor ? RECT{lo, c, hi, c + 1} : RECT{c, lo, c + 1, hi});
+        i = end;
+        next += whole;
+        carry += part;
+        if (carry >= minor) {
+            carry -= minor;
+            ++next;
+        }
+    }
 }
 
 }  // namespace
@@ -249,41 +286,31 @@ void Surface::AddLine(const LineSteps& steps) {
 }
 
 void Surface::ExpandLines() {
-    for (const LineSteps& l : lines_) {
-        // Step i lies (i * minor + bias) / major along the minor axis; the
-        // steps that share that offset are one run. The first step at offset
-        // n is F(n) = ceil((n * major - bias) / minor), which grows by
-        // major / minor or one more from one offset to the next: the runs
-        // are found with one division per line, not one per run.
-        const int64_t major = l.major, minor = l.minor, bias = major - major / 2 - 1;
-        const int along = l.xMajor ? l.x : l.y, across = l.xMajor ? l.y : l.x;
-        const int alongStep = l.xMajor ? l.sx : l.sy, acrossStep = l.xMajor ? l.sy : l.sx;
-        int64_t offset = major > 0 ? (l.first * minor + bias) / major : 0;
-        int64_t next = l.last + 1, carry = 0, whole = 0, part = 0;  // F(offset + 1), as whole and part of minor
-        if (minor > 0) {
-            const int64_t numerator = (offset + 1) * major - bias + minor - 1;
-            next = numerator / minor;
-            carry = numerator % minor;
-            whole = major / minor;
-            part = major % minor;
-        }
-        for (int64_t i = l.first; i <= l.last; ++offset) {
-            const int64_t end = std::min<int64_t>(l.last + 1, next);
-            const int a0 = along + alongStep * static_cast<int>(i), a1 = along + alongStep * static_cast<int>(end - 1);
-            const int c = across + acrossStep * static_cast<int>(offset);
-            const int lo = std::min(a0, a1), hi = std::max(a0, a1) + 1;
+    for (const LineSteps& l : lines_)
+        EachRun(l, [&](const RECT& run) {
             if (dirty_.size() >= kMostDirtyRects) CompactDirty();
-            dirty_.push_back(l.xMajor ? RECT{lo, c, hi, c + 1} : RECT{c, lo, c + 1, hi});
-            i = end;
-            next += whole;
-            carry += part;
-            if (carry >= minor) {
-                carry -= minor;
-                ++next;
-            }
+            dirty_.push_back(run);
+        });
+    lines_.clear();
+}
+
+const std::vector<RECT>& Surface::TakeRuns(ColouredRuns* runs) {
+    runs->clear();
+    for (const LineSteps& l : lines_) {
+        if (l.stored) {
+            EachRun(l, [&](const RECT& run) {
+                runs->runs.push_back(run);
+                runs->pixels.push_back(l.pixel);
+            });
+        } else {
+            EachRun(l, [&](const RECT& run) {
+                if (dirty_.size() >= kMostDirtyRects) CompactDirty();
+                dirty_.push_back(run);
+            });
         }
     }
     lines_.clear();
+    return dirty_;
 }
 
 void Surface::CompactDirty() {

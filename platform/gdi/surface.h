@@ -105,6 +105,19 @@ struct LineSteps {
     bool xMajor;  // the x axis moves at every step
     int major, minor;
     int first, last;  // the steps, first to last inclusive, all inside the surface
+    bool stored;      // every one of these steps was set to `pixel`
+    uint32_t pixel;
+};
+
+// The runs of the one-pixel lines whose steps were all set to one pixel
+// value, each with that value, in the order drawn (Surface::TakeRuns).
+struct ColouredRuns {
+    std::vector<RECT> runs;
+    std::vector<uint32_t> pixels;
+    void clear() {
+        runs.clear();
+        pixels.clear();
+    }
 };
 
 struct Surface {
@@ -114,23 +127,29 @@ struct Surface {
     PixelStore pixels;
 
     // What changed since the host last presented, kept for the screen only
-    // (trackDirty). A host walks Dirty(): rectangles inside the surface, in
-    // the order they were drawn, that may overlap, and that hold what the
-    // drawing really touched:
+    // (trackDirty). A host walks Dirty(): a list of rectangles inside the
+    // surface, in no order, which may overlap; sending each of them as the
+    // surface holds it (after the moves, below) shows the surface. They hold
+    // what the drawing really touched:
     // - a one-pixel line: its runs, each the pixels it drew in one row (a
     //   line nearer the horizontal) or in one column (nearer the vertical),
-    //   and only where it changed a pixel, so a slanted line across the
-    //   screen is as many pixels as it has, not its box;
-    // - a fill, an outline's sides, a blit or text: the rectangles they
-    //   covered, those of one call merged only while the merged rectangle
-    //   holds at most twice what the parts hold (a row of glyphs, the rows
-    //   of a polygon);
-    // - a rectangle inside, or exactly extending, the one drawn before it
+    //   and only in the pieces of 32 steps where it changed a pixel, so a
+    //   slanted line across the screen is as many pixels as it has, not its
+    //   box, and a line drawn again as it stands is nothing;
+    // - a fill, an outline's sides or text: the rectangles they covered,
+    //   those of one call merged only while the merged rectangle holds at
+    //   most twice what the parts hold (a row of glyphs, the rows of a
+    //   polygon);
+    // - a plain copy from another surface: per row, the span it changed;
+    //   any other blit its rectangles;
+    // - a rectangle inside, or exactly extending, the one recorded before it
     //   is taken into it.
     // So a tick of slanted lines hands on thousands of small rectangles; a
-    // host that pays for each one merges them for itself (CoarsenRects).
-    // Without a present the list grows until it holds kMostDirtyRects, and
-    // is then gathered into tiles (CompactDirty), never lost.
+    // host that pays for each one merges them for itself (CoarsenRects), one
+    // that can fill runs in a colour takes the lines' runs with their colour
+    // (TakeRuns). Without a present the list grows until it holds
+    // kMostDirtyRects, and is then gathered into tiles (CompactDirty), never
+    // lost.
     bool trackDirty = false;
 
     // A host that can move pixels inside its display (a server-side copy)
@@ -164,6 +183,17 @@ struct Surface {
     // The changed rectangles (see trackDirty); the lines' runs are worked
     // out here, when a host asks, not while the program draws.
     const std::vector<RECT>& Dirty();
+    // The same changes for a host that fills runs of one colour itself
+    // (host/common/change_split.h): into *runs the runs of the lines whose
+    // every step was set to one pixel value (a solid pen that stores), each
+    // with that value, in the order drawn; the rest is what this returns.
+    // Sending the runs in order, each in its colour, and after them the rest
+    // as the surface holds it shows the surface: where later drawing covered
+    // a run, a later run or the rest holds that. A move recorded since turned
+    // the runs drawn before it into plain changes (what it moved is
+    // elsewhere now), so the host's moves still come first. Dirty() called
+    // first leaves no runs to take.
+    const std::vector<RECT>& TakeRuns(ColouredRuns* runs);
     // Adds a changed rectangle (clipped to the surface; no-op unless
     // trackDirty) and tells the change hook.
     void MarkDirty(const RECT& rect);

@@ -2,7 +2,9 @@
 // the pixels: a host that applies the recorded moves to what it showed and
 // then copies exactly the recorded rectangles shows the screen, after any
 // drawing, at every depth, with and without moves, presenting between calls
-// or from within one (the change hook).
+// or from within one (the change hook); and so does a host that fills the
+// lines' runs in the colours recorded with them, in order, and copies only
+// the rest (Surface::TakeRuns).
 #include <functional>
 #include <random>
 
@@ -18,7 +20,8 @@ using platform::gdi::Surface;
 // then the changed rectangles copied from the screen.
 struct Shown {
     std::vector<uint32_t> pixels;
-    int64_t sent = 0;  // the pixels the rectangles held
+    bool coloured = false;  // the lines' runs filled in their recorded colours
+    int64_t sent = 0;       // the pixels the rectangles held
 
     void Present(Surface& s) {
         for (const Surface::Move& m : s.moves) {
@@ -28,7 +31,15 @@ struct Shown {
                     pixels[static_cast<size_t>(y) * s.width + x] =
                         before[static_cast<size_t>(y - m.dy) * s.width + x - m.dx];
         }
-        for (const RECT& r : s.Dirty()) {
+        platform::gdi::ColouredRuns runs;
+        const std::vector<RECT>& rest = coloured ? s.TakeRuns(&runs) : s.Dirty();
+        for (size_t i = 0; i < runs.runs.size(); ++i) {
+            const RECT& r = runs.runs[i];
+            for (int y = r.top; y < r.bottom; ++y)
+                std::fill(pixels.begin() + static_cast<ptrdiff_t>(y) * s.width + r.left,
+                          pixels.begin() + static_cast<ptrdiff_t>(y) * s.width + r.right, runs.pixels[i]);
+        }
+        for (const RECT& r : rest) {
             sent += int64_t{r.right - r.left} * (r.bottom - r.top);
             for (int y = r.top; y < r.bottom; ++y)
                 std::copy(s.Row(y) + r.left, s.Row(y) + r.right,
@@ -46,6 +57,7 @@ struct Mode {
     int depth;
     bool moves;     // the host copies scrolls itself
     bool fromHook;  // and presents at random changes within the drawing
+    bool coloured;  // and fills the lines' runs in their colours
 };
 
 class ChangesTest : public GdiTest, public ::testing::WithParamInterface<Mode> {};
@@ -56,7 +68,7 @@ TEST_P(ChangesTest, PresentingTheRecordedChangesShowsTheScreen) {
     HDC dc = MakeScreen(kW, kH, mode.depth);
     Surface& s = Screen();
     s.recordMoves = mode.moves;
-    Shown shown{s.pixels};
+    Shown shown{s.pixels, mode.coloured};
     g_hookShown = mode.fromHook ? &shown : nullptr;
     platform::gdi::SetScreenChangeHook([](Surface& screen, const RECT&) {
         if (g_hookShown && g_hookRandom() % 3 == 0) g_hookShown->Present(screen);
@@ -68,7 +80,7 @@ TEST_P(ChangesTest, PresentingTheRecordedChangesShowsTheScreen) {
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) SetPixel(memory, x, y, RGB(x * 6, y * 8, (x ^ y) * 4));
 
-    std::mt19937 random(mode.depth * 10 + mode.moves + 2 * mode.fromHook);
+    std::mt19937 random(mode.depth * 10 + mode.moves + 2 * mode.fromHook + 4 * mode.coloured);
     auto any = [&](int lo, int hi) { return lo + static_cast<int>(random() % static_cast<unsigned>(hi - lo + 1)); };
     auto colour = [&] { return RGB(any(0, 255), any(0, 255), any(0, 255)); };
     const int styles[] = {PS_SOLID, PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT};
@@ -138,10 +150,14 @@ TEST_P(ChangesTest, PresentingTheRecordedChangesShowsTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ChangesTest,
-                         ::testing::Values(Mode{"true_colour", 24, false, false}, Mode{"moves", 24, true, false},
-                                           Mode{"moves_presented_while_drawing", 24, true, true},
-                                           Mode{"palette_presented_while_drawing", 8, false, true},
-                                           Mode{"mono_moves", 1, true, false}),
+                         ::testing::Values(Mode{"true_colour", 24, false, false, false},
+                                           Mode{"moves", 24, true, false, false},
+                                           Mode{"moves_presented_while_drawing", 24, true, true, false},
+                                           Mode{"palette_presented_while_drawing", 8, false, true, false},
+                                           Mode{"mono_moves", 1, true, false, false},
+                                           Mode{"lines_in_their_colours", 24, false, false, true},
+                                           Mode{"lines_in_their_colours_moves_while_drawing", 24, true, true, true},
+                                           Mode{"lines_in_their_colours_palette", 8, true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -66,7 +66,7 @@ void PresentStats::Count(const gdi::Surface& screen, const ChangeSplit* split, c
         ++pictures_;
     } else {
         if (split) {
-            for (const ChangeSplit::Colour& c : split->colours) {
+            for (const ChangeSplit::Batch& c : split->batches) {
                 for (const RECT& r : c.runs) send(r);
                 for (const POINT& p : c.points) send(RECT{p.x, p.y, p.x + 1, p.y + 1});
             }

@@ -12,7 +12,7 @@ X11Fills::~X11Fills() {
 }
 
 void X11Fills::Send(const ChangeSplit& split, int left, int top, int scale) {
-    for (const ChangeSplit::Colour& c : split.colours) {
+    for (const ChangeSplit::Batch& c : split.batches) {
         XSetForeground(display_, gc_, format_.Of(c.pixel));
         rects_.clear();
         for (const RECT& r : c.runs)

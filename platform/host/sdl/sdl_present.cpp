@@ -114,7 +114,7 @@ void Presenter::Send(gdi::Surface& screen, const SdlWindow& window) {
             FindCopier(window);
             filled = copier_ && copier_->fills && ShowsAll(screen, window, target);
             if (filled) {
-                split_.Make(screen, screen.Dirty());
+                split_.Make(screen, lines_, screen.TakeRuns(&lines_));
                 const Layout& l = window.CurrentView().layout;
                 copier_->fills->Send(split_, l.offsetX, l.offsetY, l.scale);
             } else {

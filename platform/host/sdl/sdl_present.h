@@ -71,6 +71,7 @@ private:
 
     bool fullRedraw_ = true;
     std::vector<uint32_t> row_;
+    gdi::ColouredRuns lines_;
     ChangeSplit split_;
     PresentStats stats_{"sdl"};
 };

@@ -292,7 +292,7 @@ private:
                 // Part of a source may be outside the window: sent instead.
                 for (const gdi::Surface::Move& m : screen.moves) moved.push_back(m.to);
             }
-            split_.Make(screen, screen.Dirty());
+            split_.Make(screen, lines_, screen.TakeRuns(&lines_));
             fills_->Send(split_, ox, oy, 1);
             int64_t pixels = split_.uploaded;
             for (const RECT& r : moved) pixels += int64_t{r.right - r.left} * (r.bottom - r.top);
@@ -373,6 +373,7 @@ private:
     GC gc_ = nullptr;
     Image image_;
     std::unique_ptr<X11Fills> fills_;
+    gdi::ColouredRuns lines_;
     ChangeSplit split_;
     PresentStats stats_{"x11"};
     uint32_t clockOffset_ = 0;
