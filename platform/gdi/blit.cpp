@@ -70,6 +70,32 @@ struct BlitJob {
     Ink pattern;
 };
 
+// Eight pixels are compared at a time, without a branch among them (the
+// compiler makes it a few vector operations), then the one that differs.
+constexpr int kCompared = 8;
+
+bool Differ(const uint32_t* d, const uint32_t* s) {
+    uint32_t x = 0;
+    for (int k = 0; k < kCompared; ++k) x |= d[k] ^ s[k];
+    return x != 0;
+}
+
+// The first of `width` pixels where d and s differ, or `width`.
+int FirstDifference(const uint32_t* d, const uint32_t* s, int width) {
+    int i = 0;
+    while (i + kCompared <= width && !Differ(d + i, s + i)) i += kCompared;
+    while (i < width && d[i] == s[i]) ++i;
+    return i;
+}
+
+// The last pixel where they differ, knowing pixel `first` does.
+int LastDifference(const uint32_t* d, const uint32_t* s, int first, int width) {
+    int i = width;
+    while (i - kCompared > first && !Differ(d + i - kCompared, s + i - kCompared)) i -= kCompared;
+    while (d[i - 1] == s[i - 1]) --i;
+    return i - 1;
+}
+
 // A plain copy from another surface onto one that records its changes:
 // each row copies only from its first to its last pixel that differs, and
 // that span is what the row changed, so a sprite or a light moved by a few
@@ -79,11 +105,9 @@ void CopyChangedRows(const BlitJob& job, const RECT& r, std::vector<RECT>* chang
     for (int y = r.top; y < r.bottom; ++y) {
         uint32_t* d = job.dst->Row(y) + r.left;
         const uint32_t* s = job.src->Row(y + job.sy) + r.left + job.sx;
-        int first = 0;
-        while (first < width && d[first] == s[first]) ++first;
+        const int first = FirstDifference(d, s, width);
         if (first == width) continue;
-        int last = width - 1;
-        while (d[last] == s[last]) --last;
+        const int last = LastDifference(d, s, first, width);
         std::memcpy(d + first, s + first, static_cast<size_t>(last - first + 1) * sizeof(uint32_t));
         const RECT span{r.left + first, y, r.left + last + 1, y + 1};
         // Rows that changed alike are one rectangle.

@@ -150,8 +150,28 @@ void Painter::Span(uint32_t* row, int x0, int x1, Ink ink) {
     for (; p < end; ++p) *p = domain_.PixelOf(ApplyRop2(rop_, ink.value, domain_.ValueOf(*p), domain_.mask));
 }
 
+std::optional<uint32_t> Painter::Stores(Ink ink) const {
+    switch (rop_) {
+        case R2_COPYPEN: return ink.pixel;
+        case R2_BLACK: return domain_.PixelOf(0);
+        case R2_WHITE: return domain_.PixelOf(domain_.mask);
+        default: return std::nullopt;
+    }
+}
+
 void Painter::FillSpan(int y, int x0, int x1, Ink ink) {
     if (x0 >= x1 || y < clipBounds_.top || y >= clipBounds_.bottom) return;
+    if (tracking_ && x1 - x0 <= kChangedFillMost) {
+        if (const std::optional<uint32_t> pixel = Stores(ink)) {
+            for (const RECT& r : clip_.Rects()) {
+                if (r.top > y) break;
+                if (y >= r.bottom) continue;
+                const int a = std::max(x0, r.left), b = std::min(x1, r.right);
+                if (a < b) FillChanged(RECT{a, y, b, y + 1}, *pixel);
+            }
+            return;
+        }
+    }
     bool any = false;
     for (const RECT& r : clip_.Rects()) {
         if (r.top > y) break;
@@ -168,6 +188,16 @@ void Painter::FillSpan(int y, int x0, int x1, Ink ink) {
 void Painter::FillRect(const RECT& rect, Ink ink) {
     RECT want = RectIntersect(rect, clipBounds_);
     if (RectEmpty(want)) return;
+    if (tracking_ && RectArea(want) <= kChangedFillMost) {
+        if (const std::optional<uint32_t> pixel = Stores(ink)) {
+            for (const RECT& r : clip_.Rects()) {
+                if (r.top >= want.bottom) break;
+                const RECT c = RectIntersect(r, want);
+                if (!RectEmpty(c)) FillChanged(c, *pixel);
+            }
+            return;
+        }
+    }
     for (const RECT& r : clip_.Rects()) {
         if (r.top >= want.bottom) break;
         RECT c = RectIntersect(r, want);

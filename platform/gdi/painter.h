@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "gdi/gdi_objects.h"
@@ -42,6 +43,12 @@ void FillPixels(uint32_t* p, size_t n, uint32_t pixel);
 
 // The per-pixel pattern of a pen style (null for solid and unknown ones).
 const std::vector<bool>* PatternForStyle(int style);
+
+// Fills of up to this many pixels on a surface that records its changes
+// look at what they cover first and record only what they change (a
+// kaleidoscope's marks drawn again where they were); larger ones record all
+// they cover, since reading them first would cost as much as the fill.
+constexpr int64_t kChangedFillMost = 4096;
 
 class Painter {
 public:
@@ -91,6 +98,14 @@ private:
     void FillBlock(const RECT& rect, Ink ink);
     void SolidLine(POINT a, POINT b, Ink ink, bool withEnd);
     void PlotUnclipped(int x, int y, Ink ink) { Span(surface_.Row(y), x, x + 1, ink); }
+    // The pixel the raster operation stores whatever a pixel held (copy,
+    // black, white), if it is one that does.
+    std::optional<uint32_t> Stores(Ink ink) const;
+    // A small fill of `rect` (inside the clip) with `pixel` on a surface that
+    // records its changes: each row is filled only from its first to its
+    // last pixel that differs, and only that is recorded, so a shape drawn
+    // again as it stands records nothing (spans.cpp).
+    void FillChanged(const RECT& rect, uint32_t pixel);
 
     Surface& surface_;
     Region clip_;

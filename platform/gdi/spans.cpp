@@ -211,6 +211,19 @@ std::pair<int64_t, int64_t> StepsWithin(int64_t start, int dir, int64_t lo, int6
 
 }  // namespace
 
+void Painter::FillChanged(const RECT& rect, uint32_t pixel) {
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        uint32_t* row = surface_.Row(y);
+        int first = rect.left;
+        while (first < rect.right && row[first] == pixel) ++first;
+        if (first == rect.right) continue;
+        int last = rect.right - 1;
+        while (row[last] == pixel) --last;
+        FillPixels(row + first, static_cast<size_t>(last - first + 1), pixel);
+        Touch(RECT{first, y, last + 1, y + 1});
+    }
+}
+
 void Painter::FillBlock(const RECT& rect, Ink ink) {
     WithOp(rop_, domain_, ink, [&](auto op) { Block(surface_, rect, op); });
 }

@@ -211,11 +211,17 @@ void EachRun(const LineSteps& l, Run run) {
 
 }  // namespace
 
-int64_t MergeWaste(const RECT& a, const RECT& b) {
+namespace {
+
+inline int64_t Waste(const RECT& a, const RECT& b) {
     const RECT common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                       std::min(a.bottom, b.bottom)};
     return Area(Bounding(a, b)) - Area(a) - Area(b) + Area(common);
 }
+
+}  // namespace
+
+int64_t MergeWaste(const RECT& a, const RECT& b) { return Waste(a, b); }
 
 std::vector<RECT> CoarsenRects(const std::vector<RECT>& rects, int64_t slack) {
     // Drawing goes on near where it just was (a line's runs come one after
@@ -228,7 +234,7 @@ std::vector<RECT> CoarsenRects(const std::vector<RECT>& rects, int64_t slack) {
             size_t best = out.size();
             int64_t cost = slack + 1;
             for (size_t i = out.size(), n = 0; i-- > 0 && n < kLookBack; ++n) {
-                const int64_t waste = MergeWaste(out[i], r);
+                const int64_t waste = Waste(out[i], r);
                 if (waste < cost) best = i, cost = waste;
             }
             if (best == out.size()) break;

@@ -62,9 +62,29 @@ void ChangeSplit::Make(const gdi::Surface& screen, const gdi::ColouredRuns& line
     std::fill(index_.begin(), index_.end(), 0);
     last_ = batches.size();
     raw_.clear();
-    for (const RECT& r : rest) {
+    // The rest merged first where one picture would cost less than two, so
+    // that what is weighed below is what would be uploaded: a sprite's
+    // rows are one picture, not one each.
+    merged_ = gdi::CoarsenRects(rest, kPictureCost);
+    for (const RECT& r : merged_) {
         const int w = r.right - r.left, h = r.bottom - r.top;
         if (w <= 0 || h <= 0) continue;
+        // A large rectangle is one colour (a fill) or a picture (a blit):
+        // looking for its runs would cost this process more than
+        // uploading it.
+        if (int64_t{w} * h > kRunsLookedForMost) {
+            const uint32_t pixel = screen.Row(r.top)[r.left];
+            bool one = true;
+            for (int y = r.top; y < r.bottom && one; ++y) {
+                const uint32_t* p = screen.Row(y);
+                for (int x = r.left; x < r.right && one; ++x) one = p[x] == pixel;
+            }
+            if (one)
+                AddRun(Of(pixel), r, this);
+            else
+                raw_.push_back(r);
+            continue;
+        }
         // Its rows' runs, each joined to one just like it in the row above,
         // while they cost less than the picture would.
         const int64_t pictureCost = kPictureCost + int64_t{w} * h;

@@ -8,10 +8,10 @@
 // display server a request or a clip rectangle each, far more than their
 // pixels; filling a run in its colour costs it a few bytes of a request,
 // and a single pixel drawn as a point less still. So the lines' runs are
-// filled in their colour, in the order drawn, and each rectangle of the
-// rest is looked at once: the runs of equal pixels of its rows, when
-// sending them costs less than uploading the rectangle, else the rectangle
-// as a picture. Portable: a browser host fills a canvas the same way.
+// filled in their colour, in the order drawn; the rest is merged where one
+// picture costs less than two, and each rectangle of it looked at once:
+// the runs of equal pixels of its rows, when sending them costs less than
+// uploading the rectangle, else the rectangle as a picture. Portable: a browser host fills a canvas the same way.
 #pragma once
 
 #include <windows.h>
@@ -32,6 +32,9 @@ namespace platform {
 constexpr int64_t kPictureCost = 200;
 constexpr int64_t kRunCost = 30;
 constexpr int64_t kPointCost = 10;
+// Rectangles of more pixels are sent whole: filled when they are one
+// colour, else uploaded.
+constexpr int64_t kRunsLookedForMost = 1024;
 
 struct ChangeSplit {
     // Runs of one colour (the screen's pixel value): rectangles of one row
@@ -74,7 +77,8 @@ private:
     std::vector<Run> row_, above_;
     std::vector<RECT> pending_;  // the runs of the rectangle being split
     std::vector<uint32_t> pendingPixels_;
-    std::vector<RECT> raw_;  // the pictures before merging
+    std::vector<RECT> merged_;  // the rest merged
+    std::vector<RECT> raw_;     // the pictures before merging
 };
 
 }  // namespace platform

@@ -53,13 +53,15 @@ void PresentStats::Count(const gdi::Surface& screen, const ChangeSplit* split, c
         const uint32_t* row = screen.Row(y);
         for (int x = 0; x < screen.width; ++x) changed_ += row[x] != shown_[at(x, y)];
     }
-    // Then what was sent, from the screen.
-    auto send = [&](const RECT& r) {
+    // Then what was sent: a run filled in its batch's colour, a picture
+    // from the screen.
+    auto fill = [&](const RECT& r, const uint32_t* pixel) {
         for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(screen.height, static_cast<int>(r.bottom)); ++y)
             for (int x = std::max(0, static_cast<int>(r.left)); x < std::min(screen.width, static_cast<int>(r.right));
                  ++x)
-                shown_[at(x, y)] = screen.Row(y)[x];
+                shown_[at(x, y)] = pixel ? *pixel : screen.Row(y)[x];
     };
+    auto send = [&](const RECT& r) { fill(r, nullptr); };
     if (all) {
         send(RECT{0, 0, screen.width, screen.height});
         uploaded_ += static_cast<int64_t>(size);
@@ -67,8 +69,8 @@ void PresentStats::Count(const gdi::Surface& screen, const ChangeSplit* split, c
     } else {
         if (split) {
             for (const ChangeSplit::Batch& c : split->batches) {
-                for (const RECT& r : c.runs) send(r);
-                for (const POINT& p : c.points) send(RECT{p.x, p.y, p.x + 1, p.y + 1});
+                for (const RECT& r : c.runs) fill(r, &c.pixel);
+                for (const POINT& p : c.points) fill(RECT{p.x, p.y, p.x + 1, p.y + 1}, &c.pixel);
             }
             for (const RECT& r : split->pictures) send(r);
             filled_ += split->filled;
