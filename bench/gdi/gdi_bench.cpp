@@ -112,10 +112,10 @@ void BM_LinesChanging(benchmark::State& state) {
 BENCHMARK(BM_LinesChanging)->Args({1920, 1080})->Args({3840, 2160});
 
 // A tick of a line saver as a host meets it: 14 lines erased in black and
-// 14 drawn a few pixels on in a colour (poly's default tick), then the
-// changes worked out and split into runs and pictures as a display host
-// splits them (host/common/change_split.h); range(2) 0 draws only, 1 splits
-// too, so the difference is what the split costs.
+// 14 drawn a few pixels on in a colour (poly's default tick), then with
+// range(2) 0 the changes worked out as rectangles (Surface::Dirty, what any
+// host is handed), with 1 split into runs in their colours and pictures as
+// a display host splits them (Surface::TakeRuns, host/common/change_split.h).
 void BM_LineTick(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const bool split = state.range(2) != 0;
@@ -146,7 +146,10 @@ void BM_LineTick(benchmark::State& state) {
         SelectObject(dc, colours[++tick % 2]);
         outline();
         platform::gdi::Surface& screen = platform::gdi::Screen();
-        if (split) changes.Make(screen, lines, screen.TakeRuns(&lines));
+        if (split)
+            changes.Make(screen, lines, screen.TakeRuns(&lines));
+        else
+            benchmark::DoNotOptimize(screen.Dirty().size());
         benchmark::DoNotOptimize(changes.filled);
         screen.ClearDirty();
     }
