@@ -65,6 +65,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 tick_ms() { case $1 in solids | original) echo 35 ;; *) echo 50 ;; esac; }
 

@@ -211,13 +211,30 @@ std::pair<int64_t, int64_t> StepsWithin(int64_t start, int dir, int64_t lo, int6
 
 }  // namespace
 
+namespace {
+
+// Eight pixels are compared with one value at a time, without a branch
+// among them (the compiler makes it a few vector operations).
+constexpr int kCompared = 8;
+
+bool AnyOther(const uint32_t* p, uint32_t pixel) {
+    uint32_t x = 0;
+    for (int k = 0; k < kCompared; ++k) x |= p[k] ^ pixel;
+    return x != 0;
+}
+
+}  // namespace
+
 void Painter::FillChanged(const RECT& rect, uint32_t pixel) {
     for (int y = rect.top; y < rect.bottom; ++y) {
         uint32_t* row = surface_.Row(y);
         int first = rect.left;
+        while (first + kCompared <= rect.right && !AnyOther(row + first, pixel)) first += kCompared;
         while (first < rect.right && row[first] == pixel) ++first;
         if (first == rect.right) continue;
-        int last = rect.right - 1;
+        int last = rect.right;
+        while (last - kCompared > first && !AnyOther(row + last - kCompared, pixel)) last -= kCompared;
+        --last;
         while (row[last] == pixel) --last;
         FillPixels(row + first, static_cast<size_t>(last - first + 1), pixel);
         Touch(RECT{first, y, last + 1, y + 1});

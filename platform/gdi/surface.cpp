@@ -209,10 +209,6 @@ void EachRun(const LineSteps& l, Run run) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 inline int64_t Waste(const RECT& a, const RECT& b) {
     const RECT common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                       std::min(a.bottom, b.bottom)};
@@ -274,7 +270,7 @@ void Surface::AddDirty(const RECT& r) {
     if (!trackDirty) return;
     marked_ += Area(r);
     if (!dirty_.empty() && MergeExactly(dirty_.back(), r)) return;
-    if (dirty_.size() >= kMostDirtyRects) CompactDirty();
+    if (dirty_.size() >= kMostDirtyRects) CompactDirty(false);
     dirty_.push_back(r);
 }
 
@@ -287,14 +283,16 @@ void Surface::AddLine(const LineSteps& steps) {
         lines_.back().last = steps.last;
         return;
     }
-    if (lines_.size() >= kMostDirtyRects) ExpandLines();
+    // A full list of lines is gathered into tiles with the rest: working
+    // out every line's runs would cost far more.
+    if (lines_.size() >= kMostDirtyRects) CompactDirty(true);
     lines_.push_back(steps);
 }
 
 void Surface::ExpandLines() {
     for (const LineSteps& l : lines_)
         EachRun(l, [&](const RECT& run) {
-            if (dirty_.size() >= kMostDirtyRects) CompactDirty();
+            if (dirty_.size() >= kMostDirtyRects) CompactDirty(false);
             dirty_.push_back(run);
         });
     lines_.clear();
@@ -310,7 +308,7 @@ const std::vector<RECT>& Surface::TakeRuns(ColouredRuns* runs) {
             });
         } else {
             EachRun(l, [&](const RECT& run) {
-                if (dirty_.size() >= kMostDirtyRects) CompactDirty();
+                if (dirty_.size() >= kMostDirtyRects) CompactDirty(false);
                 dirty_.push_back(run);
             });
         }
@@ -319,18 +317,43 @@ const std::vector<RECT>& Surface::TakeRuns(ColouredRuns* runs) {
     return dirty_;
 }
 
-void Surface::CompactDirty() {
+void Surface::CompactDirty(bool withLines) {
     // Tiles of the smallest size (8 pixels or a power of two above) of
     // which the surface holds at most half the list's room.
     int tile = 8;
     while (int64_t{(width + tile - 1) / tile} * ((height + tile - 1) / tile) > int64_t{kMostDirtyRects / 2}) tile *= 2;
     const int columns = (width + tile - 1) / tile, rows = (height + tile - 1) / tile;
     std::vector<uint8_t> covered(static_cast<size_t>(columns) * rows, 0);
-    for (const RECT& r : dirty_)
+    auto cover = [&](const RECT& r) {
         for (int ty = r.top / tile; ty <= (r.bottom - 1) / tile; ++ty)
             for (int tx = r.left / tile; tx <= (r.right - 1) / tile; ++tx)
                 covered[static_cast<size_t>(ty) * columns + tx] = 1;
+    };
+    for (const RECT& r : dirty_) cover(r);
     dirty_.clear();
+    if (withLines) {
+        // A line's steps a tile apart: the stretch between two of them lies
+        // in the box they span, at most two tiles either way.
+        for (const LineSteps& l : lines_) {
+            const int64_t major = l.major, minor = l.minor, bias = major - major / 2 - 1;
+            auto at = [&](int64_t i) {
+                const int64_t across = major > 0 ? (i * minor + bias) / major : 0;
+                return l.xMajor ? POINT{static_cast<int>(l.x + l.sx * i), static_cast<int>(l.y + l.sy * across)}
+                                : POINT{static_cast<int>(l.x + l.sx * across), static_cast<int>(l.y + l.sy * i)};
+            };
+            POINT from = at(l.first);
+            for (int64_t i = l.first; i < l.last || i == l.first;) {
+                const int64_t next = std::min<int64_t>(l.last, i + tile);
+                const POINT to = at(next);
+                cover(RECT{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + 1,
+                           std::max(from.y, to.y) + 1});
+                from = to;
+                if (next == i) break;
+                i = next;
+            }
+        }
+        lines_.clear();
+    }
     // Each row's runs of covered tiles, a run under one just like it taken
     // into it.
     std::vector<size_t> above;  // the runs of the row above, by index in dirty_

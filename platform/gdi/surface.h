@@ -223,8 +223,9 @@ struct Surface {
 private:
     // Turns the pending lines into their runs in dirty_.
     void ExpandLines();
-    // Gathers a list grown to kMostDirtyRects into tiles.
-    void CompactDirty();
+    // Gathers a list grown to kMostDirtyRects into tiles, the pending
+    // lines too when `withLines`.
+    void CompactDirty(bool withLines);
 
     std::vector<RECT> dirty_;
     std::vector<LineSteps> lines_;

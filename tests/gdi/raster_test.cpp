@@ -595,6 +595,35 @@ TEST_F(GdiTest, AFullDirtyListIsGatheredIntoTiles) {
                 ASSERT_TRUE(covered[static_cast<size_t>(y) * 1000 + x]) << x << "," << y;
 }
 
+// Lines drawn without a present beyond the list's room are gathered into
+// tiles with the rest: every pixel that changed stays covered.
+TEST_F(GdiTest, ManyLinesWithoutAPresentAreGatheredIntoTiles) {
+    HDC dc = MakeScreen(300, 200);
+    platform::gdi::Surface& s = platform::gdi::Screen();
+    const std::vector<uint32_t> before = s.pixels;
+    std::mt19937 random(8);
+    HPEN pens[2] = {CreatePen(PS_SOLID, 1, RGB(0, 0, 0)), CreatePen(PS_SOLID, 1, RGB(255, 0, 0))};
+    for (size_t i = 0; i < platform::gdi::kMostDirtyRects + 500; ++i) {
+        SelectObject(dc, pens[i % 2]);
+        MoveTo(dc, static_cast<int>(random() % 300), static_cast<int>(random() % 200));
+        LineTo(dc, static_cast<int>(random() % 300), static_cast<int>(random() % 200));
+    }
+    const std::vector<RECT>& dirty = s.Dirty();
+    EXPECT_LT(dirty.size(), platform::gdi::kMostDirtyRects);
+    std::vector<uint8_t> covered(before.size(), 0);
+    for (const RECT& r : dirty)
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) covered[static_cast<size_t>(y) * 300 + x] = 1;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            if (s.Row(y)[x] == before[static_cast<size_t>(y) * 300 + x]) continue;
+            ASSERT_TRUE(covered[static_cast<size_t>(y) * 300 + x]) << x << "," << y;
+        }
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pens[0]);
+    DeleteObject(pens[1]);
+}
+
 // Coarsening for a host that pays per rectangle: neighbours within the
 // slack merge, distant ones stay apart, and every pixel stays covered.
 TEST_F(GdiTest, CoarsenRectsMergesOnlyWithinTheSlack) {

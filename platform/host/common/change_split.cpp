@@ -25,6 +25,17 @@ inline void AddRun(ChangeSplit::Batch& batch, const RECT& run, ChangeSplit* spli
 
 }  // namespace
 
+namespace {
+
+// A pixel value's slot in a table of `size` (a power of two): the top bits
+// of a multiplicative hash, since pure colours differ only in their high
+// bytes.
+inline size_t Slot(uint32_t pixel, size_t size) {
+    return static_cast<size_t>(static_cast<uint32_t>(pixel * 2654435761u) >> (32 - std::countr_zero(size)));
+}
+
+}  // namespace
+
 ChangeSplit::Batch& ChangeSplit::Of(uint32_t pixel) {
     // Runs come in stretches of one colour: the last one found is tried
     // first.
@@ -33,12 +44,12 @@ ChangeSplit::Batch& ChangeSplit::Of(uint32_t pixel) {
     if (index_.size() < 2 * (count + 1)) {
         index_.assign(std::bit_ceil(std::max<size_t>(64, 4 * (count + 1))), 0);
         for (size_t i = restFrom_; i < batches.size(); ++i) {
-            size_t slot = (batches[i].pixel * 2654435761u) & (index_.size() - 1);
+            size_t slot = Slot(batches[i].pixel, index_.size());
             while (index_[slot]) slot = (slot + 1) & (index_.size() - 1);
             index_[slot] = i + 1;
         }
     }
-    size_t slot = (pixel * 2654435761u) & (index_.size() - 1);
+    size_t slot = Slot(pixel, index_.size());
     while (index_[slot] && batches[index_[slot] - 1].pixel != pixel) slot = (slot + 1) & (index_.size() - 1);
     if (!index_[slot]) {
         batches.push_back(Batch{pixel, {}, {}});
