@@ -80,11 +80,14 @@ bool Differ(const uint32_t* d, const uint32_t* s) {
     return x != 0;
 }
 
-// The first of `width` pixels where d and s differ, or `width`.
+// The first of `width` pixels where d and s differ, or `width`. A row
+// that is the same throughout, the most common, is found by the C
+// library's compare, which goes many pixels a cycle.
 int FirstDifference(const uint32_t* d, const uint32_t* s, int width) {
+    if (std::memcmp(d, s, static_cast<size_t>(width) * sizeof(uint32_t)) == 0) return width;
     int i = 0;
     while (i + kCompared <= width && !Differ(d + i, s + i)) i += kCompared;
-    while (i < width && d[i] == s[i]) ++i;
+    while (d[i] == s[i]) ++i;
     return i;
 }
 
@@ -226,7 +229,7 @@ void RunBlit(BlitJob& job, const Region& target) {
         staged.sx = -b.left;
         staged.sy = -b.top;
         for (const RECT& r : rects) BlitRect(staged, r, false);
-    } else if (!sameSurface && job.dst->trackDirty && job.code == kSrcCopy &&
+    } else if (!sameSurface && job.dst->trackDirty && job.dst->compareCopies && job.code == kSrcCopy &&
                job.convert.mode == Converter::Mode::Same) {
         std::vector<RECT> changed;
         for (const RECT& r : rects) CopyChangedRows(job, r, &changed);

@@ -161,7 +161,7 @@ std::optional<uint32_t> Painter::Stores(Ink ink) const {
 
 void Painter::FillSpan(int y, int x0, int x1, Ink ink) {
     if (x0 >= x1 || y < clipBounds_.top || y >= clipBounds_.bottom) return;
-    if (tracking_ && x1 - x0 <= kChangedFillMost) {
+    if (tracking_ && x1 - x0 <= kChangedSpanMost) {
         if (const std::optional<uint32_t> pixel = Stores(ink)) {
             for (const RECT& r : clip_.Rects()) {
                 if (r.top > y) break;

@@ -46,9 +46,12 @@ const std::vector<bool>* PatternForStyle(int style);
 
 // Fills of up to this many pixels on a surface that records its changes
 // look at what they cover first and record only what they change (a
-// kaleidoscope's marks drawn again where they were); larger ones record all
-// they cover, since reading them first would cost as much as the fill.
+// kaleidoscope's marks drawn again where they were), and so do spans of up
+// to kChangedSpanMost (a glyph's, a short row of a shape); larger ones
+// record all they cover, since reading them first would cost about what
+// the fill does (a wide pen's rows).
 constexpr int64_t kChangedFillMost = 4096;
+constexpr int kChangedSpanMost = 32;
 
 class Painter {
 public:

@@ -560,6 +560,10 @@ void InitScreen(int width, int height, int depth) {
     if (depth != 1 && depth != 4 && depth != 8) depth = 24;
     s.Resize(width, height, depth, ScreenRoomRows(width, height));
     s.trackDirty = true;
+    // What the last host asked for is the new host's to ask again
+    // (PaintDesktop follows).
+    s.recordMoves = false;
+    s.compareCopies = false;
 }
 
 }  // namespace platform::gdi

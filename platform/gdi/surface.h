@@ -140,8 +140,8 @@ struct Surface {
     //   those of one call merged only while the merged rectangle holds at
     //   most twice what the parts hold (a row of glyphs, the rows of a
     //   polygon);
-    // - a plain copy from another surface: per row, the span it changed;
-    //   any other blit its rectangles;
+    // - a blit: the rectangles it covered; with compareCopies, a plain copy
+    //   from another surface, per row, only the span it changed;
     // - a rectangle inside, or exactly extending, the one recorded before it
     //   is taken into it.
     // So a tick of slanted lines hands on thousands of small rectangles; a
@@ -151,6 +151,13 @@ struct Surface {
     // kMostDirtyRects, and is then gathered into tiles (CompactDirty), never
     // lost.
     bool trackDirty = false;
+    // A host that sends what changed to a display sets compareCopies: a
+    // plain copy from another surface onto this one then compares as it
+    // copies and records only what it changed (a sprite or a light moved a
+    // few pixels hands on what moved, not the box around both places), for
+    // about a read more of what it covers. Without it (the headless host,
+    // which sends nothing) a copy records the rectangles it covers.
+    bool compareCopies = false;
 
     // A host that can move pixels inside its display (a server-side copy)
     // sets recordMoves: a copy of the screen onto itself that covers at

@@ -58,6 +58,7 @@ struct Mode {
     bool moves;     // the host copies scrolls itself
     bool fromHook;  // and presents at random changes within the drawing
     bool coloured;  // and fills the lines' runs in their colours
+    bool compared;  // and has copies compared (Surface::compareCopies)
 };
 
 class ChangesTest : public GdiTest, public ::testing::WithParamInterface<Mode> {};
@@ -68,6 +69,7 @@ TEST_P(ChangesTest, PresentingTheRecordedChangesShowsTheScreen) {
     HDC dc = MakeScreen(kW, kH, mode.depth);
     Surface& s = Screen();
     s.recordMoves = mode.moves;
+    s.compareCopies = mode.compared;
     Shown shown{s.pixels, mode.coloured};
     g_hookShown = mode.fromHook ? &shown : nullptr;
     platform::gdi::SetScreenChangeHook([](Surface& screen, const RECT&) {
@@ -80,7 +82,7 @@ TEST_P(ChangesTest, PresentingTheRecordedChangesShowsTheScreen) {
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) SetPixel(memory, x, y, RGB(x * 6, y * 8, (x ^ y) * 4));
 
-    std::mt19937 random(mode.depth * 10 + mode.moves + 2 * mode.fromHook + 4 * mode.coloured);
+    std::mt19937 random(mode.depth * 10 + mode.moves + 2 * mode.fromHook + 4 * mode.coloured + 8 * mode.compared);
     auto any = [&](int lo, int hi) { return lo + static_cast<int>(random() % static_cast<unsigned>(hi - lo + 1)); };
     auto colour = [&] { return RGB(any(0, 255), any(0, 255), any(0, 255)); };
     const int styles[] = {PS_SOLID, PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT};
@@ -149,16 +151,17 @@ TEST_P(ChangesTest, PresentingTheRecordedChangesShowsTheScreen) {
     DeleteDC(memory);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ChangesTest,
-                         ::testing::Values(Mode{"true_colour", 24, false, false, false},
-                                           Mode{"moves", 24, true, false, false},
-                                           Mode{"moves_presented_while_drawing", 24, true, true, false},
-                                           Mode{"palette_presented_while_drawing", 8, false, true, false},
-                                           Mode{"mono_moves", 1, true, false, false},
-                                           Mode{"lines_in_their_colours", 24, false, false, true},
-                                           Mode{"lines_in_their_colours_moves_while_drawing", 24, true, true, true},
-                                           Mode{"lines_in_their_colours_palette", 8, true, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ChangesTest,
+    ::testing::Values(Mode{"true_colour", 24, false, false, false, false}, Mode{"moves", 24, true, false, false, false},
+                      Mode{"moves_presented_while_drawing", 24, true, true, false, false},
+                      Mode{"palette_presented_while_drawing", 8, false, true, false, false},
+                      Mode{"mono_moves", 1, true, false, false, false},
+                      Mode{"copies_compared", 24, false, false, false, true},
+                      Mode{"lines_in_their_colours", 24, false, false, true, true},
+                      Mode{"lines_in_their_colours_moves_while_drawing", 24, true, true, true, true},
+                      Mode{"lines_in_their_colours_palette", 8, true, false, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gditest

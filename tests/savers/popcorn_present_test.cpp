@@ -1,9 +1,9 @@
 // popcorn_present_test.cpp - what the popcorn saver hands the host to show:
-// after every tick the screen's list of changed rectangles lies inside the
-// ten union copies of the model's tick and holds every pixel that changed,
-// on a small screen and on a large one, so presenting costs the same
-// whatever the screen's size; a copy hands on only the rows' spans that it
-// changed.
+// after every tick the screen's list of changed rectangles is exactly what
+// the ten union copies of the model's tick make of it, on a small screen and
+// on a large one, so presenting costs the same whatever the screen's size;
+// and for a host that has copies compared (a display host), it lies inside
+// those copies, holds every pixel that changed and little more.
 //
 // The saver's own code and resources are linked into this program and its
 // window procedure is driven in-process on the platform's test host, since
@@ -67,6 +67,13 @@ private:
     HWND window_ = 0;
 };
 
+std::vector<std::tuple<int, int, int, int>> Sorted(const std::vector<RECT>& rects) {
+    std::vector<std::tuple<int, int, int, int>> out;
+    for (const RECT& r : rects) out.emplace_back(r.left, r.top, r.right, r.bottom);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 class PopcornPresent : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(PopcornPresent, OnlyTheSpritesRectanglesAreShown) {
@@ -75,6 +82,32 @@ TEST_P(PopcornPresent, OnlyTheSpritesRectanglesAreShown) {
     ASSERT_TRUE(session.Ok());
     platform::gdi::Surface& screen = platform::gdi::Screen();
     ASSERT_TRUE(screen.trackDirty);
+    screen.ClearDirty();
+    popcorn_model::Model model(width, height);
+    long presented = 0;
+    for (int t = 1; t <= 100; ++t) {
+        session.Tick();
+        // The same copies marked on a surface of the screen's size.
+        platform::gdi::Surface expected;
+        expected.width = width;
+        expected.height = height;
+        expected.trackDirty = true;
+        for (const popcorn_model::Box& c : model.Tick().copied)
+            expected.MarkDirty(RECT{c.left, c.top, c.left + c.right, c.top + c.bottom});
+        ASSERT_EQ(Sorted(screen.Dirty()), Sorted(expected.Dirty())) << "tick " << t;
+        for (const RECT& r : screen.Dirty()) presented += static_cast<long>(r.right - r.left) * (r.bottom - r.top);
+        screen.ClearDirty();
+    }
+    // Ten copies of at most (32 + 40 + 1) pixels a side each per tick.
+    EXPECT_LE(presented, 100L * 10 * 73 * 73);
+}
+
+TEST_P(PopcornPresent, ComparedCopiesHandOnWhatTheyChanged) {
+    const auto [width, height] = GetParam();
+    SaverSession session(width, height);
+    ASSERT_TRUE(session.Ok());
+    platform::gdi::Surface& screen = platform::gdi::Screen();
+    screen.compareCopies = true;
     screen.ClearDirty();
     popcorn_model::Model model(width, height);
     long presented = 0, changedPixels = 0;
@@ -101,10 +134,8 @@ TEST_P(PopcornPresent, OnlyTheSpritesRectanglesAreShown) {
             }
         screen.ClearDirty();
     }
-    // Ten copies of at most (32 + 40 + 1) pixels a side each per tick, and
-    // about what changed.
-    EXPECT_LE(presented, 100L * 10 * 73 * 73);
     EXPECT_LE(presented, 2 * changedPixels);
+    screen.compareCopies = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PopcornPresent, ::testing::Values(std::pair{640, 480}, std::pair{1920, 1080}),

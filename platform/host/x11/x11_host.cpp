@@ -140,8 +140,10 @@ public:
 
     void PaintDesktop(gdi::Surface& screen) override {
         screen_ = &screen;
-        // This host copies what scrolls inside the server.
+        // This host copies what scrolls inside the server, and sends only
+        // what changed.
         screen.recordMoves = true;
+        screen.compareCopies = true;
         if (!CaptureDesktop(screen)) desktop::PaintBuiltInDesktop(screen);
     }
 
