@@ -13,6 +13,7 @@
 #include "runner.h"
 
 using kelvo::test::IniValue;
+using kelvo::test::IsHashOf;
 using kelvo::test::RunResult;
 using kelvo::test::SaverRun;
 using kelvo::test::StoredForm;
@@ -60,12 +61,23 @@ protected:
                   const std::vector<std::string>& switches = {}, const std::string& program = "fixture") {
         RunResult result = run_.Run(program, script, words, switches);
         EXPECT_EQ(result.LiveObjects(), "none") << result.errors;
-        // Nothing typed into a password field, and no stored value, ever
-        // reaches the trace.
-        for (const char* secret : {"Secret7", "SECRET7", "Shared1", "SHARED1"})
+        // Nothing typed into a password field, no stored value and no
+        // comparison of passwords ever reaches the trace.
+        for (const char* secret : {"Secret7", "SECRET7", "Shared1", "SHARED1", "Hunter2Z", "HUNTER2Z"})
             EXPECT_EQ(result.trace.find(secret), std::string::npos) << secret << " leaked into the trace";
         for (const char* secret : {"Secret7", "Shared1"})
             EXPECT_EQ(result.trace.find(StoredForm(secret)), std::string::npos) << "a stored value leaked";
+        std::string stored = IniValue(run_.Ini(), "ScreenSaver", "Password");
+        if (stored.size() > 2) {
+            EXPECT_EQ(result.trace.find(stored), std::string::npos) << "the stored value leaked";
+        }
+        EXPECT_EQ(result.trace.find("$argon2"), std::string::npos) << "a hash leaked";
+        // The mode switch is compared at the start; no comparison follows
+        // a field's text being read.
+        size_t fieldRead = result.trace.find("\nGetDlgItemText(");
+        if (fieldRead != std::string::npos) {
+            EXPECT_EQ(result.trace.find("\nlstrcmpi(", fieldRead), std::string::npos) << "a comparison was traced";
+        }
         return result;
     }
     SaverRun run_;
@@ -246,7 +258,7 @@ TEST_F(FrameworkRun, ProtectionIsPerSaverThePasswordShared) {
             "press IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
             kSettings);
     ASSERT_EQ(result.status, 1) << result.errors;
-    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("Shared1"));
+    EXPECT_TRUE(IsHashOf(IniValue(run_.Ini(), "ScreenSaver", "Password"), "Shared1")) << run_.Ini();
     // ... and the second program asks for it and takes it.
     result = Run(std::string(kSaver) + "key SPACE\nwait-dialog 2001\nset-text 107 \"shared1\"\npress IDOK\n" + kClosed,
                  kRun, kShort, "fixture2");
@@ -275,17 +287,17 @@ TEST_F(FrameworkRun, ChangePasswordFirstPassword) {
             kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
     // Written at once, kept although the settings dialog was cancelled.
-    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("Secret7"));
+    EXPECT_TRUE(IsHashOf(IniValue(run_.Ini(), "ScreenSaver", "Password"), "Secret7")) << run_.Ini();
     EXPECT_EQ(IniValue(run_.Ini(), kSection, "mousemove"), "<missing>");
     // OK ends the dialog first and writes the password after: the last
-    // comparison (new against retyped) is followed by EndDialog with 1,
-    // then the write.
+    // read of the fields (new against retyped) is followed by EndDialog
+    // with 1, then the write.
     std::vector<std::string> lines = result.Lines("");
     int written = LineIndex(lines, "WritePrivateProfileString(\"ScreenSaver\", \"Password\"");
     ASSERT_GE(written, 0) << result.trace;
     int compared = -1;
     for (int i = 0; i < written; ++i)
-        if (lines[static_cast<size_t>(i)].rfind("lstrcmpi(", 0) == 0) compared = i;
+        if (lines[static_cast<size_t>(i)].rfind("GetDlgItemText(", 0) == 0) compared = i;
     int ended = LineIndex(lines, "EndDialog(", static_cast<size_t>(compared + 1));
     ASSERT_GE(ended, 0) << result.trace;
     EXPECT_LT(ended, written) << result.trace;
@@ -559,7 +571,7 @@ TEST_F(FrameworkRun, TwentyCharacterPasswordAndNoTwentyFirst) {
             "press IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
             kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
-    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("ABCDEFGHIJKLMNOPQRST"));
+    EXPECT_TRUE(IsHashOf(IniValue(run_.Ini(), "ScreenSaver", "Password"), "ABCDEFGHIJKLMNOPQRST")) << run_.Ini();
 }
 
 TEST_F(FrameworkRun, PromptIsTitledCentredAndKeepsItsCloseItemGrey) {
@@ -646,7 +658,7 @@ TEST_F(FrameworkRun, NoOtherPasswordPassesForTheOneSet) {
             "set-text 106 \"hunter2zz\"\npress IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
             kSettings);
     ASSERT_EQ(result.status, 1) << result.errors;
-    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("HUNTER2ZZ"));
+    EXPECT_TRUE(IsHashOf(IniValue(run_.Ini(), "ScreenSaver", "Password"), "HUNTER2ZZ")) << run_.Ini();
     // ... and asked for by another: the texts that once passed for it are
     // refused, their odd characters with a beep each; the password passes.
     struct Case {
