@@ -147,8 +147,12 @@ extern HWND SetPasswordButton;
 extern HWND OkButton;
 
 /* LoadSharedStrings, then "mousemove" (default 1) and "PWProtected"
-   (default 0) from SaverSection. Run mode uses it at WM_CREATE too. */
+   (default 0) from SaverSection. Run mode uses it at WM_CREATE too.
+   MouseMoveSetting is 1 (mouse moves do not end the saver) only when
+   "mousemove" is 1; with ReadCommonSettingsMouseMoveNotZero, for a saver
+   whose "mousemove" counts as on when it is not 0, whenever it is not 0. */
 void ReadCommonSettings(void);
+void ReadCommonSettingsMouseMoveNotZero(void);
 void InitCommonSettingsControls(HWND dialog);
 void ReadCommonSettingsControls(HWND dialog);
 void WriteMouseMoveSetting(void);
