@@ -155,9 +155,10 @@ BOOL IsStoredPasswordForm(LPCSTR value) {
 }
 
 int MatchStoredPassword(LPCSTR typed, LPCSTR stored) {
-    // A text the fields could not have taken (one set by a program) is
-    // never right; nothing secret decides that.
-    if (!typed || !stored || !IsPasswordText(typed)) return PASSWORD_WRONG;
+    // A text the fields could not have taken (one set by a program, or
+    // longer than they take) is never right; nothing secret decides that.
+    if (!typed || !stored || !IsPasswordText(typed) || strnlen(typed, PASSWORD_BUFFER_SIZE) >= PASSWORD_BUFFER_SIZE)
+        return PASSWORD_WRONG;
     PasswordBuffer upper;
     UpperCopy(typed, upper);
     int match = PASSWORD_WRONG;
