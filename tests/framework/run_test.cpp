@@ -917,3 +917,26 @@ TEST_F(FrameworkRun, ChangePasswordRefusesEveryOldEntryForAValueOfNoForm) {
         EXPECT_EQ(run_.Ini(), ini) << old;
     }
 }
+
+TEST_F(FrameworkRun, AHashThatCannotBeMadeIsSaidAndWritesNothing) {
+    // The fixture built with a hash that always fails (fixture/failing_hash.cpp).
+    run_.WriteIni(Section("PWProtected=1\n"));
+    RunResult result =
+        Run("wait-dialog 2003\npress 109\nwait-dialog 2000\nset-text 105 \"Secret7\"\nset-text 106 \"Secret7\"\n"
+            "press IDOK\nwait-messagebox\nexpect-messagebox \"The new password could not be stored.\\n\\nQuit one or "
+            "more applications to increase available memory, and then try again.\"\npress IDOK\n"
+            "wait-gone dialog 2000\npress IDCANCEL\n",
+            kSettings, {}, "fixture_nohash");
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), "<missing>");
+    EXPECT_EQ(result.Count("WritePrivateProfileString(\"ScreenSaver\""), 0);
+    // An older value is still right, and stays as it was until a hash can
+    // be made; a hash that cannot be checked is right for no entry.
+    run_.WriteIni(Protected("Secret7"));
+    result = Run(PromptScript("Secret7", true), kRun, kShort, "fixture_nohash");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("Secret7"));
+    run_.WriteIni(WithPassword("PWProtected=1\nmousemove=0\n", HashedForm("Secret7")));
+    result = Run(PromptScript("Secret7", false), kRun, kShort, "fixture_nohash");
+    EXPECT_EQ(result.status, kStillRunning) << result.errors;
+}

@@ -6,6 +6,7 @@
 // text without digits) lets moves end every saver.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,11 @@ struct MoveCase {
 std::vector<MoveCase> Cases() {
     std::vector<MoveCase> cases;
     for (const Saver& s : kSavers)
-        for (const Value& v : kValues) cases.push_back({std::string(s.program) + v.name, s, v});
+        for (const Value& v : kValues) {
+            std::string name = std::string(s.program) + v.name;
+            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+            cases.push_back({name, s, v});
+        }
     return cases;
 }
 
