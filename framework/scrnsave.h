@@ -40,13 +40,17 @@
  *         CreateWindowEx -> SaverWindow
  *           SCREENSAVERPROC(WM_CREATE)
  *             ReadCommonSettings / LoadSharedStrings, the saver's settings
- *       KeepStartProtection                          protected: the stored value
+ *       KeepStartProtection                          protected (or no section
+ *                                                    name): the stored value
  *       GetMessage / TranslateMessage / DispatchMessage until WM_QUIT
  *         SCREENSAVERPROC(WM_TIMER, WM_ERASEBKGND, ...)
  *           DefaultSaverProc(...)                    input -> close attempt
  *             AskPasswordToClose(SaverWindow)        when "PWProtected" or
- *                                                    started protected
+ *                                                    protected before
+ *               GetPrivateProfileString "Password"   protection begins now
  *               DialogBox 2001 DLGGETPASSWORD
+ *                 the stored value, the check        OK (older value right:
+ *                                                    rewritten as a hash)
  *                 DialogBox 2002 DLGINVALIDPASSWORD  after a wrong entry
  *             PostMessage WM_CLOSE                   when allowed
  *           DefaultSaverProc(WM_DESTROY) -> PostQuitMessage(0)
@@ -230,8 +234,9 @@ BOOL StorePassword(LPCSTR typed);
    otherwise after the right password was typed into the prompt. */
 BOOL AskPasswordToClose(HWND saverWindow);
 /* Run mode, once the saver window exists: a run that started protected
-   (PWProtectedSetting, read at WM_CREATE) keeps the stored value and stays
-   protected until ForgetStartProtection, after the message loop. */
+   (PWProtectedSetting, read at WM_CREATE, or no SaverSection) keeps the
+   stored value and stays protected until ForgetStartProtection, after the
+   message loop; so does one whose protection begins at a close attempt. */
 void KeepStartProtection(void);
 void ForgetStartProtection(void);
 /* Whether a WM_CHAR for `field` is a character a password field of the

@@ -901,7 +901,9 @@ TEST_F(FrameworkRun, ProtectionFailsClosed) {
     }
 }
 
-TEST_F(FrameworkRun, ChangePasswordRefusesEveryOldEntryForAValueOfNoForm) {
+TEST_F(FrameworkRun, ChangePasswordOverAValueOfNoFormOrNone) {
+    // A value of no form counts as a password set that no old entry is
+    // right for: it cannot be changed here.
     const std::string ini = WithPassword("PWProtected=1\n", "=");
     std::string wrongOld = kWrongOld;
     wrongOld.replace(wrongOld.find("\n\n"), 2, "\\n\\n");
@@ -916,6 +918,14 @@ TEST_F(FrameworkRun, ChangePasswordRefusesEveryOldEntryForAValueOfNoForm) {
         EXPECT_EQ(result.status, 1) << old << result.errors;
         EXPECT_EQ(run_.Ini(), ini) << old;
     }
+    // A file that gives no value at all is no password: the first-password
+    // form, as for a user without a profile file yet.
+    run_.WriteIni(WithPassword("PWProtected=1\n", HashedForm("Secret7")));
+    RunResult result =
+        Run("wait-dialog 2003\npress 109\nwait-dialog 2000\nexpect-enabled 104 no\nexpect-enabled 105 yes\n"
+            "press IDCANCEL\nwait-gone dialog 2000\npress IDCANCEL\n",
+            kSettings, {"--fail=GetPrivateProfileString"});
+    EXPECT_EQ(result.status, 1) << result.errors;
 }
 
 TEST_F(FrameworkRun, AHashThatCannotBeMadeIsSaidAndWritesNothing) {
