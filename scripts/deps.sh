@@ -13,7 +13,7 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake make pkg-config
-  libsdl2-dev libwayland-dev libpng-dev libgif-dev libimagequant-dev libx11-dev libxext-dev libxss-dev
+  libsdl2-dev libwayland-dev libpng-dev libgif-dev libimagequant-dev libx11-dev libxext-dev libxss-dev libsodium-dev
   scdoc
 )
 test_packages=(

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 
 #include "runner.h"
+#include "scrnsave.h"
 
 using kelvo::test::IniValue;
+using kelvo::test::IsHashOf;
 using kelvo::test::RunResult;
 using kelvo::test::SaverRun;
 using kelvo::test::StoredForm;
@@ -60,12 +63,23 @@ protected:
                   const std::vector<std::string>& switches = {}, const std::string& program = "fixture") {
         RunResult result = run_.Run(program, script, words, switches);
         EXPECT_EQ(result.LiveObjects(), "none") << result.errors;
-        // Nothing typed into a password field, and no stored value, ever
-        // reaches the trace.
-        for (const char* secret : {"Secret7", "SECRET7", "Shared1", "SHARED1"})
+        // Nothing typed into a password field, no stored value and no
+        // comparison of passwords ever reaches the trace.
+        for (const char* secret : {"Secret7", "SECRET7", "Shared1", "SHARED1", "Hunter2Z", "HUNTER2Z"})
             EXPECT_EQ(result.trace.find(secret), std::string::npos) << secret << " leaked into the trace";
         for (const char* secret : {"Secret7", "Shared1"})
             EXPECT_EQ(result.trace.find(StoredForm(secret)), std::string::npos) << "a stored value leaked";
+        std::string stored = IniValue(run_.Ini(), "ScreenSaver", "Password");
+        if (stored.size() > 2) {
+            EXPECT_EQ(result.trace.find(stored), std::string::npos) << "the stored value leaked";
+        }
+        EXPECT_EQ(result.trace.find("$argon2"), std::string::npos) << "a hash leaked";
+        // The mode switch is compared at the start; no comparison follows
+        // a field's text being read.
+        size_t fieldRead = result.trace.find("\nGetDlgItemText(");
+        if (fieldRead != std::string::npos) {
+            EXPECT_EQ(result.trace.find("\nlstrcmpi(", fieldRead), std::string::npos) << "a comparison was traced";
+        }
         return result;
     }
     SaverRun run_;
@@ -246,7 +260,7 @@ TEST_F(FrameworkRun, ProtectionIsPerSaverThePasswordShared) {
             "press IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
             kSettings);
     ASSERT_EQ(result.status, 1) << result.errors;
-    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("Shared1"));
+    EXPECT_TRUE(IsHashOf(IniValue(run_.Ini(), "ScreenSaver", "Password"), "Shared1")) << run_.Ini();
     // ... and the second program asks for it and takes it.
     result = Run(std::string(kSaver) + "key SPACE\nwait-dialog 2001\nset-text 107 \"shared1\"\npress IDOK\n" + kClosed,
                  kRun, kShort, "fixture2");
@@ -275,17 +289,17 @@ TEST_F(FrameworkRun, ChangePasswordFirstPassword) {
             kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
     // Written at once, kept although the settings dialog was cancelled.
-    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("Secret7"));
+    EXPECT_TRUE(IsHashOf(IniValue(run_.Ini(), "ScreenSaver", "Password"), "Secret7")) << run_.Ini();
     EXPECT_EQ(IniValue(run_.Ini(), kSection, "mousemove"), "<missing>");
     // OK ends the dialog first and writes the password after: the last
-    // comparison (new against retyped) is followed by EndDialog with 1,
-    // then the write.
+    // read of the fields (new against retyped) is followed by EndDialog
+    // with 1, then the write.
     std::vector<std::string> lines = result.Lines("");
     int written = LineIndex(lines, "WritePrivateProfileString(\"ScreenSaver\", \"Password\"");
     ASSERT_GE(written, 0) << result.trace;
     int compared = -1;
     for (int i = 0; i < written; ++i)
-        if (lines[static_cast<size_t>(i)].rfind("lstrcmpi(", 0) == 0) compared = i;
+        if (lines[static_cast<size_t>(i)].rfind("GetDlgItemText(", 0) == 0) compared = i;
     int ended = LineIndex(lines, "EndDialog(", static_cast<size_t>(compared + 1));
     ASSERT_GE(ended, 0) << result.trace;
     EXPECT_LT(ended, written) << result.trace;
@@ -559,7 +573,7 @@ TEST_F(FrameworkRun, TwentyCharacterPasswordAndNoTwentyFirst) {
             "press IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
             kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
-    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("ABCDEFGHIJKLMNOPQRST"));
+    EXPECT_TRUE(IsHashOf(IniValue(run_.Ini(), "ScreenSaver", "Password"), "ABCDEFGHIJKLMNOPQRST")) << run_.Ini();
 }
 
 TEST_F(FrameworkRun, PromptIsTitledCentredAndKeepsItsCloseItemGrey) {
@@ -646,7 +660,7 @@ TEST_F(FrameworkRun, NoOtherPasswordPassesForTheOneSet) {
             "set-text 106 \"hunter2zz\"\npress IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
             kSettings);
     ASSERT_EQ(result.status, 1) << result.errors;
-    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("HUNTER2ZZ"));
+    EXPECT_TRUE(IsHashOf(IniValue(run_.Ini(), "ScreenSaver", "Password"), "HUNTER2ZZ")) << run_.Ini();
     // ... and asked for by another: the texts that once passed for it are
     // refused, their odd characters with a beep each; the password passes.
     struct Case {
@@ -731,4 +745,208 @@ TEST_F(FrameworkRun, ARunThatStartedProtectedStaysProtected) {
     RunResult result = Run(std::string(kSaver) + "key SPACE\n" + kClosed, kRun, kShort);
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.Count("GetPrivateProfileString("), 0);
+}
+
+namespace {
+
+// A typed password as the store keeps it now: the hash of its upper case.
+std::string HashedForm(const std::string& plain) {
+    std::string upper = plain;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    char hash[PASSWORD_HASH_SIZE];
+    EXPECT_TRUE(HashPasswordText(upper.c_str(), hash));
+    std::string out = hash;
+    WipePassword(hash, sizeof hash);
+    return out;
+}
+
+std::string WithPassword(const std::string& keys, const std::string& stored) {
+    return Section(keys) + "[ScreenSaver]\nPassword=" + stored + "\n";
+}
+
+// The prompt's script: a key brings it, `typed` goes in, OK; then the
+// saver closes, or the Incorrect-password box comes and it runs on.
+std::string PromptScript(const std::string& typed, bool closes) {
+    std::string script = std::string(kSaver) + "key SPACE\nwait-dialog 2001\n";
+    if (!typed.empty()) script += "set-text 107 \"" + typed + "\"\n";
+    script += "press IDOK\n";
+    script += closes ? kClosed : "wait-dialog 2002\npress IDOK\nwait-gone dialog 2001\nwait 300\n";
+    return script;
+}
+
+// The early scramble of "Hunter2Z", as the first releases stored it.
+const char kEarlyHunter[] = "t<`.z?mu";
+
+}  // namespace
+
+TEST_F(FrameworkRun, OlderValuesAreAcceptedAndRewrittenAsAHash) {
+    // At the prompt: the right entry closes the saver and leaves a hash;
+    // a wrong one leaves the value as it was. Before, the owner of an
+    // early value was locked out and the text below passed for it.
+    struct Case {
+        const char* what;
+        std::string stored, typed;
+        bool right;
+        const char* password;  // what the hash written must be right for
+    } cases[] = {
+        {"classic", StoredForm("Secret7"), "secret7", true, "Secret7"},
+        {"early", kEarlyHunter, "Hunter2Z", true, "HUNTER2Z"},
+        {"early, what passed for it", kEarlyHunter, "TUN.Z?MZ", false, nullptr},
+        {"hash", HashedForm("Secret7"), "SECRET7", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run_.WriteIni(WithPassword("PWProtected=1\nmousemove=0\n", c.stored));
+        RunResult result = Run(PromptScript(c.typed, c.right), kRun, kShort);
+        EXPECT_EQ(result.status, c.right ? 0 : kStillRunning) << result.errors;
+        std::string now = IniValue(run_.Ini(), "ScreenSaver", "Password");
+        if (c.password)
+            EXPECT_TRUE(IsHashOf(now, c.password)) << now;
+        else
+            EXPECT_EQ(now, c.stored);
+        EXPECT_EQ(result.Count("WritePrivateProfileString(\"ScreenSaver\""), c.password ? 1 : 0);
+    }
+    // In Change Password: the right old password against an early value,
+    // with new entries that differ, still rewrites it as its hash; with a
+    // new password, that one's hash is written.
+    std::string mismatch = kMismatch;
+    mismatch.replace(mismatch.find("\n\n"), 2, "\\n\\n");
+    std::string wrongOld = kWrongOld;
+    wrongOld.replace(wrongOld.find("\n\n"), 2, "\\n\\n");
+    struct Change {
+        const char* old;
+        const char* fresh;
+        const char* retyped;
+        const char* box;       // nullptr: the dialog closes
+        const char* password;  // what the value is a hash of after; nullptr: unchanged
+    } changes[] = {
+        {"Hunter2Z", "Fresh9", "fresh9", nullptr, "FRESH9"},
+        {"hunter2z", "Fresh9", "Fresh8", mismatch.c_str(), "Hunter2Z"},
+        {"TUN.Z?MZ", "Fresh9", "Fresh9", wrongOld.c_str(), nullptr},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.old);
+        run_.WriteIni(WithPassword("PWProtected=1\n", kEarlyHunter));
+        std::string script = std::string("wait-dialog 2003\npress 109\nwait-dialog 2000\nset-text 104 \"") + c.old +
+                             "\"\nset-text 105 \"" + c.fresh + "\"\nset-text 106 \"" + c.retyped + "\"\npress IDOK\n";
+        if (c.box)
+            script += std::string("wait-messagebox\nexpect-messagebox \"") + c.box +
+                      "\"\npress IDOK\nwait-gone messagebox\npress IDCANCEL\n";
+        script += "wait-gone dialog 2000\npress IDCANCEL\n";
+        RunResult result = Run(script, kSettings);
+        EXPECT_EQ(result.status, 1) << result.errors;
+        std::string now = IniValue(run_.Ini(), "ScreenSaver", "Password");
+        if (c.password)
+            EXPECT_TRUE(IsHashOf(now, c.password)) << now;
+        else
+            EXPECT_EQ(now, kEarlyHunter);
+    }
+}
+
+TEST_F(FrameworkRun, ProtectionFailsClosed) {
+    const std::string hash = HashedForm("Secret7");
+    struct Case {
+        const char* what;
+        std::string ini;
+        std::vector<std::string> switches;
+        const char* typed;
+        bool closes;
+    } cases[] = {
+        // Hand-edited values of no form: no entry is right, the empty one
+        // included.
+        {"Password==", WithPassword("PWProtected=1\nmousemove=0\n", "="), {}, "", false},
+        {"Password='='", WithPassword("PWProtected=1\nmousemove=0\n", "'='"), {}, "", false},
+        {"broken hash",
+         WithPassword("PWProtected=1\nmousemove=0\n", "$argon2id$v=19$m=65536,t=2,p=1$x"),
+         {},
+         "",
+         false},
+        // No key but a file that can be read: no password is set.
+        {"no key", Section("PWProtected=1\nmousemove=0\n"), {}, "", true},
+        {"no key, text typed", Section("PWProtected=1\nmousemove=0\n"), {}, "x", false},
+        // Every read of the password fails: nothing unlocks, the right
+        // password included, and the empty entry least of all.
+        {"reads fail, password set",
+         WithPassword("PWProtected=1\nmousemove=0\n", hash),
+         {"--fail=GetPrivateProfileString"},
+         "",
+         false},
+        {"reads fail, right password",
+         WithPassword("PWProtected=1\nmousemove=0\n", hash),
+         {"--fail=GetPrivateProfileString"},
+         "Secret7",
+         false},
+        {"reads fail, no key", Section("PWProtected=1\nmousemove=0\n"), {"--fail=GetPrivateProfileString"}, "", false},
+        // Without its section name the saver cannot read whether it is
+        // protected: it asks for the shared password.
+        {"no section name, right", WithPassword("", hash), {"--fail=LoadString@1"}, "Secret7", true},
+        {"no section name, empty", WithPassword("", hash), {"--fail=LoadString@1"}, "", false},
+        // One failed read of the password at the prompt: the value read at
+        // the start decides.
+        {"prompt's read fails",
+         WithPassword("PWProtected=1\nmousemove=0\n", hash),
+         {"--fail=GetPrivateProfileString@2"},
+         "",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run_.WriteIni(c.ini);
+        std::vector<std::string> switches = kShort;
+        switches.insert(switches.end(), c.switches.begin(), c.switches.end());
+        RunResult result = Run(PromptScript(c.typed, c.closes), kRun, switches);
+        EXPECT_EQ(result.status, c.closes ? 0 : kStillRunning) << result.errors;
+        EXPECT_GE(Dialogs(result, 2001), 1) << result.trace;
+        EXPECT_EQ(run_.Ini(), c.ini) << "a refused or failed check wrote the store";
+    }
+}
+
+TEST_F(FrameworkRun, ChangePasswordOverAValueOfNoFormOrNone) {
+    // A value of no form counts as a password set that no old entry is
+    // right for: it cannot be changed here.
+    const std::string ini = WithPassword("PWProtected=1\n", "=");
+    std::string wrongOld = kWrongOld;
+    wrongOld.replace(wrongOld.find("\n\n"), 2, "\\n\\n");
+    for (const char* old : {"x", "Secret7"}) {
+        run_.WriteIni(ini);
+        RunResult result = Run(std::string("wait-dialog 2003\npress 109\nwait-dialog 2000\nexpect-enabled 104 yes\n") +
+                                   "set-text 104 \"" + old + "\"\nset-text 105 \"New1\"\nset-text 106 \"New1\"\n" +
+                                   "press IDOK\nwait-messagebox\nexpect-messagebox \"" + wrongOld +
+                                   "\"\npress IDOK\nwait-gone messagebox\npress IDCANCEL\nwait-gone dialog 2000\n"
+                                   "press IDCANCEL\n",
+                               kSettings);
+        EXPECT_EQ(result.status, 1) << old << result.errors;
+        EXPECT_EQ(run_.Ini(), ini) << old;
+    }
+    // A file that gives no value at all is no password: the first-password
+    // form, as for a user without a profile file yet.
+    run_.WriteIni(WithPassword("PWProtected=1\n", HashedForm("Secret7")));
+    RunResult result =
+        Run("wait-dialog 2003\npress 109\nwait-dialog 2000\nexpect-enabled 104 no\nexpect-enabled 105 yes\n"
+            "press IDCANCEL\nwait-gone dialog 2000\npress IDCANCEL\n",
+            kSettings, {"--fail=GetPrivateProfileString"});
+    EXPECT_EQ(result.status, 1) << result.errors;
+}
+
+TEST_F(FrameworkRun, AHashThatCannotBeMadeIsSaidAndWritesNothing) {
+    // The fixture built with a hash that always fails (fixture/failing_hash.cpp).
+    run_.WriteIni(Section("PWProtected=1\n"));
+    RunResult result =
+        Run("wait-dialog 2003\npress 109\nwait-dialog 2000\nset-text 105 \"Secret7\"\nset-text 106 \"Secret7\"\n"
+            "press IDOK\nwait-messagebox\nexpect-messagebox \"The new password could not be stored.\\n\\nQuit one or "
+            "more applications to increase available memory, and then try again.\"\npress IDOK\n"
+            "wait-gone dialog 2000\npress IDCANCEL\n",
+            kSettings, {}, "fixture_nohash");
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), "<missing>");
+    EXPECT_EQ(result.Count("WritePrivateProfileString(\"ScreenSaver\""), 0);
+    // An older value is still right, and stays as it was until a hash can
+    // be made; a hash that cannot be checked is right for no entry.
+    run_.WriteIni(Protected("Secret7"));
+    result = Run(PromptScript("Secret7", true), kRun, kShort, "fixture_nohash");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("Secret7"));
+    run_.WriteIni(WithPassword("PWProtected=1\nmousemove=0\n", HashedForm("Secret7")));
+    result = Run(PromptScript("Secret7", false), kRun, kShort, "fixture_nohash");
+    EXPECT_EQ(result.status, kStillRunning) << result.errors;
 }

@@ -160,6 +160,10 @@ std::string StoredForm(const std::string& plain) {
     return stored;
 }
 
+bool IsHashOf(const std::string& stored, const std::string& plain) {
+    return IsPasswordHash(stored.c_str()) && MatchStoredPassword(plain.c_str(), stored.c_str()) == PASSWORD_RIGHT;
+}
+
 std::string IniValue(const std::string& ini, const std::string& section, const std::string& key) {
     std::istringstream in(ini);
     std::string line, current;
