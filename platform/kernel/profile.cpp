@@ -158,6 +158,19 @@ BOOL WriteString(const char* section, const char* key, const char* value, const 
     return Rewrite(path, inDirectory, edit) ? TRUE : FALSE;
 }
 
+// The default into the caller's buffer, its trailing blanks stripped,
+// without taking memory: for a read that could not take any.
+int CopyDefault(const char* defaultValue, char* buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    const char* text = defaultValue ? defaultValue : "";
+    size_t length = std::strlen(text);
+    while (length > 0 && IsBlank(text[length - 1])) --length;
+    length = std::min(length, static_cast<size_t>(size - 1));
+    std::memmove(buffer, text, length);
+    buffer[length] = 0;
+    return static_cast<int>(length);
+}
+
 template <class F>
 auto Guarded(F f, decltype(f()) onError) -> decltype(f()) {
     // Nothing may escape into a C caller: an exhausted memory reads as a
@@ -207,11 +220,19 @@ int ProfileString(ApiCall& call, LPCSTR section, LPCSTR key, LPCSTR defaultValue
         call.Text(defaultValue);
     // A read made to fail reads as a file that cannot be opened: the default.
     const char* from = call.Fail() ? nullptr : file;
-    int n = Guarded([&] { return ReadString(section, key, defaultValue, buffer, size, from); }, 0);
+    int n = Guarded([&] { return ReadString(section, key, defaultValue, buffer, size, from); }, -1);
+    // A read that ran out of memory gives the default too, never an empty
+    // value: for the password an empty value would mean "none is set".
+    if (n < 0) n = CopyDefault(defaultValue, buffer, size);
     if (n == 0 && buffer && size > 0) buffer[0] = 0;
     TraceReadResult(call, secret, buffer, n, !section || !key);
     call.Arg(size);
     if (file && traceFile) call.Text(file);
+    // How long a secret is, is a secret too.
+    if (secret) {
+        call.Finish(trace::Hidden());
+        return n;
+    }
     return call.Return(n);
 }
 

@@ -546,8 +546,9 @@ TEST_F(ProfileTest, PasswordNeverAppearsInTheTrace) {
     EXPECT_NE(text.find("WritePrivateProfileString(\"ScreenSaver\", \"PassWord\", <hidden>, \"control.ini\") = 1"),
               std::string::npos)
         << text;
+    // Its length is not shown either.
     EXPECT_NE(text.find("GetPrivateProfileString(\"ScreenSaver\", \"password\", <hidden>, <hidden>, 21, "
-                        "\"control.ini\") = 7"),
+                        "\"control.ini\") = <hidden>"),
               std::string::npos)
         << text;
     // Other keys show their values.
