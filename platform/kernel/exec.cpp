@@ -171,6 +171,11 @@ UINT ErrorOfSpawn(int error) {
 
 // Starts the program; its process id or the error value.
 UINT Spawn(const std::string& path, const std::vector<std::string>& words, pid_t* pid) {
+#ifdef __EMSCRIPTEN__
+    // A page is one program: it starts no other.
+    (void)path, (void)words, (void)pid;
+    return ErrorOfSpawn(ENOEXEC);
+#else
     std::vector<char*> argv;
     std::vector<std::string> copy = words;
     for (std::string& word : copy) argv.push_back(word.data());
@@ -195,6 +200,7 @@ UINT Spawn(const std::string& path, const std::vector<std::string>& words, pid_t
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return error == 0 ? 32 : ErrorOfSpawn(error);
+#endif
 }
 
 }  // namespace

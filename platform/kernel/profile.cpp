@@ -37,7 +37,9 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/prctl.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,8 +102,11 @@ bool IsSecretKey(const char* key) { return key && EqualFolded(Trim(key), "Passwo
 // not dumpable: no core file, no other process of the user reading its
 // memory.
 void KeepSecretFromDumps() {
+#ifndef __EMSCRIPTEN__
     static bool done = false;
     if (!done) done = prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
+#endif
+    // (A page has no core file, and no other process reads its memory.)
 }
 
 // ---- Parsing -------------------------------------------------------------
