@@ -161,9 +161,15 @@ public:
         kelvo_web_finish(exitCode);
     }
 
+    // The screen itself is sent as any present is, only what changed since
+    // the last one: so the canvas equals the picture only when every
+    // present before was right, and a test of it tests them all.
     void ShowAndKeep(const gdi::Surface& picture) {
-        if (picture.width != width_ || picture.height != height_) return;
-        Put(picture, RECT{0, 0, width_, height_});
+        if (kept_ || picture.width != width_ || picture.height != height_) return;
+        if (&picture == screen_)
+            Send(*screen_);
+        else
+            Put(picture, RECT{0, 0, width_, height_});
         kept_ = true;
     }
 

@@ -47,8 +47,9 @@ namespace platform::webhost {
 
 std::unique_ptr<Host> MakeWebHost(const HostOptions& options, std::string* error);
 
-// Puts the whole surface on the page's canvas and keeps it there: nothing
-// drawn later is shown. What --snapshot does in the browser.
+// Shows the surface on the page's canvas (for the screen: what changed
+// since the last present) and keeps it there: nothing drawn later is
+// shown. What --snapshot does in the browser.
 void ShowPictureAndKeep(const gdi::Surface& picture);
 
 }  // namespace platform::webhost
