@@ -177,7 +177,7 @@ export class Page {
   async until(expression, ms = 30000, what = expression) {
     const end = Date.now() + ms;
     for (;;) {
-      if (await this.eval(expression)) return;
+      if (await this.eval(`!!(${expression})`)) return;
       if (Date.now() > end) throw new Error("timed out waiting for " + what + "; page errors: " + this.errors);
       await new Promise((r) => setTimeout(r, 25));
     }

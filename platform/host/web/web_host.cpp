@@ -234,7 +234,11 @@ private:
     // Sends what changed since the last present: the moves in order as
     // copies inside the canvas, then the changed rectangles.
     void Send(gdi::Surface& screen) {
-        if (!kept_) {
+        if (!kept_ && !presented_) {
+            // The first present shows the whole screen, the desktop the
+            // host painted included.
+            Put(screen, RECT{0, 0, width_, height_});
+        } else if (!kept_) {
             for (const gdi::Surface::Move& m : screen.moves) {
                 const RECT& to = m.to;
                 kelvo_web_copy(to.left - m.dx, to.top - m.dy, to.right - to.left, to.bottom - to.top, to.left, to.top);

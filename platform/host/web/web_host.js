@@ -20,8 +20,9 @@ Module.kelvoHost = (function () {
 
   const host = {
     closed: false,
+    presented: false,  // the first picture is on the canvas
     finished: null,
-    sounds: 0,
+    sounds: 0,  // sounds decoded and started
     events: [],
     wake: null,
     ctx: null,
@@ -150,6 +151,7 @@ Module.kelvoHost = (function () {
       host.imagePtr = ptr;
     }
     host.ctx.putImageData(host.image, 0, 0, x, y, w, h);
+    host.presented = true;
   };
 
   host.copy = function (x, y, w, h, toX, toY) {
@@ -159,7 +161,6 @@ Module.kelvoHost = (function () {
   // Resolves when the sound has played (or, where it cannot play yet, when
   // it would have).
   host.play = function (ptr, size) {
-    host.sounds++;
     const context = audio();
     if (!context) return Promise.resolve();
     const bytes = HEAPU8.slice(ptr, ptr + size).buffer;
@@ -178,6 +179,7 @@ Module.kelvoHost = (function () {
           };
           host.source = source;
           source.start();
+          host.sounds++;
         },
         () => resolve()
       );
