@@ -133,7 +133,10 @@ export class Browser {
     const ended = new Promise((resolve) => this.child.once("exit", resolve));
     if (this.child.exitCode === null) this.child.kill("SIGKILL");
     await Promise.race([ended, new Promise((r) => setTimeout(r, 3000))]);
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
+    // Its helper processes may still be writing there for a moment.
+    try {
+      fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch (e) {}
   }
 }
 

@@ -42,6 +42,7 @@ try {
       await page.until("window.kelvoRun && (window.kelvoRun.finished || window.kelvoRun.error)", 60000, what);
       const run = await page.eval("({ error: kelvoRun.error, code: kelvoRun.exitCode })");
       if (run.error) throw new Error(`${what}: ${run.error}`);
+      if (run.code !== native.status) throw new Error(`${what}: the page ended with ${run.code}, not ${native.status}`);
       const difference = compare(await page.canvasPixels("#screen"), readPng(png));
       if (difference) {
         ++failures;

@@ -117,8 +117,8 @@ std::string GenerateSource(const ModuleDefinition& module, const std::vector<Res
     if (exportTable) {
         out << "const EXPORTENTRY kExports[] = {\n";
         for (const Export& entry : module.exports)
-            out << "    {" << Literal(entry.name) << ", reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&" << entry.name
-                << "))},\n";
+            out << "    {" << Literal(entry.name) << ", reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&"
+                << entry.name << "))},\n";
         out << "};\n\n";
     }
     // A section of its own exists only in an ELF file (not in the browser's

@@ -42,13 +42,14 @@ EM_JS(void, kelvo_web_copy, (int x, int y, int w, int h, int toX, int toY),
 // Plays a RIFF WAVE image, cutting off the sound playing.
 EM_JS(void, kelvo_web_play, (const uint8_t* data, int size), { Module.kelvoHost.play(data, size); });
 // The same, returning when it has played.
-EM_ASYNC_JS(void, kelvo_web_play_sync, (const uint8_t* data, int size),
-            { await Module.kelvoHost.play(data, size); });
+EM_ASYNC_JS(void, kelvo_web_play_sync, (const uint8_t* data, int size), { await Module.kelvoHost.play(data, size); });
 EM_JS(void, kelvo_web_stop, (), { Module.kelvoHost.stop(); });
 // Saves the page's files (IndexedDB).
 EM_JS(void, kelvo_web_save_files, (), { Module.kelvoHost.saveFiles(); });
 // The program has finished with the screen.
 EM_JS(void, kelvo_web_finish, (int exitCode), { Module.kelvoHost.finish(exitCode); });
+// The run has ended with this status.
+EM_JS(void, kelvo_web_exit, (int status), { Module.kelvoHost.exit(status); });
 
 namespace platform::webhost {
 namespace {
@@ -62,7 +63,9 @@ constexpr uint32_t kRefreshMs = 16;
 constexpr uint32_t kFilesLookMs = 250;
 
 // 0x00RRGGBB as the canvas's bytes R, G, B, A (a little-endian word).
-inline uint32_t CanvasPixel(uint32_t p) { return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu); }
+inline uint32_t CanvasPixel(uint32_t p) {
+    return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
 
 class WebHost;
 WebHost* g_host = nullptr;
@@ -174,8 +177,9 @@ public:
     }
 
 private:
-
-    bool Preview() const { return EM_ASM_INT({ return Module.kelvoPreview ? 1 : 0; }) != 0; }
+    bool Preview() const {
+        return EM_ASM_INT({ return Module.kelvoPreview ? 1 : 0; }) != 0;
+    }
 
     Woke SleepReal(std::optional<uint32_t> until) {
         int timeout = -1;
@@ -273,8 +277,8 @@ private:
             struct stat st {};
             const std::string path = iniDir_ + "/" + entry->d_name;
             if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-            stamp += std::string(entry->d_name) + ":" + std::to_string(st.st_size) + ":" +
-                     std::to_string(st.st_mtime) + ";";
+            stamp +=
+                std::string(entry->d_name) + ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtime) + ";";
         }
         closedir(dir);
         return stamp;
@@ -317,6 +321,8 @@ std::unique_ptr<Host> MakeWebHost(const HostOptions& options, std::string* error
     }
     return std::make_unique<WebHost>(options);
 }
+
+void ProgramEnded(int status) { kelvo_web_exit(status); }
 
 void ShowPictureAndKeep(const gdi::Surface& picture) {
     if (g_host) g_host->ShowAndKeep(picture);

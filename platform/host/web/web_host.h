@@ -52,4 +52,8 @@ std::unique_ptr<Host> MakeWebHost(const HostOptions& options, std::string* error
 // shown. What --snapshot does in the browser.
 void ShowPictureAndKeep(const gdi::Surface& picture);
 
+// Tells the page that the program's run has ended with this status (the
+// program's exit code or one of the runner's): the page's main() calls it.
+void ProgramEnded(int status);
+
 }  // namespace platform::webhost

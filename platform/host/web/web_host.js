@@ -6,8 +6,9 @@
 //   canvas         the <canvas> to draw on
 //   kelvoPreview   true for a preview: no input is taken
 //   kelvoFiles     a folder (the --ini-dir) kept in IndexedDB
-//   onKelvoFinish  called with the exit code once the program has finished
-//                  with the screen and its files are saved
+//   onKelvoFinish  called with the run's status (the program's exit code or
+//                  one of the runner's, as a native run's process ends with)
+//                  once the run has ended and its files are saved
 // and it may call Module.kelvoHost.close() to end the run.
 Module.kelvoHost = (function () {
   "use strict";
@@ -220,10 +221,15 @@ Module.kelvoHost = (function () {
     });
   };
 
+  // The program has finished with the screen: input is no longer taken.
   host.finish = function (code) {
     host.finished = code;
+  };
+
+  host.exit = function (status) {
+    host.finished = status;
     host.saving.then(() => {
-      if (Module.onKelvoFinish) Module.onKelvoFinish(code);
+      if (Module.onKelvoFinish) Module.onKelvoFinish(status);
     });
   };
 
