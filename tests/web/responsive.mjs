@@ -5,6 +5,7 @@
 //   turning: no task waits longer than kLongestGapMs behind it, pictures
 //   keep coming, and a key ends it at once.
 //   popcorn's collisions are heard: its page plays sounds through WebAudio.
+//   The gallery shows all seven previews at once.
 import { Browser, serve, siteFolder, SKIP } from "./browser.mjs";
 
 const site = siteFolder();
@@ -47,6 +48,9 @@ try {
   await page.until("window.kelvoRun && kelvoRun.module && kelvoRun.module.kelvoHost.sounds > 0", 15000,
                    "popcorn's first collision heard");
   check(true, "popcorn's collisions are played");
+  await page.goto(`${server.url}index.html`);
+  await page.until("Object.keys(kelvoGallery.firstFrames).length === 7", 30000, "the gallery's seven previews");
+  check((await page.eval("Object.keys(kelvoGallery.errors).length")) === 0, "the gallery shows all seven savers");
   if (page.errors.length) throw new Error("page errors: " + page.errors.join("; "));
 } finally {
   await browser.close();
