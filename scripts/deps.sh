@@ -5,6 +5,7 @@
 #   scripts/deps.sh run    building and running the programs (run.sh)
 #   scripts/deps.sh test   that, and the tests and benchmarks (test.sh)
 #   scripts/deps.sh fuzz   that, and clang with its libFuzzer (scripts/fuzz.sh)
+#   scripts/deps.sh web    the web build and its browser (scripts/web.sh)
 #
 # It runs apt-get as root, or through sudo for an ordinary user who may use
 # it; otherwise it names the missing packages and the command that installs
@@ -22,13 +23,16 @@ test_packages=(
   xscreensaver xscreensaver-data-extra imagemagick dpkg-dev libxml2-utils
 )
 fuzz_packages=(clang libclang-rt-dev)
+# The web build (scripts/web.sh) and its tests in the system's browser.
+web_packages=(emscripten node-acorn chromium python3)
 
 case "${1:-}" in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
+  web) packages=("${run_packages[@]}" "${web_packages[@]}") ;;
   fuzz) packages=("${run_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
   *)
-    echo "usage: scripts/deps.sh run|test|fuzz" >&2
+    echo "usage: scripts/deps.sh run|test|fuzz|web" >&2
     exit 2
     ;;
 esac

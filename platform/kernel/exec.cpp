@@ -168,8 +168,14 @@ UINT ErrorOfSpawn(int error) {
 
 // Starts the program; its process id or the error value.
 UINT Spawn(const std::string& path, const std::vector<std::string>& words, pid_t* pid) {
+#ifdef __EMSCRIPTEN__
+    // A page is one program: it starts no other.
+    (void)path, (void)words, (void)pid;
+    return ErrorOfSpawn(ENOEXEC);
+#else
     int error = SpawnProcess(path, words, SpawnOptions{}, pid);
     return error == 0 ? 32 : ErrorOfSpawn(error);
+#endif
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 // The value of the key "Password" (any case) is a secret: it shows as
 // <hidden> in the trace, whichever way it goes, and a process that has
 // read or written it can no longer be dumped or attached to by others.
+#ifndef __EMSCRIPTEN__
 #include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -38,8 +40,11 @@ bool IsSecretKey(const char* key) { return key && EqualFolded(Trim(key), "Passwo
 // not dumpable: no core file, no other process of the user reading its
 // memory.
 void KeepSecretFromDumps() {
+#ifndef __EMSCRIPTEN__
     static bool done = false;
     if (!done) done = prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
+#endif
+    // (A page has no core file, and no other process reads its memory.)
 }
 
 // ---- Reading into the caller's buffer -------------------------------------------

@@ -278,7 +278,11 @@ bool Sleep(HWND filter, UINT first, UINT last) {
     return true;
 }
 
-bool PointerValue(LPARAM v) { return v != 0 && (v > 0xFFFFFFFFll || v < -0x80000000ll); }
+// (Read as 64 bits: on a 32-bit build, such as the browser's, no value is.)
+bool PointerValue(LPARAM v) {
+    const long long w = v;
+    return w != 0 && (w > 0xFFFFFFFFll || w < -0x80000000ll);
+}
 
 const char* KnownName(UINT message) {
     switch (message) {

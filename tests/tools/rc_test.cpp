@@ -300,6 +300,24 @@ TEST_F(RcTest, GeneratedSourceCarriesTheDescriptionRecord) {
     EXPECT_NE(source.find("RegisterModuleDefinition(&kDefinition)"), std::string::npos);
 }
 
+// With the header that declares them, the exports get a table by name and
+// address, registered with the module; without it, none (a program that
+// embeds a module's resources without its code still links).
+TEST_F(RcTest, ExportTableOnlyWithItsHeader) {
+    kelvo::rc::ModuleDefinition module =
+        kelvo::rc::ParseDefinitionText("NAME x\nEXPORTS\n  SCREENSAVERPROC @1\n  DLGGETPASSWORD @5\n", "x.def");
+    std::string with = kelvo::rc::GenerateSource(module, {}, "x.rc", "scrnsave.h");
+    EXPECT_NE(with.find("#include \"scrnsave.h\""), std::string::npos) << with;
+    EXPECT_NE(with.find("{\"SCREENSAVERPROC\", reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&SCREENSAVERPROC))}"),
+              std::string::npos)
+        << with;
+    EXPECT_NE(with.find("{\"DLGGETPASSWORD\","), std::string::npos) << with;
+    EXPECT_NE(with.find("RegisterModuleExports(&kDefinition, kExports, 2)"), std::string::npos) << with;
+    std::string without = kelvo::rc::GenerateSource(module, {}, "x.rc");
+    EXPECT_EQ(without.find("kExports"), std::string::npos) << without;
+    EXPECT_EQ(without.find("RegisterModuleExports"), std::string::npos) << without;
+}
+
 TEST_F(RcTest, TheCommandStopsTheBuildOnAnError) {
     const char* bin = std::getenv("KELVO_BIN");
     if (!bin) GTEST_SKIP() << "KELVO_BIN is not set";

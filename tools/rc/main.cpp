@@ -1,7 +1,10 @@
 // main.cpp - the kelvo-rc command: compiles a module's resource script and
 // module-definition file into the C++ that registers the module.
 //
-//   kelvo-rc [-I DIR]... [--depfile FILE] -o OUT.cpp SCRIPT.rc MODULE.def
+//   kelvo-rc [-I DIR]... [--depfile FILE] [--exports-from HEADER] -o OUT.cpp SCRIPT.rc MODULE.def
+//
+// --exports-from names the header that declares the EXPORTS of the .def
+// file: the output then holds their table (GenerateSource in rc.h).
 //
 // On any error it prints "file:line: text" and exits with status 1 without
 // writing the output, so the build stops.
@@ -17,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 int Usage() {
-    std::cerr << "usage: kelvo-rc [-I DIR]... [--depfile FILE] -o OUT.cpp SCRIPT.rc MODULE.def\n";
+    std::cerr
+        << "usage: kelvo-rc [-I DIR]... [--depfile FILE] [--exports-from HEADER] -o OUT.cpp SCRIPT.rc MODULE.def\n";
     return 2;
 }
 
@@ -49,7 +53,7 @@ std::string EscapeMake(const std::string& path) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> includeDirs;
-    std::string output, depfile;
+    std::string output, depfile, exportsHeader;
     std::vector<std::string> inputs;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
             output = argv[++i];
         } else if (arg == "--depfile" && i + 1 < argc) {
             depfile = argv[++i];
+        } else if (arg == "--exports-from" && i + 1 < argc) {
+            exportsHeader = argv[++i];
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage();
         } else {
@@ -72,7 +78,8 @@ int main(int argc, char** argv) {
         kelvo::rc::Preprocessed script = kelvo::rc::Preprocess(inputs[0], includeDirs);
         std::vector<kelvo::rc::Resource> resources = kelvo::rc::ParseScript(script);
         kelvo::rc::ModuleDefinition module = kelvo::rc::ParseDefinition(inputs[1]);
-        std::string source = kelvo::rc::GenerateSource(module, resources, fs::path(inputs[0]).filename().string());
+        std::string source =
+            kelvo::rc::GenerateSource(module, resources, fs::path(inputs[0]).filename().string(), exportsHeader);
         WriteFile(output, source);
         if (!depfile.empty()) {
             std::string rule = EscapeMake(output) + ":";

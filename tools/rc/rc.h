@@ -131,9 +131,13 @@ struct ModuleDefinition {
 ModuleDefinition ParseDefinition(const std::string& path);
 ModuleDefinition ParseDefinitionText(const std::string& text, const std::string& file);
 
-// The generated C++ source.
+// The generated C++ source. With `exportsHeader` (the header that declares
+// the module's exported procedures, as scrnsave.h does a saver's), it also
+// holds the table of the exports by name and address, which the platform
+// reads for GetProcAddress and for the procedure names in a trace on every
+// build, the browser's included (which has no dynamic symbols to look in).
 std::string GenerateSource(const ModuleDefinition& module, const std::vector<Resource>& resources,
-                           const std::string& scriptName);
+                           const std::string& scriptName, const std::string& exportsHeader = std::string());
 
 // The description record kept in the program's own ELF section, which
 // tools/lssavers reads back: "KELVO1\0" kind "\0" name "\0" description "\0".
