@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/desktop/png.h"
+#include "savers/saver_facts.h"
 #include "savers/saver_run.h"
 
 namespace savers_test {
@@ -810,6 +811,55 @@ TEST(Original, BlankerListKeepsItsOrder) {
     ASSERT_EQ(run.exitCode, 1) << run.stderrText;
     EXPECT_EQ(WrittenMap(run)["blankertype"], "5");
 }
+
+// What the tests over every saver expect of this one (saver_facts.h).
+[[maybe_unused]] const bool kFacts = RegisterFacts(
+    "original",
+    {.caption = "Kelvo's Original",
+     .systemMenu = true,
+     .controls = {{2004, "button", "&Moving mouse will not disable screen saver.", kAutoCheck, 4, 15, 161, 10},
+                  {108, "button", "&Password Protected", kAutoCheck, 5, 43, 78, 10},
+                  {109, "button", "&Set Password...", kPush, 111, 39, 66, 16},
+                  {601, "edit", "200", ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 111, 74, 20, 12},
+                  {130, "edit", "0", ES_LEFT | WS_BORDER | WS_TABSTOP, 202, 74, 14, 12},
+                  {123, "edit", "2", ES_LEFT | WS_BORDER | WS_TABSTOP, 112, 89, 14, 12},
+                  {126, "edit", "5", ES_LEFT | WS_BORDER | WS_TABSTOP, 202, 89, 14, 12},
+                  {-1, "static", "Number of Line Segments:", SS_LEFT, 21, 76, 87, 12},
+                  {121, "listbox", "", LBS_NOTIFY | LBS_SORT | WS_BORDER | WS_TABSTOP, 3, 117, 93, 41},
+                  {610, "button", "So&lid", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 135, 125, 28, 12},
+                  {611, "button", "&Dash", BS_AUTORADIOBUTTON | WS_TABSTOP, 173, 125, 28, 12},
+                  {612, "button", "Do&t", BS_AUTORADIOBUTTON | WS_TABSTOP, 209, 125, 25, 12},
+                  {613, "button", "Das&hDot", BS_AUTORADIOBUTTON | WS_TABSTOP, 135, 138, 47, 12},
+                  {614, "button", "DashD&otDot", BS_AUTORADIOBUTTON | WS_TABSTOP, 186, 138, 53, 12},
+                  {602, "listbox", "", LBS_NOTIFY | WS_BORDER | WS_GROUP | WS_TABSTOP, 17, 175, 90, 57},
+                  {604, "button", "Red", BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 122, 177, 33, 14},
+                  {603, "button", "Blue", kPush, 160, 177, 33, 14},
+                  {609, "button", "White", kPush, 198, 177, 33, 14},
+                  {606, "button", "Green", kPush, 122, 194, 33, 14},
+                  {607, "button", "Yellow", kPush, 160, 194, 33, 14},
+                  {605, "button", "Magenta", kPush, 198, 194, 33, 14},
+                  {608, "button", "Cyan", kPush, 160, 211, 33, 14},
+                  {-1, "static", "Color Order:  (select color, then press button to change)", SS_LEFT | WS_GROUP, 17,
+                   164, 185, 9},
+                  {-1, "button", "Line Style", BS_GROUPBOX | WS_TABSTOP, 118, 113, 135, 44},
+                  {-1, "static", "Blanker Type:", SS_LEFT, 3, 107, 96, 8},
+                  {0, "static", "Minimum speed:", SS_RIGHT, 48, 90, 59, 9},
+                  {-1, "static", "Maximum speed:", SS_RIGHT, 135, 92, 62, 8},
+                  {-1, "static", "Line Thickness:", SS_RIGHT, 139, 76, 57, 8},
+                  {-1, "static", "", SS_BLACKFRAME, 3, 69, 250, 38},
+                  {-1, "static", "", SS_BLACKFRAME, 3, 161, 250, 78},
+                  {1, "button", "OK", kDefault, 189, 6, 67, 16},
+                  {2, "button", "Cancel", kPush, 189, 25, 67, 16},
+                  {-1, "button", "Password Options", BS_GROUPBOX, 3, 30, 179, 30},
+                  {2005, "button", "&About...", kPush, 189, 44, 67, 16}},
+     .create = Join({{"GetCurrentTime", "GetDC"},
+                     kScreenSize,
+                     kStrings,
+                     {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"", "GetDC",
+                      "GetDeviceCaps 14", "GetDeviceCaps 12", "ReleaseDC"},
+                     Repeat({"CreatePen"}, 8),
+                     {"SetTimer"}}),
+     .destroy = Join({{"KillTimer", "SelectObject"}, Repeat({"DeleteObject"}, 8), {"ReleaseDC"}})});
 
 }  // namespace
 }  // namespace savers_test

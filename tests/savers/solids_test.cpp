@@ -15,6 +15,7 @@
 
 #include "gdi/surface.h"
 #include "host/desktop/png.h"
+#include "savers/saver_facts.h"
 #include "savers/saver_run.h"
 
 namespace savers_test {
@@ -868,6 +869,43 @@ TEST(Solids, HelpAndAbout) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].args.at(2), "\"Kelvo's 3D Objects\"");
 }
+
+// What the tests over every saver expect of this one (saver_facts.h).
+[[maybe_unused]] const bool kFacts = RegisterFacts(
+    "solids",
+    {.caption = "Kelvo's 3D Objects",
+     .systemMenu = true,
+     .controls = {{117, "button", "Box", kAutoCheck, 14, 22, 40, 10},
+                  {118, "button", "Cylinder", kAutoCheck, 14, 38, 40, 10},
+                  {119, "button", "Triangle", kAutoCheck, 59, 22, 40, 10},
+                  {120, "button", "Cross", kAutoCheck, 59, 38, 40, 10},
+                  {116, "button", "&2D Mirror", kAutoCheck, 13, 76, 50, 12},
+                  {115, "button", "Co&nnected", kAutoCheck, 13, 91, 61, 12},
+                  {111, "button", "Show &Box Border", kAutoCheck, 94, 76, 68, 12},
+                  {112, "button", "S&low", BS_AUTORADIOBUTTON | WS_TABSTOP, 82, 91, 27, 12},
+                  {113, "button", "&Fast", BS_AUTORADIOBUTTON | WS_TABSTOP, 114, 91, 26, 12},
+                  {114, "button", "&Hyper", BS_AUTORADIOBUTTON | WS_TABSTOP, 144, 91, 36, 12},
+                  {2004, "button", "&Moving mouse will not disable screen saver.", kAutoCheck, 7, 118, 161, 10},
+                  {-1, "button", "Password Options", BS_GROUPBOX, 6, 134, 179, 30},
+                  {108, "button", "&Password Protected", kAutoCheck, 11, 147, 78, 10},
+                  {109, "button", "&Set Password...", kPush, 114, 143, 66, 16},
+                  {1, "button", "O&K", kDefault, 118, 5, 67, 16},
+                  {2, "button", "&Cancel", kPush, 118, 24, 67, 16},
+                  {2005, "button", "&About...", kPush, 118, 43, 67, 16},
+                  {2006, "button", "Objects", BS_GROUPBOX, 7, 7, 102, 50},
+                  {2009, "button", "Display Options", BS_GROUPBOX, 6, 63, 179, 47}},
+     .create = Join(
+         {{"GetDC"},
+          kScreenSize,
+          kStrings,
+          {"GetPrivateProfileInt \"border\"", "GetPrivateProfileInt \"2DMirror\"", "GetPrivateProfileInt \"Connected\"",
+           "GetPrivateProfileInt \"box\"", "GetPrivateProfileInt \"triangle\"", "GetPrivateProfileInt \"cross\"",
+           "GetPrivateProfileInt \"cylinder\"", "GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"bdelay\"",
+           "GetPrivateProfileInt \"PWProtected\""},
+          Repeat({"CreatePen"}, 5),
+          {"SetBkColor", "SelectObject", "SelectObject", "SelectObject", "SetTimer"}}),
+     .destroy = Join({{"KillTimer", "SelectObject"}, Repeat({"DeleteObject"}, 5), {"ReleaseDC"}}),
+     .flagOnWhenNotZero = true});
 
 }  // namespace
 }  // namespace savers_test
