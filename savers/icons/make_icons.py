@@ -3,9 +3,9 @@
 and writes it as <name>/<name>.ico beside the saver's resource script.
 
 Each icon is one 32x32 image in the 16 standard display colours
-(tools/pictures writes the file). The pictures are drawn here from simple
-shapes, so they can be changed and written again with
-`python3 make_icons.py`; a listed saver without a drawing here is an error.
+(tools/pictures writes the file). Each picture is drawn from simple shapes
+by the function named after its saver, so it can be changed and written
+again with `python3 make_icons.py`; a listed saver without one is an error.
 """
 import math
 import os
@@ -16,7 +16,7 @@ from pictures import (AQUA, BLACK, BLUE, FUCHSIA, GREY, LIME, RED, SIZE, WHITE, 
                       Picture, desktop, monitor, stand, top, write)
 
 
-def scroller():
+def bouncer():
     """A screen whose picture is split by the scroll and an arrow down."""
     picture = Picture()
     monitor(picture)
@@ -30,7 +30,7 @@ def scroller():
     return picture
 
 
-def kaleidoscope():
+def mirrors():
     """A six-fold mirrored star of coloured strokes on black."""
     picture = Picture()
     cx = cy = 15.5
@@ -54,7 +54,7 @@ def kaleidoscope():
     return picture
 
 
-def spotlight():
+def torch():
     """A black screen with a round light showing the desktop beneath."""
     picture = Picture()
     monitor(picture)
@@ -73,7 +73,7 @@ def spotlight():
     return picture
 
 
-def polygons():
+def poly():
     """Bright polygon outlines crossing on a black screen."""
     picture = Picture()
     monitor(picture)
@@ -119,7 +119,7 @@ def popcorn():
     return picture
 
 
-def line_chain():
+def original():
     """A black screen on which a chain of segments creeps and bounces."""
     picture = Picture()
     monitor(picture)
@@ -157,18 +157,6 @@ def solids():
     return picture
 
 
-# Each saver's drawing, by its folder's name.
-DRAWINGS = {
-    "bouncer": scroller,
-    "mirrors": kaleidoscope,
-    "torch": spotlight,
-    "poly": polygons,
-    "popcorn": popcorn,
-    "original": line_chain,
-    "solids": solids,
-}
-
-
 def listed_savers():
     """The savers of savers/savers.list, in its order."""
     with open(os.path.join(top(), "savers", "savers.list")) as listing:
@@ -178,13 +166,12 @@ def listed_savers():
 
 def main():
     savers = listed_savers()
-    missing = [name for name in savers if name not in DRAWINGS]
-    unlisted = [name for name in DRAWINGS if name not in savers]
-    if missing or unlisted:
-        sys.exit("make_icons.py: no drawing for %s; drawings of savers not listed: %s" %
-                 (", ".join(missing) or "-", ", ".join(unlisted) or "-"))
+    # Each saver's drawing is the function of its name.
+    missing = [name for name in savers if not callable(globals().get(name))]
+    if missing:
+        sys.exit("make_icons.py: no drawing for " + ", ".join(missing))
     for name in savers:
-        write(os.path.join(top(), "savers", name, name + ".ico"), DRAWINGS[name]().ico())
+        write(os.path.join(top(), "savers", name, name + ".ico"), globals()[name]().ico())
 
 
 if __name__ == "__main__":
