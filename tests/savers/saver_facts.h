@@ -71,6 +71,17 @@ inline std::string SettingsSection(const std::string& saver) {
     return end == std::string::npos ? std::string() : script.substr(at + marker.size(), end - at - marker.size());
 }
 
+// A profile of the saver's settings section with `keys` in it.
+inline std::string ProfileOf(const std::string& saver, const std::string& keys) {
+    return "[" + SettingsSection(saver) + "]\n" + keys;
+}
+
+inline std::string ProfileOf(const std::string& saver, const std::map<std::string, int>& keys) {
+    std::string text;
+    for (const auto& [key, value] : keys) text += key + "=" + std::to_string(value) + "\n";
+    return ProfileOf(saver, text);
+}
+
 // A test's case name from the saver's: "mirrors" is "Mirrors".
 inline std::string CaseName(const std::string& saver) {
     std::string name;
