@@ -1,17 +1,20 @@
 // test_support.h - the small helpers that tests of every room use: whole
-// files read and written, a temporary folder of a test's own, and where
-// the programs and the sources are.
+// files read and written, a temporary folder of a test's own, waiting for
+// what another process does, and where the programs and the sources are.
 #pragma once
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace test_support {
@@ -58,6 +61,17 @@ public:
 private:
     std::string path_;
 };
+
+// Whether `done` holds within `seconds`, asked every 50 ms: for what
+// another process does in its own time.
+inline bool Within(double seconds, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
 
 // The folders CTest names for every test (kelvo_add_gtest): the tests' own
 // programs ($KELVO_TEST_BIN, else the test's own folder), the family's
