@@ -116,4 +116,4 @@ endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/Install.cmake)
 
 # The resource compiler's build rules (kelvo_add_resources, kelvo_add_saver).
-include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)
