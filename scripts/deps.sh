@@ -21,6 +21,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb libxtst6 weston time
   xscreensaver xscreensaver-data-extra imagemagick dpkg-dev libxml2-utils
+  python3 clang-tidy
 )
 fuzz_packages=(clang libclang-rt-dev)
 # The web build (scripts/web.sh) and its tests in the system's browser.

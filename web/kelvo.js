@@ -5,16 +5,9 @@
 "use strict";
 
 const Kelvo = {
-  savers: ["mirrors", "solids", "original", "poly", "popcorn", "bouncer", "torch"],
-  titles: {
-    mirrors: "Kaleidoscope",
-    solids: "3D Objects",
-    original: "Lines",
-    poly: "Polygons",
-    popcorn: "Popcorn",
-    bouncer: "Scroller",
-    torch: "Light Beam",
-  },
+  // savers/list.js, made by the build from the family's list, names them.
+  savers: KelvoSavers.map((s) => s.name),
+  titles: Object.fromEntries(KelvoSavers.map((s) => [s.name, s.title])),
   // The folder of the program's files (control.ini), kept in IndexedDB.
   files: "/kelvo",
 

@@ -9,12 +9,13 @@
 # (%M, the same figure as VmHWM in /proc/<pid>/status at exit). SIZES is a
 # list of WxH (default "640x480 1920x1080 3840x2160"); the SDL runs use an
 # Xvfb of that size, full screen at scale 1 (the screen is the display) and
-# with --scale=auto. Prints one line per run: host, saver, size, peak and
+# with --scale=auto. SAVERS (default every saver of savers/savers.list)
+# picks savers. Prints one line per run: host, saver, size, peak and
 # bound in MiB, and whether it is within.
 set -eu
 BIN=$(cd "$1" && pwd)
 SIZES=${2:-"640x480 1920x1080 3840x2160"}
-SAVERS=${SAVERS:-"mirrors solids original poly popcorn bouncer torch"}
+SAVERS=${SAVERS:-$("$(dirname "$0")/../../scripts/savers.sh")}
 WORK=$(mktemp -d)
 XPID=
 trap '[ -n "$XPID" ] && kill "$XPID" 2>/dev/null; rm -rf "$WORK"' EXIT

@@ -19,6 +19,7 @@
 #include "desktop_run.h"
 #include "runner/instance_lock.h"
 #include "xvfb/suite.h"
+#include "support/test_support.h"
 
 namespace desktop_test {
 namespace {
@@ -27,15 +28,7 @@ using headless_test::ReadFile;
 
 using FakeKey = int (*)(Display*, unsigned, Bool, unsigned long);
 
-// Waits up to `seconds` for `done`.
-bool Within(double seconds, const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
+using test_support::Within;
 
 void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 

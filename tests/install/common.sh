@@ -7,12 +7,9 @@ fail() {
   exit 1
 }
 
-# The savers there are: one folder with a CMakeLists.txt each.
+# The savers there are: those of savers/savers.list.
 savers() {
-  local dir
-  for dir in "$SOURCE"/savers/*/; do
-    if [ -f "$dir/CMakeLists.txt" ]; then basename "$dir"; fi
-  done
+  "$SOURCE/scripts/savers.sh"
 }
 
 # Every file and link an install puts under the prefix, one a line,

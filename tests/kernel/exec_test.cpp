@@ -111,7 +111,7 @@ TEST_F(ExecTest, NoWordBecomesACommand) {
     EXPECT_FALSE(fs::exists("pwned"));
     EXPECT_FALSE(fs::exists(dir / "pwned"));
     std::string text = trace.Text();
-    EXPECT_NE(text.find("WinExec(\"/usr/bin/touch \\\"" + dir.path()), std::string::npos) << text;
+    EXPECT_NE(text.find("WinExec(\"/usr/bin/touch \\\"" + dir.Path()), std::string::npos) << text;
     EXPECT_NE(text.find(", 1) = task1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("GetModuleUsage(task1) = 0\n"), std::string::npos) << text;
 }
@@ -120,7 +120,7 @@ TEST_F(ExecTest, ANameWithoutAFolderIsLookedUpInPathButNotHere) {
     TempDir dir;
     // A program of that name in the working directory is never the one run.
     std::string here = fs::current_path();
-    fs::current_path(dir.path());
+    fs::current_path(dir.Path());
     WriteFile(dir / "kelvo-exec-here", "#!/bin/sh\ntouch ran\n");
     chmod((dir / "kelvo-exec-here").c_str(), 0700);
     EXPECT_EQ(WinExec("kelvo-exec-here", SW_SHOWNORMAL), 2u);

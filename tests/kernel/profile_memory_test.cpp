@@ -32,7 +32,7 @@ namespace {
 
 TEST(ProfileMemory, AReadWithoutMemoryGivesTheDefault) {
     TempDir dir;
-    platform::kernel::SetProfileDirectory(dir.path());
+    platform::kernel::SetProfileDirectory(dir.Path());
     WriteFile(dir / "control.ini",
               "[ScreenSaver]\nPassword=SECRETX\n[Saver]\nsize=5\n" + std::string(kLarge, ';') + "\n");
     struct Case {

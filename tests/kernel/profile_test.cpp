@@ -25,7 +25,7 @@ class ProfileTest : public KernelTest {
 protected:
     void SetUp() override {
         KernelTest::SetUp();
-        platform::kernel::SetProfileDirectory(dir.path());
+        platform::kernel::SetProfileDirectory(dir.Path());
     }
     void TearDown() override {
         platform::kernel::SetProfileDirectory("");
@@ -362,12 +362,12 @@ TEST_F(ProfileTest, WriteIntoReadOnlyDirectoryLeavesTheFileUntouched) {
     for (bool lockFileThere : {false, true}) {
         SCOPED_TRACE(lockFileThere ? "lock file writable" : "no lock file");
         if (lockFileThere) {
-            chmod(dir.path().c_str(), 0755);
+            chmod(dir.Path().c_str(), 0755);
             WriteFile(dir / ".test.ini.lock", "");
             chmod((dir / ".test.ini.lock").c_str(), 0666);
         }
-        chmod(dir.path().c_str(), 0555);
-        std::vector<std::string> listed = Listing(dir.path());
+        chmod(dir.Path().c_str(), 0555);
+        std::vector<std::string> listed = Listing(dir.Path());
         int status = InChild([&] {
             if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return kSkipped;
             return WritePrivateProfileString("a", "x", "2", File().c_str()) ? 1 : 0;
@@ -375,9 +375,9 @@ TEST_F(ProfileTest, WriteIntoReadOnlyDirectoryLeavesTheFileUntouched) {
         if (status == kSkipped) GTEST_SKIP() << "cannot become an unprivileged user";
         EXPECT_EQ(status, 0) << "the write must report failure";
         EXPECT_EQ(ReadFile(File()), before);
-        EXPECT_EQ(Listing(dir.path()), listed) << "no temporary file is left";
+        EXPECT_EQ(Listing(dir.Path()), listed) << "no temporary file is left";
     }
-    chmod(dir.path().c_str(), 0755);
+    chmod(dir.Path().c_str(), 0755);
 }
 
 TEST_F(ProfileTest, WriteThatRunsOutOfSpaceLeavesTheFileUntouched) {
@@ -395,7 +395,7 @@ TEST_F(ProfileTest, WriteThatRunsOutOfSpaceLeavesTheFileUntouched) {
     ASSERT_NE(status, kSkipped);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadFile(File()), before);
-    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{".test.ini.lock", "test.ini"}));
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{".test.ini.lock", "test.ini"}));
 }
 
 TEST_F(ProfileTest, ReadOnlyFileIsNotReplaced) {
@@ -413,17 +413,17 @@ TEST_F(ProfileTest, ReadOnlyFileIsNotReplaced) {
     struct stat st;
     ASSERT_EQ(stat(File().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
-    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{".test.ini.lock", "test.ini"}));
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{".test.ini.lock", "test.ini"}));
     // A file someone else owns and only they may write is refused too, in
     // a directory where anyone could replace it.
     chmod(File().c_str(), 0644);
-    chmod(dir.path().c_str(), 0777);
+    chmod(dir.Path().c_str(), 0777);
     int status = InChild([&] {
         if (geteuid() != 0) return kSkipped;  // the file would be the writer's own
         if (setgid(65534) != 0 || setuid(65534) != 0) return kSkipped;
         return WritePrivateProfileString("a", "x", "2", File().c_str()) ? 1 : 0;
     });
-    chmod(dir.path().c_str(), 0755);
+    chmod(dir.Path().c_str(), 0755);
     if (status != kSkipped) {
         EXPECT_EQ(status, 0) << "the write must report failure";
         EXPECT_EQ(ReadFile(File()), before);
@@ -448,10 +448,10 @@ TEST_F(ProfileTest, AWriterKilledMidwayLeavesNoCopyBehind) {
     const std::vector<std::string> clean = {".test.ini.lock", "test.ini"};
     // Where the system makes unnamed files, the half-written text never had
     // a name.
-    int probe = open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+    int probe = open(dir.Path().c_str(), O_TMPFILE | O_WRONLY, 0600);
     if (probe >= 0) {
         close(probe);
-        EXPECT_EQ(Listing(dir.path()), clean);
+        EXPECT_EQ(Listing(dir.Path()), clean);
     }
     // The next writer removes what a killed one left under a name, and
     // nothing else.
@@ -460,7 +460,7 @@ TEST_F(ProfileTest, AWriterKilledMidwayLeavesNoCopyBehind) {
         WriteFile(dir / kept, "x");
     std::filesystem::create_directory(dir / ".test.ini.Zz99Yy");
     ASSERT_TRUE(WritePrivateProfileString("a", "new", "1", File().c_str()));
-    EXPECT_EQ(Listing(dir.path()),
+    EXPECT_EQ(Listing(dir.Path()),
               (std::vector<std::string>{".other.ini.Ab12Cd", ".test.ini.Ab12Cd~", ".test.ini.Zz99Yy", ".test.ini.keep",
                                         ".test.ini.lock", "test.ini", "test.ini.Ab12Cd"}));
     EXPECT_EQ(GetPrivateProfileInt("a", "new", 0, File().c_str()), 1);

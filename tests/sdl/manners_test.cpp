@@ -22,6 +22,7 @@
 #include "headless/subprocess.h"
 #include "sdl/loudness.h"
 #include "xvfb/suite.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -37,14 +38,7 @@ using headless_test::WriteFile;
 
 constexpr uint32_t kRoot = 0x336699, kRed = 0xFF0000;
 
-// Whether `test` comes true within `seconds`, looking every 50 ms.
-bool Within(double seconds, const std::function<bool()>& test) {
-    for (int i = 0; i < seconds * 20; ++i) {
-        if (test()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return test();
-}
+using test_support::Within;
 
 // Runs a program on a server, as the tests of the other files do.
 class OnServer {
