@@ -59,5 +59,4 @@ void RegisterControlClasses();
 int DialogTemplateId(HWND dialog);
 bool IsMessageBox(HWND hwnd);
 
-
 }  // namespace platform::user
