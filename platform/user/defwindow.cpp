@@ -6,8 +6,6 @@
 // parent first; none hides the pointer), WM_ACTIVATE gives the window the
 // focus, WM_NCACTIVATE redraws the caption and agrees, Alt+F4 and the
 // system menu's Close send WM_CLOSE.
-#include <cstring>
-
 #include "gdi/gdi_internal.h"
 #include "user/user_internal.h"
 #include "user/user_state.h"
@@ -117,15 +115,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (HasCaption(w->style)) PaintNonClient(hwnd);
             return call.Return<LRESULT>(TRUE);
         }
-        case WM_GETTEXT: {
-            char* buffer = reinterpret_cast<char*>(lParam);
-            int size = wParam;
-            if (!buffer || size <= 0) return call.Return<LRESULT>(0);
-            int n = std::min<int>(static_cast<int>(w->text.size()), size - 1);
-            std::memcpy(buffer, w->text.data(), static_cast<size_t>(n));
-            buffer[n] = 0;
-            return call.Return<LRESULT>(n);
-        }
+        case WM_GETTEXT: return call.Return<LRESULT>(CopyText(w->text, reinterpret_cast<char*>(lParam), wParam));
         case WM_GETTEXTLENGTH: return call.Return<LRESULT>(static_cast<LRESULT>(w->text.size()));
         case WM_SYSKEYDOWN:
             // Alt+F4 closes the top-level window through its system menu's

@@ -55,6 +55,106 @@ UINT ButtonMessage(const InputEvent& e) {
     }
 }
 
+// Keys go to the focus, or to the active window when nothing has it.
+bool PrepareKey(PendingInput& p) {
+    State& s = S();
+    const InputEvent& e = p.event;
+    MSG& m = p.msg;
+    bool down = e.type == InputEvent::Type::KeyDown;
+    int vk = e.virtualKey & 0xFF;
+    bool wasDown = (s.keys[vk] & 0x80) != 0;
+    SetKey(s.keys, vk, down);
+    HWND target = s.focus ? s.focus : s.active;
+    if (!target) return false;
+    bool sys = e.alt || vk == VK_MENU || vk == VK_F10;
+    m.hwnd = target;
+    m.message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    m.wParam = static_cast<WPARAM>(vk);
+    DWORD l = 1;
+    if (e.alt) l |= 1u << 29;
+    if (wasDown || !down) l |= 1u << 30;
+    if (!down) l |= 1u << 31;
+    m.lParam = static_cast<LPARAM>(l);
+    return true;
+}
+
+bool PrepareChar(PendingInput& p) {
+    State& s = S();
+    HWND target = s.focus ? s.focus : s.active;
+    if (!target) return false;
+    p.msg.hwnd = target;
+    p.msg.message = WM_CHAR;
+    p.msg.wParam = static_cast<WPARAM>(p.event.character & 0xFF);
+    p.msg.lParam = 1;
+    return true;
+}
+
+// A second press of the same button on the same spot soon after the first
+// is a double click, for a class that asks for them (CS_DBLCLKS).
+UINT DoubleClicked(const PendingInput& p, HWND target, UINT message) {
+    auto& last = S().lastClick;
+    const POINT pt = p.pt;
+    if (last.message == message && last.hwnd == target && p.time - last.time <= 500 &&
+        std::abs(last.pt.x - pt.x) <= 2 && std::abs(last.pt.y - pt.y) <= 2) {
+        last = State::Click{};
+        return message + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
+    }
+    last = State::Click{message, target, p.time, pt};
+    return message;
+}
+
+// A click in an inactive top-level window asks it (WM_MOUSEACTIVATE)
+// whether to activate and whether to keep the click. False when the click
+// is eaten or its window went away.
+bool ClickActivates(HWND target, int hit, UINT message) {
+    HWND top = TopLevelOf(target);
+    if (!top || top == S().active) return true;
+    LRESULT how = Send(target, WM_MOUSEACTIVATE, top, MAKELPARAM(hit, message));
+    if (how != kMouseNoActivate && how != kMouseNoActivateAndEat) Activate(top, WA_CLICKACTIVE);
+    if (how == kMouseActivateAndEat || how == kMouseNoActivateAndEat) return false;
+    return WindowOf(target) != nullptr;
+}
+
+// The mouse goes to the capture, else to the window under the pointer,
+// which is asked for its cursor first; outside the client area the
+// message is the non-client one, with the hit-test code.
+bool PrepareMouse(PendingInput& p) {
+    State& s = S();
+    const InputEvent& e = p.event;
+    MSG& m = p.msg;
+    POINT pt = p.pt;
+    bool button = e.type != InputEvent::Type::MouseMove;
+    bool down = e.type == InputEvent::Type::ButtonDown;
+    if (button) SetKey(s.keys, ButtonKey(e.button), down);
+    HWND target = s.capture ? s.capture : InputWindowAt(pt);
+    Window* w = WindowOf(target);
+    if (!w) return false;
+    int hit = s.capture ? kHitClient : HitTest(*w, pt);
+    UINT message = button ? ButtonMessage(e) : WM_MOUSEMOVE;
+    if (!IsEnabledTree(target)) {
+        // A window disabled (by a modal dialog, say) refuses the input;
+        // its default WM_SETCURSOR beeps at a click.
+        Send(target, WM_SETCURSOR, target, MAKELPARAM(kHitError, message));
+        return false;
+    }
+    if (down && w->cls && (w->cls->style & CS_DBLCLKS) && hit == kHitClient)
+        message = DoubleClicked(p, target, message);
+    if (down && !ClickActivates(target, hit, message)) return false;
+    if (!s.capture) Send(target, WM_SETCURSOR, target, MAKELPARAM(hit, message));
+    if (!(w = WindowOf(target))) return false;
+    m.hwnd = target;
+    if (hit == kHitClient) {
+        m.message = message;
+        m.wParam = MouseKeys();
+        m.lParam = MAKELPARAM(pt.x - w->client.left, pt.y - w->client.top);
+    } else {
+        m.message = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+        m.wParam = static_cast<WPARAM>(hit);
+        m.lParam = MAKELPARAM(pt.x, pt.y);
+    }
+    return true;
+}
+
 }  // namespace
 
 // Gives a piece of input its message: the target window, the message and
@@ -62,92 +162,16 @@ UINT ButtonMessage(const InputEvent& e) {
 // its cursor and, on a click in an inactive window, whether to activate.
 // False drops the input (nobody to receive it, refused or eaten).
 bool PrepareInput(PendingInput& p) {
-    State& s = S();
-    const InputEvent& e = p.event;
-    MSG& m = p.msg;
-    m.time = p.time;
-    m.pt = p.pt;
+    p.msg.time = p.time;
+    p.msg.pt = p.pt;
     p.prepared = true;
-    switch (e.type) {
+    switch (p.event.type) {
         case InputEvent::Type::KeyDown:
-        case InputEvent::Type::KeyUp: {
-            bool down = e.type == InputEvent::Type::KeyDown;
-            int vk = e.virtualKey & 0xFF;
-            bool wasDown = (s.keys[vk] & 0x80) != 0;
-            SetKey(s.keys, vk, down);
-            HWND target = s.focus ? s.focus : s.active;
-            if (!target) return false;
-            bool sys = e.alt || vk == VK_MENU || vk == VK_F10;
-            m.hwnd = target;
-            m.message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-            m.wParam = static_cast<WPARAM>(vk);
-            DWORD l = 1;
-            if (e.alt) l |= 1u << 29;
-            if (wasDown || !down) l |= 1u << 30;
-            if (!down) l |= 1u << 31;
-            m.lParam = static_cast<LPARAM>(l);
-            return true;
-        }
-        case InputEvent::Type::Char: {
-            HWND target = s.focus ? s.focus : s.active;
-            if (!target) return false;
-            m.hwnd = target;
-            m.message = WM_CHAR;
-            m.wParam = static_cast<WPARAM>(e.character & 0xFF);
-            m.lParam = 1;
-            return true;
-        }
+        case InputEvent::Type::KeyUp: return PrepareKey(p);
+        case InputEvent::Type::Char: return PrepareChar(p);
         case InputEvent::Type::MouseMove:
         case InputEvent::Type::ButtonDown:
-        case InputEvent::Type::ButtonUp: {
-            POINT pt = p.pt;
-            bool button = e.type != InputEvent::Type::MouseMove;
-            bool down = e.type == InputEvent::Type::ButtonDown;
-            if (button) SetKey(s.keys, ButtonKey(e.button), down);
-            HWND target = s.capture ? s.capture : InputWindowAt(pt);
-            Window* w = WindowOf(target);
-            if (!w) return false;
-            int hit = s.capture ? kHitClient : HitTest(*w, pt);
-            UINT message = button ? ButtonMessage(e) : WM_MOUSEMOVE;
-            if (!IsEnabledTree(target)) {
-                // A window disabled (by a modal dialog, say) refuses the input;
-                // its default WM_SETCURSOR beeps at a click.
-                Send(target, WM_SETCURSOR, target, MAKELPARAM(kHitError, message));
-                return false;
-            }
-            if (down && w->cls && (w->cls->style & CS_DBLCLKS) && hit == kHitClient) {
-                auto& last = s.lastClick;
-                if (last.message == message && last.hwnd == target && p.time - last.time <= 500 &&
-                    std::abs(last.pt.x - pt.x) <= 2 && std::abs(last.pt.y - pt.y) <= 2) {
-                    message = message + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
-                    last = State::Click{};
-                } else {
-                    last = State::Click{message, target, p.time, pt};
-                }
-            }
-            if (down) {
-                HWND top = TopLevelOf(target);
-                if (top && top != s.active) {
-                    LRESULT how = Send(target, WM_MOUSEACTIVATE, top, MAKELPARAM(hit, message));
-                    if (how != kMouseNoActivate && how != kMouseNoActivateAndEat) Activate(top, WA_CLICKACTIVE);
-                    if (how == kMouseActivateAndEat || how == kMouseNoActivateAndEat) return false;
-                    if (!WindowOf(target)) return false;
-                }
-            }
-            if (!s.capture) Send(target, WM_SETCURSOR, target, MAKELPARAM(hit, message));
-            if (!(w = WindowOf(target))) return false;
-            m.hwnd = target;
-            if (hit == kHitClient) {
-                m.message = message;
-                m.wParam = MouseKeys();
-                m.lParam = MAKELPARAM(pt.x - w->client.left, pt.y - w->client.top);
-            } else {
-                m.message = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
-                m.wParam = static_cast<WPARAM>(hit);
-                m.lParam = MAKELPARAM(pt.x, pt.y);
-            }
-            return true;
-        }
+        case InputEvent::Type::ButtonUp: return PrepareMouse(p);
         case InputEvent::Type::Quit: return false;
     }
     return false;

@@ -107,6 +107,20 @@ void EndPaintDC(HDC hdc) {
     }
 }
 
+// Sends the erase a window has pending (WM_ERASEBKGND on a DC for its
+// update area) and notes whether it went unanswered, for BeginPaint's
+// fErase.
+void EraseNow(Window& w) {
+    if (!w.erasePending || w.update.Empty()) return;
+    w.erasePending = false;
+    const HWND hwnd = w.self;
+    HDC hdc = PaintDC(w, w.update);
+    if (!hdc) return;
+    LRESULT erased = Send(hwnd, WM_ERASEBKGND, hdc, 0);
+    if (Window* still = WindowOf(hwnd)) still->eraseUnanswered = erased == 0;
+    EndPaintDC(hdc);
+}
+
 void InvalidateScreenPart(Window& w, const gdi::Region& part) {
     if (part.Empty()) return;
     if (!part.Subtract(gdi::Region(w.client)).Empty()) w.ncPaintPending = true;
@@ -289,15 +303,7 @@ void SyncPaint(HWND hwnd) {
         Send(hwnd, WM_NCPAINT, 1, 0);
     }
     if ((w = WindowOf(hwnd)) == nullptr) return;
-    if (w->erasePending && !w->update.Empty()) {
-        w->erasePending = false;
-        HDC hdc = PaintDC(*w, w->update);
-        if (hdc) {
-            LRESULT erased = Send(hwnd, WM_ERASEBKGND, hdc, 0);
-            if ((w = WindowOf(hwnd)) != nullptr) w->eraseUnanswered = erased == 0;
-            EndPaintDC(hdc);
-        }
-    }
+    EraseNow(*w);
     if ((w = WindowOf(hwnd)) == nullptr) return;
     std::vector<HWND> children = w->children;
     for (HWND c : children) SyncPaint(c);
@@ -558,15 +564,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
     if (!w) return call.Return(FALSE);
     RECT bounds = w->update.Empty() ? RECT{0, 0, 0, 0} : w->update.Bounds();
     if (rect) *rect = bounds;
-    if (erase && w->erasePending && !w->update.Empty()) {
-        w->erasePending = false;
-        HDC hdc = PaintDC(*w, w->update);
-        if (hdc) {
-            LRESULT erased = Send(hwnd, WM_ERASEBKGND, hdc, 0);
-            if ((w = WindowOf(hwnd)) != nullptr) w->eraseUnanswered = erased == 0;
-            EndPaintDC(hdc);
-        }
-    }
+    if (erase) EraseNow(*w);
     return call.Return(RectEmpty(bounds) ? FALSE : TRUE);
 }
 

@@ -183,11 +183,8 @@ int GetClassName(HWND hwnd, LPSTR buffer, int size) {
     ApiCall call("GetClassName");
     call.Handle(hwnd).Arg(size);
     Window* w = WindowOf(hwnd);
-    if (!w || !w->cls || !buffer || size <= 0) return call.Return(0);
-    int n = std::min<int>(static_cast<int>(w->cls->name.size()), size - 1);
-    std::memcpy(buffer, w->cls->name.data(), static_cast<size_t>(n));
-    buffer[n] = 0;
-    return call.Return(n);
+    if (!w || !w->cls || size <= 0) return call.Return(0);
+    return call.Return(CopyText(w->cls->name, buffer, static_cast<size_t>(size)));
 }
 
 UINT RegisterWindowMessage(LPCSTR name) {

@@ -127,13 +127,7 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     ApiCall call("IsDialogMessage");
     call.Handle(dialog);
-    if (msg == nullptr || !IsWindow(dialog)) return call.Return(FALSE);
-    if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return call.Return(FALSE);
-    if (!dialogs::DialogKeyboard(dialog, msg)) {
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
-    return call.Return(TRUE);
+    return call.Return(dialogs::HandleDialogMessage(dialog, msg) ? TRUE : FALSE);
 }
 
 void MapDialogRect(HWND dialog, RECT* rect) {
