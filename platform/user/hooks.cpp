@@ -1,11 +1,11 @@
 // hooks.cpp - the hooks a program installs with SetWindowsHook: one chain
 // to a kind, newest first, each hook calling the next with DefHookProc.
 //
-// The platform calls two kinds itself: the message filters, which
-// CallMsgFilter runs (the dialog manager's and message boxes' modal loops
-// call it for every message), the system-wide ones before the program's.
-// Hooks of the other kinds are kept, so that unhooking them works, but
-// never called.
+// The platform calls only the message filters itself: CallMsgFilter runs
+// the system-wide chain (WH_SYSMSGFILTER) before the program's
+// (WH_MSGFILTER), and the modal loop of dialogs and message boxes calls it
+// for every message. Hooks of the other kinds are kept, so that unhooking
+// them works, but never called.
 #include "user/user_internal.h"
 #include "user/user_state.h"
 

@@ -235,11 +235,10 @@ bool SwapExtra(std::vector<uint8_t>& extra, int index, T value, T* old) {
     return true;
 }
 
-// USER's files stand on each other in this order, each calling only those
-// before it (the public API of a later file included): the window tree's
-// look-ups, classes, metrics, message traces, painting, z-order, focus,
-// position, the tree's API, timers, hooks, input, the queue, the system
-// menu, windows, DefWindowProc and the start and end of a run.
+// The sections below follow USER's files from the bottom up: a file calls
+// only those of the sections before it, its own API calls included
+// (README.md has the whole order). A function that a lower file needs
+// from a higher one belongs lower down.
 
 // ---- The window tree's look-ups (window_tree.cpp) ----------------------------
 
