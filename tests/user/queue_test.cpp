@@ -3,6 +3,7 @@
 // request, the message trace and its names, and the message-filter hooks.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -189,27 +190,31 @@ TEST_F(UserTest, MessageTraceWritesOneLinePerMessage) {
     EXPECT_NE(text.str().find("> hwnd1 \"Kelvo.Help\"(1, 2)\n"), std::string::npos) << text.str();
 }
 
-// Every message the public header defines is named in traces by its own
+// Every message the public headers define is named in traces by its own
 // name (the range markers WM_USER, WM_xFIRST and WM_xLAST aside), so a
-// message added to the header without its row in the names table shows.
-TEST(MessageNames, EveryMessageOfTheHeaderHasItsName) {
+// message added to a header without its row in the names table shows.
+TEST(MessageNames, EveryMessageOfTheHeadersHasItsName) {
     const char* source = std::getenv("KELVO_SOURCE");
-    std::ifstream header(std::string(source ? source : KELVO_SOURCE_DIR) + "/platform/include/windows.h");
-    ASSERT_TRUE(header.good());
+    const std::filesystem::path include =
+        std::filesystem::path(source ? source : KELVO_SOURCE_DIR) / "platform/include";
     const std::regex define(R"(^#define (WM_[A-Z_]+) (0x[0-9A-Fa-f]+)\b)");
     int checked = 0;
-    for (std::string line; std::getline(header, line);) {
-        std::smatch match;
-        if (!std::regex_search(line, match, define)) continue;
-        const std::string name = match[1];
-        if (name == "WM_USER" || name.ends_with("FIRST") || name.ends_with("LAST")) continue;
-        const UINT number = static_cast<UINT>(std::stoul(match[2], nullptr, 16));
-        EXPECT_EQ(platform::user::MessageName(number), name);
-        ++checked;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(include)) {
+        if (entry.path().extension() != ".h") continue;
+        std::ifstream header(entry.path());
+        for (std::string line; std::getline(header, line);) {
+            std::smatch match;
+            if (!std::regex_search(line, match, define)) continue;
+            const std::string name = match[1];
+            if (name == "WM_USER" || name.ends_with("FIRST") || name.ends_with("LAST")) continue;
+            const UINT number = static_cast<UINT>(std::stoul(match[2], nullptr, 16));
+            EXPECT_EQ(platform::user::MessageName(number), name) << entry.path();
+            ++checked;
+        }
     }
     EXPECT_GT(checked, 50);
     EXPECT_EQ(platform::user::MessageName(WM_USER + 3), "WM_USER+3");
-    EXPECT_EQ(platform::user::MessageName(0x00A3), "WM_NCLBUTTONDBLCLK");  // a row the header lacks
+    EXPECT_EQ(platform::user::MessageName(0x00A3), "WM_NCLBUTTONDBLCLK");  // a row no header has
     EXPECT_EQ(platform::user::MessageName(0x0017), "WM_#23");
 }
 
