@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "user/host_windows.h"
@@ -26,6 +29,17 @@ int FrameWidth(DWORD style, DWORD exStyle);
 
 // A window's class name as registered (empty for a bad handle).
 std::string ClassNameOf(HWND hwnd);
+
+// Copies a text into a caller's buffer of `size` bytes the classic way (as
+// WM_GETTEXT does): as much as fits before the terminating NUL. Returns the
+// characters copied; a null or empty buffer gets nothing.
+inline int CopyText(std::string_view text, char* buffer, size_t size) {
+    if (buffer == nullptr || size == 0) return 0;
+    const size_t count = std::min(text.size(), size - 1);
+    if (count != 0) std::memcpy(buffer, text.data(), count);
+    buffer[count] = '\0';
+    return static_cast<int>(count);
+}
 
 // Whether a message is a key or character message for a password field
 // (an ES_PASSWORD edit): its wParam is a key typed into the field, which no
