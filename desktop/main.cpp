@@ -46,12 +46,11 @@ const char kUsage[] =
     "screen saver already serves the display, 2 for a bad switch, 4 without an\n"
     "X11 display with the screen-saver extension.\n";
 
-std::string ProgramFolder() {
+std::string ProgramFile() {
     char buffer[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return ".";
-    std::string path(buffer, static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/'));
+    if (n <= 0) return "./kelvo-desktop";
+    return std::string(buffer, static_cast<size_t>(n));
 }
 
 int Refuse(const std::string& message) {
@@ -88,7 +87,8 @@ std::string WinExecError(unsigned code) {
 int main(int argc, char** argv) {
     using namespace desktop;
     Options options;
-    options.saversFolder = ProgramFolder();
+    options.programFile = ProgramFile();
+    options.saversFolder = options.programFile.substr(0, options.programFile.rfind('/'));
     bool daemon = false, help = false;
     std::vector<char*> rest = {argv[0]};
     std::vector<std::string> hostSwitches;

@@ -14,12 +14,13 @@ set -euo pipefail
 run_packages=(
   g++ cmake make pkg-config
   libsdl2-dev libwayland-dev libpng-dev libgif-dev libimagequant-dev libx11-dev libxext-dev libxss-dev
-  scdoc
+  scdoc libdecor-0-plugin-1-cairo
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb libxtst6 weston time
   xscreensaver xscreensaver-data-extra imagemagick dpkg-dev libxml2-utils
+  lintian desktop-file-utils systemd dbus-daemon
 )
 fuzz_packages=(clang libclang-rt-dev)
 
