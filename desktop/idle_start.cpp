@@ -89,7 +89,7 @@ bool Link(const std::string& target, const std::string& link, std::string* error
     std::error_code code;
     fs::create_directories(fs::path(link).parent_path(), code);
     if (code) {
-        *error = Failed("cannot make the folder of", link, code);
+        *error = Failed("cannot make the folder", fs::path(link).parent_path().string(), code);
         return false;
     }
     if (fs::is_symlink(fs::symlink_status(link, code))) fs::remove(link, code);
@@ -167,7 +167,7 @@ bool SetIdleStart(const IdleStartFiles& files, const std::string& program, bool 
     std::error_code code;
     fs::create_directories(fs::path(files.entry).parent_path(), code);
     if (code) {
-        *error = Failed("cannot make the folder of", files.entry, code);
+        *error = Failed("cannot make the folder", fs::path(files.entry).parent_path().string(), code);
         return false;
     }
     bool unit = !files.unit.empty();
