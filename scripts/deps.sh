@@ -60,4 +60,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" "${install[@]}" -qq
+# Quietly: no questions, and no debconf notes that read like failures
+# (set past sudo, which would drop them from the environment).
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes "${install[@]}" -qq
