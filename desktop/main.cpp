@@ -33,7 +33,8 @@ const char kUsage[] =
     "\n"
     "The screen-saver settings of the desktop: choose a saver, test it, set it\n"
     "up, and the delay after which --daemon starts it on an idle X11 display.\n"
-    "The choice and the delay are kept in control.ini, section [Desktop].\n"
+    "The choice and the delay are kept in control.ini, section [Desktop]; the\n"
+    "dialog's \"Idle start at login\" starts --daemon at every login.\n"
     "\n"
     "  --savers=DIR              the folder whose savers are listed (default: the\n"
     "                            folder of kelvo-desktop)\n"
@@ -42,9 +43,10 @@ const char kUsage[] =
     "  --minute=MS               how long one minute of the delay lasts, 1000 to\n"
     "                            60000 ms (for tests; default 60000)\n"
     "\n"
-    "--daemon exits with 0 after SIGTERM or SIGINT, 1 when another idle watch or\n"
-    "screen saver already serves the display, 2 for a bad switch, 4 without an\n"
-    "X11 display with the screen-saver extension.\n";
+    "--daemon exits with 0 after SIGTERM or SIGINT, 1 when xscreensaver or\n"
+    "another idle watch already serves the display, 2 for a bad switch, 4\n"
+    "without an X11 display with the screen-saver extension. See\n"
+    "kelvo-desktop(1).\n";
 
 std::string ProgramFile() {
     char buffer[PATH_MAX];
