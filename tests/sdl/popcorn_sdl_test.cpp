@@ -102,10 +102,12 @@ TEST_F(PopcornWithoutASoundCard, SaysNothingAboutIt) {
     const std::string suppressions = dir_ / "lsan.supp";
     WriteFile(suppressions, "leak:libdbus-1.so\n");
     // SDL's own choice of driver (an empty SDL_AUDIODRIVER is none).
-    const headless_test::Result run = Launch(
-        dir_, headless_test::FamilyBinDir() + "/popcorn",
-        {"--ini-dir=" + dir_.Path(), "--script=" + (dir_ / "script"), "--trace=" + (dir_ / "trace"), "/s"},
-        {{"DISPLAY", server_->Name()}, {"SDL_AUDIODRIVER", ""}, {"LSAN_OPTIONS", "suppressions=" + suppressions}});
+    const headless_test::Result run =
+        Launch(dir_, headless_test::FamilyBinDir() + "/popcorn",
+               {"--ini-dir=" + dir_.Path(), "--script=" + (dir_ / "script"), "--trace=" + (dir_ / "trace"), "/s"},
+               {{"DISPLAY", server_->Name()},
+                {"SDL_AUDIODRIVER", ""},
+                {"LSAN_OPTIONS", "suppressions=" + suppressions + ":print_suppressions=0"}});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(ReadFile(dir_ / "trace").find("sndPlaySound(wave[19730], 7) = 0"), std::string::npos);
     EXPECT_EQ(run.err, "");
