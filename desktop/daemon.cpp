@@ -281,6 +281,16 @@ int RunDaemon(const Options& options) {
         Say("--daemon watches the idle time of an X11 display, and DISPLAY is not set");
         return platform::kStatusNoDisplay;
     }
+    // In a Wayland session DISPLAY is Xwayland's, whose idle time counts
+    // only the input of X11 programs: the watch would start the saver
+    // while the user types into any other.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland) {
+        Say(std::string("the session is Wayland's (WAYLAND_DISPLAY=") + wayland +
+            "), and the idle time of its X11 display " + name +
+            " is not the session's: the idle watch does not run there");
+        return platform::kStatusNoDisplay;
+    }
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         Say(std::string("--daemon cannot open the X11 display ") + name);

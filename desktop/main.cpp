@@ -45,8 +45,8 @@ const char kUsage[] =
     "\n"
     "--daemon exits with 0 after SIGTERM or SIGINT, 1 when xscreensaver or\n"
     "another idle watch already serves the display, 2 for a bad switch, 4\n"
-    "without an X11 display with the screen-saver extension. See\n"
-    "kelvo-desktop(1).\n";
+    "without an X11 display with the screen-saver extension, or in a Wayland\n"
+    "session. See kelvo-desktop(1).\n";
 
 std::string ProgramFile() {
     char buffer[PATH_MAX];

@@ -257,6 +257,12 @@ TEST(IdleWatchWithoutX11, SaysSoAndExitsWithTheNoDisplayStatus) {
                               {{"DISPLAY", ":kelvo-none"}});
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.err, "kelvo-desktop: --daemon cannot open the X11 display :kelvo-none\n");
+    // In a Wayland session the X11 display is Xwayland's, whose idle time
+    // is not the session's.
+    r = headless_test::Launch(dir, headless_test::FamilyBinDir() + "/kelvo-desktop", {"--daemon"},
+                              {{"DISPLAY", ":kelvo-none"}, {"WAYLAND_DISPLAY", "wayland-9"}});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.err.find("the session is Wayland's (WAYLAND_DISPLAY=wayland-9)"), std::string::npos) << r.err;
 }
 
 }  // namespace
