@@ -2,7 +2,9 @@
 # KELVO_SOURCE into KELVO_FOLDER under the prefix with the placeholders
 # replaced, compressed when KELVO_GZIP is on. file(INSTALL) adds DESTDIR
 # and lists the file in the install's manifest.
-# "@name@" in a string is text here, not a variable.
+# "@name@" in a string is text here, not a variable; the install script
+# that includes this file keeps its own policies.
+cmake_policy(PUSH)
 cmake_policy(SET CMP0053 NEW)
 file(READ "${KELVO_SOURCE}" text)
 string(REPLACE "@prefix@" "${CMAKE_INSTALL_PREFIX}" text "${text}")
@@ -28,3 +30,4 @@ if(KELVO_GZIP)
   set(staged "${KELVO_STAGED}.gz")
 endif()
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${KELVO_FOLDER}" TYPE FILE FILES "${staged}")
+cmake_policy(POP)
