@@ -23,5 +23,5 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 clip="$PWD/mirrors.gif"
-"$saver" --headless --for=20000 --record="$clip" /s || [ $? -eq 3 ]
+"$saver" --headless --for=20000 --record="$clip" /s
 echo "No display here: recorded 20 seconds of the kaleidoscope to $clip"

@@ -23,8 +23,17 @@
 // server gets its own settings back, and a saver that runs goes on until
 // input ends it, since it may be asking for its password. One watch runs
 // per user and display (an instance lock).
+//
+// The watch stays out of the way of another idle watch: another watch of
+// ours (the lock), another program registered as the display's screen
+// saver (the extension refuses a second), or xscreensaver's daemon, which
+// counts the idle time by itself. It looks for xscreensaver when it starts
+// and again before it starts a saver, since at login either may come
+// first; finding one, it says so, gives the server its settings back and
+// ends (status 1).
 #include "daemon.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 #include <poll.h>
@@ -71,6 +80,42 @@ int OnDisplayLost(Display*) {
     std::_Exit(0);
 }
 
+// xscreensaver's daemon marks a window of its own, a child of the root,
+// with its version (_SCREENSAVER_VERSION), which is how its own commands
+// find it. The version, or empty when no such daemon serves the display.
+std::string XScreenSaverVersion(Display* d) {
+    // Without the atom no xscreensaver has run on this server at all.
+    Atom property = XInternAtom(d, "_SCREENSAVER_VERSION", True);
+    if (property == 0) return std::string();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return std::string();
+    std::string version;
+    for (unsigned i = 0; i < count && version.empty(); ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        // A window that goes meanwhile is a BadWindow the handler notes.
+        if (XGetWindowProperty(d, children[i], property, 0, 16, False, XA_STRING, &type, &format, &items, &after,
+                               &data) == Success &&
+            type == XA_STRING && format == 8)
+            version = items ? std::string(reinterpret_cast<char*>(data), items) : std::string("?");
+        if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    return version;
+}
+
+// Says so when xscreensaver serves the display; true then.
+bool XScreenSaverServes(Display* d, const char* name) {
+    std::string version = XScreenSaverVersion(d);
+    if (version.empty()) return false;
+    Say(std::string("xscreensaver ") + version + " already serves the display " + name +
+        "; the idle watch stays out of its way");
+    return true;
+}
+
 // The server's own screen-saver settings, as they were before the watch.
 struct ServerSettings {
     int timeout = 0, interval = 0, blanking = 0, exposures = 0;
@@ -96,7 +141,7 @@ public:
                 XNextEvent(d_, &event);
                 if (event.type != eventBase_ + ScreenSaverNotify) continue;
                 auto* notice = reinterpret_cast<XScreenSaverNotifyEvent*>(&event);
-                if (notice->state == ScreenSaverOn && registered_) StartSaver();
+                if (notice->state == ScreenSaverOn && registered_ && !StartSaver()) return kStatusBusy;
             }
             if (task_ && GetModuleUsage(static_cast<HINSTANCE>(task_)) == 0) task_ = 0;
             XFlush(d_);
@@ -178,27 +223,31 @@ private:
         return true;
     }
 
-    void StartSaver() {
-        if (task_ && GetModuleUsage(static_cast<HINSTANCE>(task_)) != 0) return;
+    // Starts the chosen saver, unless one runs; false when xscreensaver
+    // has come to serve the display meanwhile.
+    bool StartSaver() {
+        if (task_ && GetModuleUsage(static_cast<HINSTANCE>(task_)) != 0) return true;
         task_ = 0;
+        if (XScreenSaverServes(d_, DisplayString(d_))) return false;
         saverinfo::SaverInfo info = saverinfo::ReadSaverInfo(saver_);
         if (info.kind != saverinfo::SaverInfo::Kind::Saver) {
             if (told_.saver != saver_)
                 Say("the chosen saver " + saver_ + " cannot be used: " +
                     (info.reason.empty() ? std::string("it is not a screen saver") : info.reason));
             told_.saver = saver_;
-            return;
+            return true;
         }
         if (platform::runner::InstanceLock::IsHeld(info.module, platform::runner::InstanceLock::DisplayName(false)))
-            return;
+            return true;
         UINT task = WinExec(SaverCommandLine(saver_, "/s").c_str(), SW_SHOWNORMAL);
         if (task >= 32) {
             task_ = task;
             told_.saver.clear();
-            return;
+            return true;
         }
         if (told_.saver != saver_) Say(info.name + " cannot be started: " + WinExecError(task));
         told_.saver = saver_;
+        return true;
     }
 
     Display* d_;
@@ -230,6 +279,16 @@ int RunDaemon(const Options& options) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) {
         Say("--daemon watches the idle time of an X11 display, and DISPLAY is not set");
+        return platform::kStatusNoDisplay;
+    }
+    // In a Wayland session DISPLAY is Xwayland's, whose idle time counts
+    // only the input of X11 programs: the watch would start the saver
+    // while the user types into any other.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland) {
+        Say(std::string("the session is Wayland's (WAYLAND_DISPLAY=") + wayland +
+            "), and the idle time of its X11 display " + name +
+            " is not the session's: the idle watch does not run there");
         return platform::kStatusNoDisplay;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -267,6 +326,10 @@ int RunDaemon(const Options& options) {
     sigaction(SIGINT, &action, nullptr);
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnDisplayLost);
+    if (XScreenSaverServes(display, name)) {
+        XCloseDisplay(display);
+        return kStatusBusy;
+    }
 
     int status = 0;
     {

@@ -4,8 +4,8 @@
 // a drop-down list of the savers of the savers' folder by the names their
 // files carry, "(None)" first; Test, which runs the chosen saver with "/s";
 // Setup..., which runs it with "/c" and waits for it; the Delay in
-// minutes; OK and Cancel. Beside the list a preview plays a few seconds of
-// the chosen saver (preview.cpp).
+// minutes; Idle start at login; OK and Cancel. Beside the list a preview
+// plays a few seconds of the chosen saver (preview.cpp).
 //
 // Starting a saver is WinExec's: the dialog builds the command line from
 // the file's name, quoted, so that no name can become a command. A saver
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "idle_start.h"
 #include "preview.h"
 #include "proc_cast.h"
 #include "saverinfo.h"
@@ -38,6 +39,7 @@ constexpr int IDC_TEST = 102;
 constexpr int IDC_SETUP = 103;
 constexpr int IDC_DELAY = 104;
 constexpr int IDC_PREVIEW = 105;
+constexpr int IDC_IDLESTART = 106;
 
 // Posted from WM_INITDIALOG: what was left out is told once the dialog
 // shows, so that the message box stands over it.
@@ -62,6 +64,8 @@ struct DialogState {
     std::string leftOut;        // the message about files left out, if any
     UINT setupTask = 0;         // the settings program we wait for
     std::string setupPath;
+    IdleStartFiles idleStart;  // where idle start at login lives
+    bool idleStartWasOn = false;
 };
 DialogState State;
 
@@ -136,6 +140,9 @@ void InitDialog(HWND dialog) {
     SendDlgItemMessage(dialog, IDC_SAVERS, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
     SendDlgItemMessage(dialog, IDC_DELAY, EM_LIMITTEXT, 2, 0);
     SetDlgItemInt(dialog, IDC_DELAY, static_cast<UINT>(settings.delay), FALSE);
+    State.idleStart = FindIdleStartFiles(CurrentOptions().programFile, KELVO_DAEMON_UNIT);
+    State.idleStartWasOn = IdleStartIsOn(State.idleStart);
+    CheckDlgButton(dialog, IDC_IDLESTART, State.idleStartWasOn);
     ChoiceChanged(dialog);
     if (!State.leftOut.empty()) PostMessage(dialog, WM_TELLLEFTOUT, 0, 0);
 }
@@ -175,8 +182,9 @@ void SetupPoll(HWND dialog) {
     ShowPreview(preview, Chosen(dialog).path);
 }
 
-// OK: the delay must be a whole number of minutes from 1 to 99; then both
-// settings are written.
+// OK: the delay must be a whole number of minutes from 1 to 99; idle
+// start is turned on or off when the box was changed (and the dialog stays
+// open when that fails); then both settings are written.
 void Ok(HWND dialog) {
     BOOL translated = FALSE;
     UINT delay = GetDlgItemInt(dialog, IDC_DELAY, &translated, FALSE);
@@ -185,6 +193,14 @@ void Ok(HWND dialog) {
         SendMessage(dialog, WM_NEXTDLGCTL, GetDlgItem(dialog, IDC_DELAY), TRUE);
         return;
     }
+    bool idleStart = IsDlgButtonChecked(dialog, IDC_IDLESTART) != 0;
+    std::string error;
+    if (idleStart != State.idleStartWasOn &&
+        !SetIdleStart(State.idleStart, CurrentOptions().programFile, idleStart, &error)) {
+        Tell(dialog, std::string("Idle start could not be turned ") + (idleStart ? "on" : "off") + ": " + error + ".");
+        return;
+    }
+    State.idleStartWasOn = idleStart;
     DesktopSettings settings;
     settings.saver = Chosen(dialog).path;
     settings.delay = static_cast<int>(delay);

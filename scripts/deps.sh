@@ -15,13 +15,14 @@ set -euo pipefail
 run_packages=(
   g++ cmake make pkg-config
   libsdl2-dev libwayland-dev libpng-dev libgif-dev libimagequant-dev libx11-dev libxext-dev libxss-dev libsodium-dev
-  scdoc
+  scdoc libdecor-0-plugin-1-cairo
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb libxtst6 weston time
   xscreensaver xscreensaver-data-extra imagemagick dpkg-dev libxml2-utils
   python3 clang-tidy
+  lintian desktop-file-utils systemd dbus-daemon
 )
 fuzz_packages=(clang libclang-rt-dev)
 # The web build (scripts/web.sh) and its tests in the system's browser.
@@ -64,4 +65,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" "${install[@]}" -qq
+# Quietly: no questions, and no debconf notes that read like failures
+# (set past sudo, which would drop them from the environment).
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes "${install[@]}" -qq

@@ -72,6 +72,7 @@ public:
         if (!filesOk_) return kStatusBadSwitch;
         switch (runner::EndReason()) {
             case runner::RunEnd::TimeLimit: return kStatusTimeLimit;
+            case runner::RunEnd::Length: return 0;
             case runner::RunEnd::ScriptError: return kStatusScriptError;
             default: break;
         }

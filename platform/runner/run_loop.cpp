@@ -19,6 +19,15 @@ void OnSignal(int) { g_signalled = 1; }
 // before the run loop decides the program is not going to stop.
 constexpr int kWaitsAfterEnd = 100000;
 
+// --for=MS is the length of a clip (--record) or a snapshot (--snapshot)
+// taken without a script: its end is the picture's, a success. Every other
+// run was to end by itself, by its script or its program, and a limit that
+// runs out there (--for, or the virtual clock's default) says it did not.
+bool LimitIsLength() {
+    const HostOptions& options = Options();
+    return options.runFor && options.script.empty() && (!options.record.empty() || !options.snapshot.empty());
+}
+
 }  // namespace
 
 RunLoop::RunLoop(std::unique_ptr<Host> inner, const HostOptions& options)
@@ -91,8 +100,11 @@ bool RunLoop::Wait(std::optional<uint32_t> deadline) {
         if (woke == Woke::Input) return true;
         now = Now();
         if (toLimit && !ClockLater(*until, now)) {
-            EndRun(RunEnd::TimeLimit, "the run gave up after " + std::to_string(*limit_) +
-                                          " ms of clock time (--for=" + std::to_string(*limit_) + ")");
+            if (LimitIsLength())
+                EndRun(RunEnd::Length);
+            else
+                EndRun(RunEnd::TimeLimit, "the run gave up after " + std::to_string(*limit_) +
+                                              " ms of clock time (--for=" + std::to_string(*limit_) + ")");
             return false;
         }
         if (!scriptFirst && deadline && !ClockLater(*deadline, now)) return true;

@@ -4,9 +4,11 @@
 // its instance lock. No input for the delay starts it, input ends it; a
 // suspended screen saver starts nothing; a changed choice and delay are
 // followed without a restart; SIGTERM gives the server its settings back;
-// one watch serves a display; without X11 it says so.
+// one watch serves a display, and none where xscreensaver does; without
+// X11 it says so.
 #include <gtest/gtest.h>
 // After gtest: Xlib's None and Bool would change its names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 #include <X11/keysym.h>
@@ -193,6 +195,51 @@ TEST_F(IdleWatch, OneWatchServesADisplay) {
     EXPECT_EQ(Stop(), 0) << Errors();
 }
 
+// xscreensaver's daemon, as its own commands find it: a window of the
+// root marked with its version.
+Window MarkXScreenSaver(Display* d) {
+    Window marker = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    Atom property = XInternAtom(d, "_SCREENSAVER_VERSION", False);
+    const char version[] = "6.06";
+    XChangeProperty(d, marker, property, XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(version),
+                    4);
+    XSync(d, False);
+    return marker;
+}
+
+TEST_F(IdleWatch, StaysOutOfXScreenSaversWay) {
+    Display* d = server_->X();
+    Choose(Torch(), 1);
+    // There before the watch: it says so and ends at once.
+    Window marker = MarkXScreenSaver(d);
+    Watch();
+    EXPECT_EQ(headless_test::WaitFor(watch_), 1);
+    watch_ = -1;
+    EXPECT_NE(Errors().find("xscreensaver 6.06 already serves the display"), std::string::npos) << Errors();
+    XDestroyWindow(d, marker);
+    XSync(d, False);
+    // Come after it: at the idle time the watch starts nothing, gives the
+    // server its settings back and ends.
+    Choose(Torch(), 2);
+    Watch();
+    Input();
+    ASSERT_TRUE(Within(20, [&] {
+        int timeout = 0, interval = 0, blanking = 0, exposures = 0;
+        XGetScreenSaver(d, &timeout, &interval, &blanking, &exposures);
+        return timeout == 2;
+    })) << Errors();
+    marker = MarkXScreenSaver(d);
+    EXPECT_EQ(headless_test::WaitFor(watch_), 1);
+    watch_ = -1;
+    EXPECT_FALSE(SaverRuns());
+    EXPECT_NE(Errors().find("already serves the display"), std::string::npos) << Errors();
+    int timeout = 0, interval = 0, blanking = 0, exposures = 0;
+    XGetScreenSaver(d, &timeout, &interval, &blanking, &exposures);
+    EXPECT_EQ(timeout, timeout_);
+    XDestroyWindow(d, marker);
+    XSync(d, False);
+}
+
 TEST(IdleWatchWithoutX11, SaysSoAndExitsWithTheNoDisplayStatus) {
     headless_test::TempDir dir;
     headless_test::Result r =
@@ -203,6 +250,12 @@ TEST(IdleWatchWithoutX11, SaysSoAndExitsWithTheNoDisplayStatus) {
                               {{"DISPLAY", ":kelvo-none"}});
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.err, "kelvo-desktop: --daemon cannot open the X11 display :kelvo-none\n");
+    // In a Wayland session the X11 display is Xwayland's, whose idle time
+    // is not the session's.
+    r = headless_test::Launch(dir, headless_test::FamilyBinDir() + "/kelvo-desktop", {"--daemon"},
+                              {{"DISPLAY", ":kelvo-none"}, {"WAYLAND_DISPLAY", "wayland-9"}});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.err.find("the session is Wayland's (WAYLAND_DISPLAY=wayland-9)"), std::string::npos) << r.err;
 }
 
 }  // namespace

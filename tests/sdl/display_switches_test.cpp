@@ -44,7 +44,7 @@ TEST_F(DisplaySwitches, ADesktopPictureWinsOverTheCapture) {
     std::string error;
     ASSERT_TRUE(platform::WritePng(dir_ / "pic.png", picture, &error)) << error;
     // Without a picture the screen starts as the captured root; with one,
-    // as the picture. (The time limit ends each run: status 3.)
+    // as the picture. (--for is the snapshot's length: status 0.)
     struct Case {
         std::vector<std::string> switches;
         uint32_t corner;
@@ -55,7 +55,7 @@ TEST_F(DisplaySwitches, ADesktopPictureWinsOverTheCapture) {
     };
     for (const Case& c : cases) {
         Result r = Run(c.switches);
-        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_EQ(r.status, 0) << r.err;
         Surface shot;
         std::string path = c.switches.back().substr(std::string("--snapshot=").size());
         ASSERT_TRUE(platform::ReadPng(path, &shot, &error)) << error;

@@ -242,7 +242,7 @@ TEST(ProgramHeadless, RecordsATenSecondGif) {
     TempDir dir;
     std::string clip = dir / "clip.gif";
     headless_test::Result r = Launch(dir, "sdl_pattern", {"--headless", "--for=10000", "--record=" + clip});
-    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
     int error = 0;
     GifFileType* gif = DGifOpenFileName(clip.c_str(), &error);
     ASSERT_NE(gif, nullptr) << GifErrorString(error);

@@ -35,7 +35,8 @@ try {
       const png = path.join(work, `${saver}-${size}-${clock}.png`);
       const ini = fs.mkdtempSync(path.join(work, "ini-"));
       const native = runNative(path.join(bin, saver), [`--ini-dir=${ini}`, ...switches, `--snapshot=${png}`, "/s"]);
-      if (native.status !== 3) throw new Error(`${what}: the native run ended with ${native.status}: ${native.stderr}`);
+      // A snapshot that ran for its --for time ends with 0.
+      if (native.status !== 0) throw new Error(`${what}: the native run ended with ${native.status}: ${native.stderr}`);
       const args = [...switches, "--snapshot=/tmp/snapshot.png", "/s"].join(" ");
       await page.goto(`${server.url}saver.html?saver=${saver}&args=${encodeURIComponent(args)}`);
       // A fresh profile each time: the page's files are not carried over.

@@ -290,7 +290,7 @@ TEST_F(X11Host, TheDaemonsScreenshotIsTheDesktop) {
         Launch(dir_, FamilyBinDir() + "/bouncer",
                {"--ini-dir=" + dir_.Path(), "--for=1", "--snapshot=" + dir_ / "shot.png", "-window-id", Hex(window_)},
                Environment());
-    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
     platform::gdi::Surface picture;
     std::string error;
     ASSERT_TRUE(platform::ReadPng(dir_ / "shot.png", &picture, &error)) << error;
