@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -50,13 +51,13 @@ const std::vector<CommandRow>& AllRows() {
     return rows;
 }
 
-uint32_t Running::Deadline(uint32_t ms) {
+uint32_t Running::WaitStart() {
     ScriptRunState::Progress& progress = state_.progress;
     if (!progress.started) {
         progress.started = true;
-        progress.until = now_ + ms;
+        progress.since = now_;
     }
-    return progress.until;
+    return progress.since;
 }
 
 namespace {
@@ -76,10 +77,11 @@ Script::Step Running::InputThenAgain() {
     return Input();
 }
 
-Script::Step Running::SleepUntil(uint32_t time) {
+Script::Step Running::SleepUntilPassed(uint32_t from, uint32_t ms) {
     done_ = false;
     Step step = StepOf(Step::Kind::Sleep);
-    step.wakeAt = time;
+    uint32_t left = ms - (now_ - from);
+    step.wakeAt = now_ + std::min(left, Script::kLongestSleep);
     return step;
 }
 
@@ -104,6 +106,7 @@ std::unique_ptr<Script> Script::Load(const std::string& path, std::string* error
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) return cannot(std::strerror(errno));
     if (S_ISDIR(st.st_mode)) return cannot("a directory");
+    if (!S_ISREG(st.st_mode)) return cannot("not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return cannot(std::strerror(errno));
     // Bounded, so that /dev/zero or a huge file is refused, not read up.

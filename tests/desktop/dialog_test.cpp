@@ -184,5 +184,29 @@ TEST(DesktopDialog, TestAndSetupStartTheChosenSaverWithoutAShell) {
     EXPECT_EQ(LiveObjects(run.trace), "none");
 }
 
+TEST(DesktopDialog, ControlCharactersOfADescriptionAreEscapedInTheList) {
+    DesktopDir dir;
+    // The probe's description record, with another name as long that holds
+    // a TAB, a line break and a backslash.
+    std::string saver = ReadFile(headless_test::BinDir() + "/desktop_probe");
+    static const char kRecord[] = "PROBE\0SCRNSAVE :Kelvo's Probe";
+    const std::string record(kRecord, sizeof kRecord);
+    size_t found = 0;
+    for (size_t at = saver.find(record); at != std::string::npos; at = saver.find(record, at + 1), ++found)
+        saver.replace(at + 16, 13, "Trap\tcut\nx\\y!");
+    ASSERT_GT(found, 0u);
+    WriteFile(dir.Savers() + "/forged", saver);
+    fs::permissions(dir.Savers() + "/forged", fs::perms::owner_all);
+    // The script's own escapes: each backslash of the list's text doubled.
+    Outcome run = RunDesktop(dir,
+                             "wait-dialog \"Desktop\"\n"
+                             "select 101 \"Trap\\\\tcut\\\\nx\\\\\\\\y!\"\n"
+                             "expect-text 101 \"Trap\\\\tcut\\\\nx\\\\\\\\y!\"\n"
+                             "press IDCANCEL\n"
+                             "wait-gone dialog \"Desktop\"\n");
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_EQ(LiveObjects(run.trace), "none");
+}
+
 }  // namespace
 }  // namespace desktop_test

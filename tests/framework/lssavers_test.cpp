@@ -78,6 +78,34 @@ TEST(LsSavers, ListsSaversByDescriptionAndSkipsBadFiles) {
     fs::remove_all(dir);
 }
 
+// A description that carries a TAB and a line break cannot forge a line
+// that names another file: control characters show as escapes.
+TEST(LsSavers, ControlCharactersOfADescriptionAreEscaped) {
+    const char* binEnv = std::getenv("KELVO_BIN");
+    const char* testBinEnv = std::getenv("KELVO_TEST_BIN");
+    ASSERT_NE(binEnv, nullptr);
+    ASSERT_NE(testBinEnv, nullptr);
+    fs::path bin = binEnv, testBin = testBinEnv;
+    if (!fs::exists(testBin / "fixture")) GTEST_SKIP() << "fixture saver not built";
+    fs::path dir = fs::temp_directory_path() / ("kelvo-lssavers-escape-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // The fixture's description record, with another name as long.
+    std::string saver = ReadAll(testBin / "fixture");
+    static const char kRecord[] = "FIXTURE\0SCRNSAVE :Kelvo's Fixture";
+    const std::string record(kRecord, sizeof kRecord);
+    size_t found = 0;
+    for (size_t at = saver.find(record); at != std::string::npos; at = saver.find(record, at + 1), ++found)
+        saver.replace(at + 18, 15, "X\tfixture\n\x1b\\ok!");
+    ASSERT_GT(found, 0u);
+    WriteExecutable(dir / "forged", saver);
+    std::string command = (bin / "lssavers").string() + " " + dir.string() + " >" + (dir.string() + ".out");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadAll(dir.string() + ".out"), "X\\tfixture\\n\\x1B\\\\ok!\tforged\n");
+    fs::remove(dir.string() + ".out");
+    fs::remove_all(dir);
+}
+
 // The family's folder lists the family and nothing else: the fixture
 // savers and the benchmarks, which carry descriptions too, are built
 // elsewhere.
