@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "desktop_run.h"
+#include "framework/renamed_saver.h"
 #include "kernel/api.h"
 #include "kernel/exec.h"
 
@@ -186,15 +187,10 @@ TEST(DesktopDialog, TestAndSetupStartTheChosenSaverWithoutAShell) {
 
 TEST(DesktopDialog, ControlCharactersOfADescriptionAreEscapedInTheList) {
     DesktopDir dir;
-    // The probe's description record, with another name as long that holds
-    // a TAB, a line break and a backslash.
-    std::string saver = ReadFile(headless_test::BinDir() + "/desktop_probe");
-    static const char kRecord[] = "PROBE\0SCRNSAVE :Kelvo's Probe";
-    const std::string record(kRecord, sizeof kRecord);
-    size_t found = 0;
-    for (size_t at = saver.find(record); at != std::string::npos; at = saver.find(record, at + 1), ++found)
-        saver.replace(at + 16, 13, "Trap\tcut\nx\\y!");
-    ASSERT_GT(found, 0u);
+    // The probe under a name that holds a TAB, a line break and a backslash.
+    std::string saver = kelvo::test::RenamedSaver(ReadFile(headless_test::BinDir() + "/desktop_probe"), "PROBE",
+                                                  "Kelvo's Probe", "Trap\tcut\nx\\y!");
+    ASSERT_FALSE(saver.empty());
     WriteFile(dir.Savers() + "/forged", saver);
     fs::permissions(dir.Savers() + "/forged", fs::perms::owner_all);
     // The script's own escapes: each backslash of the list's text doubled.

@@ -1,7 +1,8 @@
 // lssavers_test.cpp - lssavers lists the savers of a directory (by
 // default its own) by the descriptions in their files, passes over what is
 // not ELF and skips with a message what is cut short, without running
-// anything or reading more of a file than its headers and the one section.
+// anything or reading more of a file than its headers and the one section;
+// a description's control characters show as escapes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "framework/renamed_saver.h"
 
 namespace fs = std::filesystem;
 
@@ -50,12 +53,19 @@ TEST(LsSavers, ListsSaversByDescriptionAndSkipsBadFiles) {
     std::string saver = ReadAll(testBin / "fixture");
     WriteExecutable(dir / "savers" / "cut", saver.substr(0, 200));
     WriteExecutable(dir / "savers" / "script", "#!/bin/sh\necho hello\n");
+    // A TAB and a line break in a description would forge a line naming
+    // another file.
+    std::string forged = kelvo::test::RenamedSaver(saver, "FIXTURE", "Kelvo's Fixture", "X\tfixture\n\x1b\\ok!");
+    ASSERT_FALSE(forged.empty());
+    WriteExecutable(dir / "savers" / "forged", forged);
     std::ofstream(dir / "savers" / "notes.txt") << "not executable, not looked at\n";
 
     std::string command = (bin / "lssavers").string() + " " + (dir / "savers").string() + " >" +
                           (dir / "out").string() + " 2>" + (dir / "err").string();
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(ReadAll(dir / "out"), "Kelvo's Fixture\tfixture\nKelvo's Second Fixture\tfixture2\n");
+    const std::string listed =
+        "Kelvo's Fixture\tfixture\nKelvo's Second Fixture\tfixture2\nX\\tfixture\\n\\x1B\\\\ok!\tforged\n";
+    EXPECT_EQ(ReadAll(dir / "out"), listed);
     // Only the ELF file cut short is worth a word: a script is no saver.
     std::string errors = ReadAll(dir / "err");
     EXPECT_EQ(errors, "lssavers: cut: truncated or malformed section headers, skipped\n") << errors;
@@ -73,36 +83,8 @@ TEST(LsSavers, ListsSaversByDescriptionAndSkipsBadFiles) {
     for (const fs::path& program : {dir / "savers" / "lssavers", dir / "elsewhere" / "ls"}) {
         command = "cd / && " + program.string() + " >" + (dir / "out").string() + " 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << program;
-        EXPECT_EQ(ReadAll(dir / "out"), "Kelvo's Fixture\tfixture\nKelvo's Second Fixture\tfixture2\n") << program;
+        EXPECT_EQ(ReadAll(dir / "out"), listed) << program;
     }
-    fs::remove_all(dir);
-}
-
-// A description that carries a TAB and a line break cannot forge a line
-// that names another file: control characters show as escapes.
-TEST(LsSavers, ControlCharactersOfADescriptionAreEscaped) {
-    const char* binEnv = std::getenv("KELVO_BIN");
-    const char* testBinEnv = std::getenv("KELVO_TEST_BIN");
-    ASSERT_NE(binEnv, nullptr);
-    ASSERT_NE(testBinEnv, nullptr);
-    fs::path bin = binEnv, testBin = testBinEnv;
-    if (!fs::exists(testBin / "fixture")) GTEST_SKIP() << "fixture saver not built";
-    fs::path dir = fs::temp_directory_path() / ("kelvo-lssavers-escape-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    // The fixture's description record, with another name as long.
-    std::string saver = ReadAll(testBin / "fixture");
-    static const char kRecord[] = "FIXTURE\0SCRNSAVE :Kelvo's Fixture";
-    const std::string record(kRecord, sizeof kRecord);
-    size_t found = 0;
-    for (size_t at = saver.find(record); at != std::string::npos; at = saver.find(record, at + 1), ++found)
-        saver.replace(at + 18, 15, "X\tfixture\n\x1b\\ok!");
-    ASSERT_GT(found, 0u);
-    WriteExecutable(dir / "forged", saver);
-    std::string command = (bin / "lssavers").string() + " " + dir.string() + " >" + (dir.string() + ".out");
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(ReadAll(dir.string() + ".out"), "X\\tfixture\\n\\x1B\\\\ok!\tforged\n");
-    fs::remove(dir.string() + ".out");
     fs::remove_all(dir);
 }
 
