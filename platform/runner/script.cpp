@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "runner/script/rows.h"
 
@@ -111,6 +110,7 @@ std::unique_ptr<Script> Script::Load(const std::string& path, std::string* error
     if (!in) return cannot(std::strerror(errno));
     // Bounded, so that /dev/zero or a huge file is refused, not read up.
     std::string text;
+    text.reserve(static_cast<size_t>(std::min<off_t>(st.st_size, kMaxScriptBytes)));
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         text.append(chunk, static_cast<size_t>(in.gcount()));
@@ -124,10 +124,12 @@ std::unique_ptr<Script> Script::Load(const std::string& path, std::string* error
 std::unique_ptr<Script> Script::Parse(const std::string& text, const std::string& name, std::string* error) {
     auto script = std::unique_ptr<Script>(new Script());
     script->name_ = name;
-    std::istringstream in(text);
-    std::string line;
     int lineNumber = 0;
-    while (std::getline(in, line)) {
+    // Line by line, without a copy of the whole text.
+    for (size_t begin = 0; begin < text.size();) {
+        size_t end = std::min(text.find('\n', begin), text.size());
+        const std::string line = text.substr(begin, end - begin);
+        begin = end + 1;
         ++lineNumber;
         auto fail = [&](const std::string& message) {
             *error = name + ":" + std::to_string(lineNumber) + ": " + message;

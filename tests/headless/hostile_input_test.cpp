@@ -209,9 +209,14 @@ TEST(ScriptLimits, ALongTypedTextCostsNoMoreThanItsText) {
     struct rusage usage {};
     ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir / "err");
-    // The peak resident size, in kilobytes: a few copies of the text (the
-    // sanitizers' own bookkeeping included).
-    EXPECT_LT(usage.ru_maxrss, 300 * 1024);
+    // The peak resident size, in kilobytes: a few copies of the text, and
+    // under the address sanitizer its quarantine of freed memory (256 MB).
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long kQuarantine = 256 * 1024;
+#else
+    constexpr long kQuarantine = 0;
+#endif
+    EXPECT_LT(usage.ru_maxrss, 300 * 1024 + kQuarantine);
 }
 
 }  // namespace
