@@ -342,8 +342,8 @@ bool Lock(const std::string& lockPath, Descriptor* lock) {
         RefuseKind(lockPath, st.st_mode);
         return false;
     }
-    // A signal that comes between this look and the wait is seen at the
-    // next write.
+    // A signal in the instant between the look at the flag and the wait
+    // itself is missed by this wait; the next signal ends it.
     while (flock(lock->get(), g_lockWaitsEnded ? LOCK_EX | LOCK_NB : LOCK_EX) != 0) {
         if (errno != EINTR || g_lockWaitsEnded) return false;
     }
