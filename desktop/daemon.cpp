@@ -12,7 +12,9 @@
 // WinExec, unless the saver it started last still runs or the chosen saver
 // runs already (its instance lock is held), so it never starts a second
 // one. The saver ends itself on input as always, and the input starts the
-// server's count again.
+// server's count again. A saver that ends at once with a failure (within
+// a few seconds, with a status other than 0) is told, once for as long as
+// its starts keep failing so.
 //
 // Every second the watch reads [Desktop] of control.ini again: a changed
 // delay goes to the server at once (its count starts again from then), a
@@ -41,6 +43,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +52,7 @@
 #include <windows.h>
 
 #include "host/host.h"
+#include "kernel/exec.h"
 #include "runner/instance_lock.h"
 #include "saverinfo.h"
 #include "settings.h"
@@ -56,8 +60,9 @@
 namespace desktop {
 namespace {
 
-constexpr int kLookMs = 1000;   // between readings of the profile
-constexpr int kStatusBusy = 1;  // another watch or screen saver serves the display
+constexpr int kLookMs = 1000;    // between readings of the profile
+constexpr int kAtOnceMs = 5000;  // a saver that ends sooner has not run
+constexpr int kStatusBusy = 1;   // another watch or screen saver serves the display
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
@@ -143,7 +148,7 @@ public:
                 auto* notice = reinterpret_cast<XScreenSaverNotifyEvent*>(&event);
                 if (notice->state == ScreenSaverOn && registered_ && !StartSaver()) return kStatusBusy;
             }
-            if (task_ && GetModuleUsage(static_cast<HINSTANCE>(task_)) == 0) task_ = 0;
+            FollowTask();
             XFlush(d_);
             pollfd fd{ConnectionNumber(d_), POLLIN, 0};
             timespec wait{kLookMs / 1000, (kLookMs % 1000) * 1000000L};
@@ -223,11 +228,35 @@ private:
         return true;
     }
 
+    // Forgets the saver started last once it has ended, and tells when it
+    // ended at once with a failure: its own messages (on the standard error
+    // it shares) may say why, but not that the screen stays unsaved.
+    void FollowTask() {
+        if (!task_) return;
+        auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startedAt_);
+        int status = 0;
+        if (!platform::kernel::TaskEnded(static_cast<HINSTANCE>(task_), &status)) {
+            if (ran.count() >= kAtOnceMs) told_.ended.clear();
+            return;
+        }
+        GetModuleUsage(static_cast<HINSTANCE>(task_));
+        task_ = 0;
+        if (status == 0 || ran.count() >= kAtOnceMs) {
+            told_.ended.clear();
+            return;
+        }
+        if (told_.ended != startedSaver_)
+            Say("the chosen saver " + startedSaver_ + " ended at once, " +
+                (status > 128 ? "killed by signal " + std::to_string(status - 128)
+                              : "with status " + std::to_string(status)));
+        told_.ended = startedSaver_;
+    }
+
     // Starts the chosen saver, unless one runs; false when xscreensaver
     // has come to serve the display meanwhile.
     bool StartSaver() {
-        if (task_ && GetModuleUsage(static_cast<HINSTANCE>(task_)) != 0) return true;
-        task_ = 0;
+        FollowTask();
+        if (task_) return true;
         if (XScreenSaverServes(d_, DisplayString(d_))) return false;
         saverinfo::SaverInfo info = saverinfo::ReadSaverInfo(saver_);
         if (info.kind != saverinfo::SaverInfo::Kind::Saver) {
@@ -242,6 +271,8 @@ private:
         UINT task = WinExec(SaverCommandLine(saver_, "/s").c_str(), SW_SHOWNORMAL);
         if (task >= 32) {
             task_ = task;
+            startedAt_ = std::chrono::steady_clock::now();
+            startedSaver_ = saver_;
             told_.saver.clear();
             return true;
         }
@@ -260,9 +291,12 @@ private:
     Cursor cursor_ = 0;
     std::string saver_;  // the chosen saver's file
     UINT task_ = 0;      // the saver the watch started last
-    // What was last said about a bad setting, so that it is said once.
+    std::chrono::steady_clock::time_point startedAt_;
+    std::string startedSaver_;  // its file
+    // What was last said about a bad setting or a saver that ended at
+    // once, so that it is said once.
     struct {
-        std::string badDelay, saver;
+        std::string badDelay, saver, ended;
     } told_;
 };
 

@@ -87,12 +87,13 @@ void ListSavers(const std::string& chosen) {
     int unreadable = 0;
     for (const saverinfo::FolderEntry& entry : entries) {
         if (entry.info.kind == saverinfo::SaverInfo::Kind::Saver) {
-            State.savers.push_back(Saver{entry.info.name, entry.path});
+            State.savers.push_back(Saver{saverinfo::Printable(entry.info.name), entry.path});
             chosenListed = chosenListed || entry.path == chosen;
         } else if (entry.info.kind == saverinfo::SaverInfo::Kind::Unreadable ||
                    entry.info.kind == saverinfo::SaverInfo::Kind::NotProgram) {
             // The message names a few, so that it still fits the screen.
-            if (++unreadable <= kNamedAtMost) leftOut += "\n" + entry.file + ": " + entry.info.reason;
+            if (++unreadable <= kNamedAtMost)
+                leftOut += "\n" + saverinfo::Printable(entry.file) + ": " + entry.info.reason;
         }
     }
     if (unreadable > kNamedAtMost) leftOut += "\nand " + std::to_string(unreadable - kNamedAtMost) + " more";
@@ -105,7 +106,7 @@ void ListSavers(const std::string& chosen) {
     if (!chosenListed) {
         saverinfo::SaverInfo info = saverinfo::ReadSaverInfo(chosen);
         if (info.kind == saverinfo::SaverInfo::Kind::Saver) {
-            State.savers.push_back(Saver{info.name, chosen});
+            State.savers.push_back(Saver{saverinfo::Printable(info.name), chosen});
         } else {
             if (!State.leftOut.empty()) State.leftOut += "\n\n";
             State.leftOut += "The chosen screen saver " + chosen + " cannot be used (" +

@@ -71,6 +71,7 @@ struct TaskObject : Object {};
 struct Task {
     pid_t pid = -1;
     bool ended = false;
+    int status = 0;  // once ended: the exit code, or 128 + the signal
 };
 
 struct Tasks {
@@ -95,8 +96,13 @@ void CollectEndedTasks() {
         if (task.ended) continue;
         int status = 0;
         pid_t done = waitpid(task.pid, &status, WNOHANG);
-        // ECHILD: someone else collected it (or children are not kept).
-        if (done == task.pid || (done < 0 && errno == ECHILD)) task.ended = true;
+        if (done == task.pid) {
+            task.ended = true;
+            task.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        // Someone else collected it (or children are not kept): how it
+        // ended is not known.
+        if (done < 0 && errno == ECHILD) task.ended = true;
     }
 }
 
@@ -234,6 +240,15 @@ std::string QuoteCommandWord(const std::string& word) {
     return out + "\"";
 }
 
+bool TaskEnded(HINSTANCE task, int* status) {
+    CollectEndedTasks();
+    auto& tasks = StartedTasks();
+    auto it = tasks.find(task);
+    if (it == tasks.end() || !it->second.ended) return false;
+    *status = it->second.status;
+    return true;
+}
+
 }  // namespace platform::kernel
 
 using namespace platform;
@@ -256,7 +271,7 @@ UINT WinExec(LPCSTR commandLine, UINT show) {
         // system when this process ends.
         return call.Return(kOutOfMemory);
     }
-    StartedTasks()[task] = Task{pid, false};
+    StartedTasks()[task] = Task{pid, false, 0};
     call.Finish(TraceName(task));
     return task;
 }

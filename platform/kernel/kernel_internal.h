@@ -26,6 +26,13 @@ std::string ProfileDirectory();
 // behind the platform's back within one clock tick use it).
 void ClearProfileCache();
 
+// The run is over: a write waiting for a profile's lock stops waiting (and
+// fails), and later writes do not wait for a lock that is held. Safe in a
+// signal handler: the runner calls it on the signals that end a run.
+void EndProfileLockWaits();
+// Writes wait for a lock again (a new run).
+void ResetProfileLockWaits();
+
 // ---- Strings -----------------------------------------------------------------
 
 // The Windows-1252 case mappings that AnsiUpper, AnsiLower and lstrcmpi use.

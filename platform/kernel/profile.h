@@ -95,12 +95,14 @@ void SetDirectory(const std::string& directory);
 // name.
 std::string Resolve(const char* file, bool* inProfileDirectory);
 
-// The status of a regular file of at most kMaxFileSize bytes; false for
-// anything else.
-bool StatRegular(const std::string& path, struct stat* st);
-// Reads a regular file whole; `st` is its status as read. False when it
-// cannot be opened or read, or is no regular file.
-bool ReadRegular(const std::string& path, std::string* text, struct stat* st);
+// The status of the regular file a profile name stands for (`real`: where
+// a link the user made leads), when it is at most kMaxFileSize bytes.
+// False for a missing file, and for what the store refuses (no regular
+// file, a folder others may write: said once on the standard error).
+bool StatProfile(const std::string& path, std::string* real, struct stat* st);
+// Reads the file StatProfile found whole; `st` is its status as read.
+// False when it cannot be opened or read, or is no regular file now.
+bool ReadProfile(const std::string& real, std::string* text, struct stat* st);
 
 // An edit changes the text in place; false refuses the write.
 using Edit = std::function<bool(std::string& text)>;

@@ -1,10 +1,12 @@
 // run_loop.cpp - the run loop around every host (see run_loop.h).
 #include "runner/run_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "kernel/kernel_internal.h"
 #include "runner/run_state.h"
 #include "runner/script.h"
 
@@ -13,7 +15,12 @@ namespace {
 
 volatile std::sig_atomic_t g_signalled = 0;
 
-void OnSignal(int) { g_signalled = 1; }
+// A program waiting for a profile's lock (another process holds it for
+// ever) must still get to the end of its run.
+void OnSignal(int) {
+    g_signalled = 1;
+    kernel::EndProfileLockWaits();
+}
 
 // How many more times Wait may be asked after it said the run is over
 // before the run loop decides the program is not going to stop.
@@ -38,6 +45,7 @@ RunLoop::RunLoop(std::unique_ptr<Host> inner, const HostOptions& options)
         limit_ = kDefaultRunLimit;
     if (script_) script_->Begin(start_);
     g_signalled = 0;
+    kernel::ResetProfileLockWaits();
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -88,9 +96,11 @@ bool RunLoop::Wait(std::optional<uint32_t> deadline) {
             // a millisecond, so that a polling loop still reaches the limit.
             if (!scriptFirst && VirtualClock()) ++*until;
         }
-        // Nothing more happens within the time limit: sleep until it.
-        bool toLimit = limit_ && (!until || *until - start_ > *limit_);
-        if (toLimit) until = start_ + *limit_;
+        // Nothing more happens within the time limit: sleep until it, in
+        // parts the clock can compare (a limit may be 2^32 - 1 ms away).
+        uint32_t left = limit_ ? *limit_ - std::min(*limit_, now - start_) : 0;
+        bool toLimit = limit_ && (!until || *until - now > left);
+        if (toLimit) until = now + std::min(left, Script::kLongestSleep);
 
         Woke woke = Inner().Sleep(until);
         if (g_signalled || woke == Woke::Closed) {
@@ -99,7 +109,7 @@ bool RunLoop::Wait(std::optional<uint32_t> deadline) {
         }
         if (woke == Woke::Input) return true;
         now = Now();
-        if (toLimit && !ClockLater(*until, now)) {
+        if (toLimit && now - start_ >= *limit_) {
             if (LimitIsLength())
                 EndRun(RunEnd::Length);
             else

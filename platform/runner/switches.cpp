@@ -2,6 +2,8 @@
 // each reads its value and which field of HostOptions it sets.
 #include "runner/switches.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 
@@ -60,6 +62,19 @@ bool SetName(std::string_view value, ParsedSwitches& p, std::string* why) {
     if (value.empty()) return Bad(why, "needs a file or directory name");
     p.options.*field = std::string(value);
     return true;
+}
+
+// A file the run reads. What the name stands for now must be a regular
+// file (a directory is told apart by its reader): a FIFO or a device would
+// be waited on, or read without end, before the run could begin.
+template <std::string HostOptions::*field>
+bool SetInputFile(std::string_view value, ParsedSwitches& p, std::string* why) {
+    if (!SetName<field>(value, p, why)) return false;
+    struct stat st {};
+    if (stat((p.options.*field).c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return true;
+    return Bad(why, S_ISFIFO(st.st_mode)   ? "a FIFO, not a regular file"
+                    : S_ISSOCK(st.st_mode) ? "a socket, not a regular file"
+                                           : "a device, not a regular file");
 }
 
 bool SetScreen(std::string_view value, ParsedSwitches& p, std::string* why) {
@@ -145,8 +160,8 @@ constexpr SwitchRow kRows[] = {
     {{"--depth=1|4|8|24"}, "the display's bits per pixel (default 24)", SetDepth},
     {{"--clock=MS"}, "the value the clock starts from (headless default 10000)", SetClock},
     {{"--ini-dir=DIR"}, "the directory of profile files named without a directory", SetName<&O::iniDir>},
-    {{"--desktop=FILE.png"}, "what the screen shows before the program draws", SetName<&O::desktop>},
-    {{"--script=FILE"}, "run a script of timed input and checks (see docs/scripts.md)", SetName<&O::script>},
+    {{"--desktop=FILE.png"}, "what the screen shows before the program draws", SetInputFile<&O::desktop>},
+    {{"--script=FILE"}, "run a script of timed input and checks (see docs/scripts.md)", SetInputFile<&O::script>},
     {{"--trace=FILE"}, "write every platform call the program makes to FILE (- is stderr)", SetName<&O::trace>},
     {{"--trace-messages"}, "also trace the messages dispatched to window procedures", SetFlag<&O::traceMessages>},
     {{"--fail=NAME[@N],..."}, "make calls of NAME fail (only the Nth with @N)", SetFail},

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "desktop_run.h"
@@ -57,7 +58,7 @@ protected:
     }
     std::string Torch() const { return headless_test::FamilyBinDir() + "/torch"; }
 
-    pid_t StartWatch() {
+    pid_t StartWatch(std::map<std::string, std::string> environment = {}) {
         std::string out = dir_.Dir() / "watch.out", err = dir_.Dir() / "watch.err";
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -65,19 +66,20 @@ protected:
         // to the end of the process.
         std::string suppressions = dir_.Dir() / "lsan.supp";
         headless_test::WriteFile(suppressions, "leak:libdbus-1.so\n");
+        environment.insert({{"DISPLAY", server_->Name()},
+                            {"SDL_AUDIODRIVER", "none-such"},
+                            {"LSAN_OPTIONS", "suppressions=" + suppressions}});
         pid_t pid = headless_test::Start(headless_test::FamilyBinDir() + "/kelvo-desktop",
                                          {"--daemon", "--ini-dir=" + dir_.IniDir(), "--minute=1000"}, dir_.Dir().Path(),
-                                         -1, o, e,
-                                         {{"DISPLAY", server_->Name()},
-                                          {"SDL_AUDIODRIVER", "none-such"},
-                                          {"LSAN_OPTIONS", "suppressions=" + suppressions}});
+                                         -1, o, e, environment);
         close(o);
         close(e);
         return pid;
     }
 
-    void Watch() {
-        watch_ = StartWatch();
+    // The environment goes on to the savers the watch starts.
+    void Watch(const std::map<std::string, std::string>& environment = {}) {
+        watch_ = StartWatch(environment);
         ASSERT_GT(watch_, 0);
     }
 
@@ -238,6 +240,22 @@ TEST_F(IdleWatch, StaysOutOfXScreenSaversWay) {
     EXPECT_EQ(timeout, timeout_);
     XDestroyWindow(d, marker);
     XSync(d, False);
+}
+
+TEST_F(IdleWatch, ASaverThatEndsAtOnceWithAFailureIsToldOnce) {
+    // The probe saver ends at once with status 4, as a saver that cannot
+    // open its display does.
+    Choose(dir_.Probe(), 1);
+    Watch({{"KELVO_PROBE_STATUS", "4"}});
+    Input();
+    const std::string told = "kelvo-desktop: the chosen saver " + dir_.Probe() + " ended at once, with status 4\n";
+    ASSERT_TRUE(Within(20, [&] { return Errors().find(told) != std::string::npos; })) << Errors();
+    // The next idle time starts it again, and that is not told again.
+    Input();
+    ASSERT_TRUE(Within(20, [&] { return dir_.ProbeStarts().size() >= 2; })) << Errors();
+    Pause(2.5);  // the watch looks once a second
+    EXPECT_EQ(Errors(), told);
+    EXPECT_EQ(Stop(), 0) << Errors();
 }
 
 TEST(IdleWatchWithoutX11, SaysSoAndExitsWithTheNoDisplayStatus) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "desktop_run.h"
+#include "framework/renamed_saver.h"
 #include "kernel/api.h"
 #include "kernel/exec.h"
 
@@ -245,6 +246,25 @@ TEST(DesktopDialog, TestAndSetupStartTheChosenSaverWithoutAShell) {
     EXPECT_NE(dialog.find("\"dialog\":1"), std::string::npos) << dialog;
     EXPECT_NE(dialog.find("\"enabled\":false"), std::string::npos) << dialog;
     EXPECT_NE(run.trace.find("EnableWindow(hwnd1, 0)"), std::string::npos);
+    EXPECT_EQ(LiveObjects(run.trace), "none");
+}
+
+TEST(DesktopDialog, ControlCharactersOfADescriptionAreEscapedInTheList) {
+    DesktopDir dir;
+    // The probe under a name that holds a TAB, a line break and a backslash.
+    std::string saver = kelvo::test::RenamedSaver(ReadFile(headless_test::BinDir() + "/desktop_probe"), "PROBE",
+                                                  "Kelvo's Probe", "Trap\tcut\nx\\y!");
+    ASSERT_FALSE(saver.empty());
+    WriteFile(dir.Savers() + "/forged", saver);
+    fs::permissions(dir.Savers() + "/forged", fs::perms::owner_all);
+    // The script's own escapes: each backslash of the list's text doubled.
+    Outcome run = RunDesktop(dir,
+                             "wait-dialog \"Desktop\"\n"
+                             "select 101 \"Trap\\\\tcut\\\\nx\\\\\\\\y!\"\n"
+                             "expect-text 101 \"Trap\\\\tcut\\\\nx\\\\\\\\y!\"\n"
+                             "press IDCANCEL\n"
+                             "wait-gone dialog \"Desktop\"\n");
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
     EXPECT_EQ(LiveObjects(run.trace), "none");
 }
 

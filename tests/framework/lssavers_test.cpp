@@ -1,7 +1,8 @@
 // lssavers_test.cpp - lssavers lists the savers of a directory (by
 // default its own) by the descriptions in their files, passes over what is
 // not ELF and skips with a message what is cut short, without running
-// anything or reading more of a file than its headers and the one section.
+// anything or reading more of a file than its headers and the one section;
+// a description's control characters show as escapes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "support/saver_list.h"
 #include "support/test_support.h"
+#include "framework/renamed_saver.h"
 
 namespace fs = std::filesystem;
 
@@ -47,12 +49,19 @@ TEST(LsSavers, ListsSaversByDescriptionAndSkipsBadFiles) {
     std::string saver = test_support::ReadFile(testBin / "fixture");
     WriteExecutable(dir / "savers" / "cut", saver.substr(0, 200));
     WriteExecutable(dir / "savers" / "script", "#!/bin/sh\necho hello\n");
+    // A TAB and a line break in a description would forge a line naming
+    // another file.
+    std::string forged = kelvo::test::RenamedSaver(saver, "FIXTURE", "Kelvo's Fixture", "X\tfixture\n\x1b\\ok!");
+    ASSERT_FALSE(forged.empty());
+    WriteExecutable(dir / "savers" / "forged", forged);
     std::ofstream(dir / "savers" / "notes.txt") << "not executable, not looked at\n";
 
     std::string command = (bin / "lssavers").string() + " " + (dir / "savers").string() + " >" +
                           (dir / "out").string() + " 2>" + (dir / "err").string();
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(test_support::ReadFile(dir / "out"), "Kelvo's Fixture\tfixture\nKelvo's Second Fixture\tfixture2\n");
+    const std::string listed =
+        "Kelvo's Fixture\tfixture\nKelvo's Second Fixture\tfixture2\nX\\tfixture\\n\\x1B\\\\ok!\tforged\n";
+    EXPECT_EQ(test_support::ReadFile(dir / "out"), listed);
     // Only the ELF file cut short is worth a word: a script is no saver.
     std::string errors = test_support::ReadFile(dir / "err");
     EXPECT_EQ(errors, "lssavers: cut: truncated or malformed section headers, skipped\n") << errors;
@@ -70,8 +79,7 @@ TEST(LsSavers, ListsSaversByDescriptionAndSkipsBadFiles) {
     for (const fs::path& program : {dir / "savers" / "lssavers", dir / "elsewhere" / "ls"}) {
         command = "cd / && " + program.string() + " >" + (dir / "out").string() + " 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << program;
-        EXPECT_EQ(test_support::ReadFile(dir / "out"), "Kelvo's Fixture\tfixture\nKelvo's Second Fixture\tfixture2\n")
-            << program;
+        EXPECT_EQ(test_support::ReadFile(dir / "out"), listed) << program;
     }
     fs::remove_all(dir);
 }

@@ -81,18 +81,42 @@ inline pid_t Start(const std::string& program, const std::vector<std::string>& a
     return pid;
 }
 
-inline int WaitFor(pid_t pid) {
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
+inline int StatusOf(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
 }
 
+inline int WaitFor(pid_t pid) {
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
+    return StatusOf(status);
+}
+
+// What WaitFor with a time limit gives for a program still running then.
+constexpr int kTimedOut = -2;
+
+// Waits at most `seconds` of real time; a program still running then is
+// killed (so that a test of something that must not hang fails instead).
+inline int WaitFor(pid_t pid, double seconds) {
+    if (pid < 0) return -1;
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+        int status = 0;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return StatusOf(status);
+        if (done < 0) return -1;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return kTimedOut;
+}
+
 // Runs a program to its end in `dir` (its working directory is not
-// changed; paths are absolute) and returns its status and output.
+// changed; paths are absolute) and returns its status and output; with
+// `seconds`, kills it at that limit (status kTimedOut).
 inline Result Launch(const TempDir& dir, const std::string& program, const std::vector<std::string>& args,
-                     const std::map<std::string, std::string>& extra = {}) {
+                     const std::map<std::string, std::string>& extra = {}, double seconds = 0) {
     static int serial = 0;
     std::string base = dir / ("run" + std::to_string(++serial));
     int out = open((base + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -101,7 +125,7 @@ inline Result Launch(const TempDir& dir, const std::string& program, const std::
     pid_t pid = Start(program, args, dir.Path(), -1, out, err, extra);
     close(out);
     close(err);
-    r.status = WaitFor(pid);
+    r.status = seconds > 0 ? WaitFor(pid, seconds) : WaitFor(pid);
     r.out = ReadFile(base + ".out");
     r.err = ReadFile(base + ".err");
     return r;

@@ -282,6 +282,38 @@ TEST_F(ProfileTest, LinkedProfileIsWrittenWhereItPoints) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
+TEST_F(ProfileTest, ALinkIsFollowedOnlyWhereNoOtherUserCouldHaveMadeIt) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "mine");
+    fs::create_directory(dir / "shared");
+    fs::permissions(dir / "shared", fs::perms::all);
+    WriteFile(dir / "shared/real.ini", "[a]\nx=1\n");
+    // A link to a file that is not there yet: the file is made where it
+    // points, and the link stays.
+    fs::create_symlink("mine/new.ini", File("new.ini"));
+    ASSERT_TRUE(WritePrivateProfileString("a", "x", "2", "new.ini"));
+    EXPECT_TRUE(fs::is_symlink(File("new.ini")));
+    EXPECT_EQ(ReadFile(dir / "mine/new.ini"), "[a]\nx=2\n");
+    EXPECT_EQ(GetPrivateProfileInt("a", "x", 0, "new.ini"), 2);
+    // Into a folder others may write, where anyone could swap the file:
+    // neither read nor written, and said once.
+    fs::create_symlink(dir / "shared/real.ini", File("shared.ini"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetPrivateProfileInt("a", "x", 0, "shared.ini"), 0);
+    EXPECT_EQ(GetPrivateProfileInt("a", "x", 0, "shared.ini"), 0);
+    EXPECT_FALSE(WritePrivateProfileString("a", "x", "2", "shared.ini"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(program_invocation_short_name) + ": " + dir / "shared" +
+                  ": a folder other users may write; the settings in it are not read or written (chmod go-w makes "
+                  "it the user's alone)\n");
+    EXPECT_EQ(ReadFile(dir / "shared/real.ini"), "[a]\nx=1\n");
+    // A link that leads nowhere a file can be is not replaced by a file.
+    fs::create_symlink(dir / "missing/x.ini", File("nowhere.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("a", "x", "2", "nowhere.ini"));
+    EXPECT_TRUE(fs::is_symlink(File("nowhere.ini")));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
 TEST_F(ProfileTest, DefaultDirectoryFollowsTheEnvironment) {
     platform::kernel::SetProfileDirectory("");
     std::string savedXdg = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";

@@ -198,6 +198,7 @@ TEST_F(RcTest, HostileScriptsEndInAnError) {
     std::string wide;
     for (int i = 0; i < 4097; ++i) wide += "#include \"empty.h\"\n";
     Write("empty.h", "");
+    Write("large.h", std::string(400000, ' '));  // a third read is too much
     {
         std::ofstream big(dir_ / "big.bin", std::ios::binary);
         big.seekp(16 << 20);  // one byte more than a file may have
@@ -218,6 +219,18 @@ TEST_F(RcTest, HostileScriptsEndInAnError) {
         {"1 DIALOG 0, 0, (1<<62)+(1<<62), 1\nBEGIN\nEND\n", "t.rc:1: arithmetic overflow in expression"},
         {"1 DIALOG 0, 0, 1, -(1<<63)\nBEGIN\nEND\n", "t.rc:1: arithmetic overflow in expression"},
         {"\n#if (1<<63)-1-(1<<63)\n#endif\n", "t.rc:2: arithmetic overflow in expression"},
+        // Shifts are checked as sums are: by 0 to 63 bits, no bit lost.
+        {"1 DIALOG 0, 0, (1 << 64), 1\nBEGIN\nEND\n", "t.rc:1: shift by 64 in expression (0 to 63 bits)"},
+        {"1 DIALOG 0, 0, (1 >> 64), 1\nBEGIN\nEND\n", "t.rc:1: shift by 64 in expression (0 to 63 bits)"},
+        {"1 DIALOG 0, 0, 1 << -1, 1\nBEGIN\nEND\n", "t.rc:1: shift by -1 in expression (0 to 63 bits)"},
+        {"\n#if 3 << 62\n#endif\n", "t.rc:2: arithmetic overflow in expression"},
+        {"#define BIG 1 << 62\n1 DIALOG 0, 0, BIG << 1, 1\nBEGIN\nEND\n", "t.rc:2: arithmetic overflow in expression"},
+        // Text is refused by its size before it is read: each byte may be a
+        // token that costs a hundred.
+        {"1 DIALOG 0, 0, 1, 1\nBEGIN\n" + std::string(1 << 20, ' ') + "END\n",
+         "kelvo-rc: {dir}/t.rc: the script and its includes exceed 1 MB of text"},
+        {"#include \"large.h\"\n#include \"large.h\"\n#include \"large.h\"\n",
+         "t.rc:3: {dir}/large.h: the script and its includes exceed 1 MB of text"},
         {"#define A0 1\n" + doubling + "1 DIALOG 0, 0, A62, 1\nBEGIN\nEND\n", "t.rc:64: macro A62 expands too far"},
         {"#define A0 1\n" + doubling + "#if A62\n#endif\n", "t.rc:64: macro A62 expands too far"},
         {wide, "t.rc:4096: more than 4096 files read"},

@@ -148,6 +148,11 @@ std::vector<uint8_t> DescriptionRecord(const ModuleDefinition& module);
 // of one module together (scripts, headers and resource data).
 inline constexpr size_t kMaxFileBytes = size_t(16) << 20;
 inline constexpr size_t kMaxModuleBytes = size_t(64) << 20;
+// The most text (scripts and headers together) one module may have: every
+// byte of it may become a token of its own, which costs a hundred times
+// the byte, so this is refused before it is read. The family's largest is
+// some 50 KB.
+inline constexpr size_t kMaxScriptBytes = size_t(1) << 20;
 // The most files one script may make the compiler read, itself and each
 // include counted every time it is read.
 inline constexpr int kMaxIncludes = 4096;
