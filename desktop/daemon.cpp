@@ -51,6 +51,7 @@
 
 #include <windows.h>
 
+#include "host/common/x11_error_trap.h"
 #include "host/host.h"
 #include "kernel/exec.h"
 #include "runner/instance_lock.h"
@@ -66,12 +67,6 @@ constexpr int kStatusBusy = 1;   // another watch or screen saver serves the dis
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
-
-int g_xError = 0;
-int OnXError(Display*, XErrorEvent* event) {
-    g_xError = event->error_code;
-    return 0;
-}
 
 void Say(const std::string& text) {
     std::fprintf(stderr, "kelvo-desktop: %s\n", text.c_str());
@@ -210,13 +205,12 @@ private:
         XSetWindowAttributes attributes{};
         attributes.cursor = cursor_;
         Screen* screen = DefaultScreenOfDisplay(d_);
-        g_xError = 0;
+        platform::XErrorTrap trap(d_);
         XScreenSaverSetAttributes(d_, root_, 0, 0, static_cast<unsigned>(WidthOfScreen(screen)),
                                   static_cast<unsigned>(HeightOfScreen(screen)), 0, 0, InputOnly, CopyFromParent,
                                   CWCursor, &attributes);
         XScreenSaverSelectInput(d_, root_, ScreenSaverNotifyMask);
-        XSync(d_, False);
-        if (g_xError) {
+        if (trap.Failed()) {
             Say("another program already is the screen saver of this display");
             XScreenSaverSelectInput(d_, root_, 0);
             XFreeCursor(d_, cursor_);
@@ -358,7 +352,9 @@ int RunDaemon(const Options& options) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
-    XSetErrorHandler(OnXError);
+    // An error the server reports ends nothing: the watch goes on (Xlib's
+    // own handler would end the process).
+    platform::XErrorTrap errors(display);
     XSetIOErrorHandler(OnDisplayLost);
     if (XScreenSaverServes(display, name)) {
         XCloseDisplay(display);
