@@ -22,11 +22,13 @@ expected_layout() {
   echo bin/kelvo-desktop
   echo bin/kelvo-rc
   echo bin/lssavers
+  echo bin/kelvo-xscreensaver
   echo lib/kelvo-screen-savers/help
   echo lib/kelvo-screen-savers/libkelvofx.so
   echo lib/kelvo-screen-savers/libplatform.so
   echo libexec/kelvo-screen-savers/kelvo-desktop
   echo libexec/kelvo-screen-savers/lssavers
+  echo libexec/kelvo-screen-savers/kelvo-xscreensaver
   echo share/doc/kelvo-screen-savers/LICENSE-fonts.txt
   echo share/kelvo-screen-savers/help/control.hlp
   echo share/man/man1/kelvo-desktop.1
