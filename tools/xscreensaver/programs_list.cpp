@@ -261,11 +261,7 @@ std::string RemoveSavers(const std::string& text, const std::vector<Saver>& save
     return Join(l);
 }
 
-namespace {
-
-// The value of attribute `name` in the element's text, with the few
-// entities a description uses.
-std::optional<std::string> Attribute(std::string_view element, std::string_view name) {
+std::optional<std::string> XmlAttribute(std::string_view element, std::string_view name) {
     for (size_t at = element.find(name); at != std::string_view::npos; at = element.find(name, at + 1)) {
         if (at == 0 || !(Blank(element[at - 1]) || element[at - 1] == '\n')) continue;
         size_t k = at + name.size();
@@ -285,41 +281,38 @@ std::optional<std::string> Attribute(std::string_view element, std::string_view 
     return std::nullopt;
 }
 
-// The text of each element of that name: from its '<' to its '>'.
-std::vector<std::string_view> Elements(std::string_view xml, std::string_view name) {
-    std::vector<std::string_view> found;
-    const std::string open = "<" + std::string(name);
-    for (size_t at = xml.find(open); at != std::string_view::npos; at = xml.find(open, at + 1)) {
-        size_t after = at + open.size();
-        if (after < xml.size() && !(Blank(xml[after]) || xml[after] == '\n' || xml[after] == '>' || xml[after] == '/'))
-            continue;
-        size_t close = xml.find('>', after);
-        if (close == std::string_view::npos) break;
-        found.push_back(xml.substr(at, close - at + 1));
-    }
-    return found;
-}
-
-}  // namespace
-
-bool ReadDescription(const std::string& text, const std::string& hackDir, Saver* saver) {
+std::vector<std::string> XmlElements(const std::string& text, std::string_view name) {
     // Comments name no element.
     std::string xml = text;
     for (size_t open; (open = xml.find("<!--")) != std::string::npos;) {
         size_t close = xml.find("-->", open + 4);
         xml.erase(open, close == std::string::npos ? std::string::npos : close + 3 - open);
     }
-    std::vector<std::string_view> top = Elements(xml, "screensaver");
+    std::vector<std::string> found;
+    const std::string open = "<" + std::string(name);
+    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        size_t after = at + open.size();
+        if (after < xml.size() && !(Blank(xml[after]) || xml[after] == '\n' || xml[after] == '>' || xml[after] == '/'))
+            continue;
+        size_t close = xml.find('>', after);
+        if (close == std::string::npos) break;
+        found.push_back(xml.substr(at, close - at + 1));
+    }
+    return found;
+}
+
+bool ReadDescription(const std::string& xml, const std::string& hackDir, Saver* saver) {
+    std::vector<std::string> top = XmlElements(xml, "screensaver");
     if (top.empty()) return false;
-    std::optional<std::string> name = Attribute(top.front(), "name"), label = Attribute(top.front(), "_label");
+    std::optional<std::string> name = XmlAttribute(top.front(), "name"), label = XmlAttribute(top.front(), "_label");
     if (!name || name->empty() || name->find_first_of(" \t/\"") != std::string::npos) return false;
     saver->program = *name;
     saver->label = label && !label->empty() ? *label : *name;
     // A label holds no double quote: it ends the label in the list.
     std::replace(saver->label.begin(), saver->label.end(), '"', '\'');
     saver->command = hackDir.empty() ? *name : hackDir + "/" + *name;
-    for (std::string_view command : Elements(xml, "command"))
-        if (std::optional<std::string> arg = Attribute(command, "arg")) saver->command += " " + *arg;
+    for (const std::string& command : XmlElements(xml, "command"))
+        if (std::optional<std::string> arg = XmlAttribute(command, "arg")) saver->command += " " + *arg;
     return true;
 }
 

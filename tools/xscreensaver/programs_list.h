@@ -12,7 +12,9 @@
 // path ending in it).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvo_xscreensaver {
@@ -39,5 +41,12 @@ std::string RemoveSavers(const std::string& text, const std::vector<Saver>& save
 // name alone, for xscreensaver's own folder of hacks, which is on its
 // path). False when the text holds no such element.
 bool ReadDescription(const std::string& xml, const std::string& hackDir, Saver* saver);
+
+// What a description is read with (enough for the family's own files, not
+// a reader of any XML): the text of each element of that name, from its '<'
+// to its '>', comments left out; the value of an attribute of one, with the
+// entities a description uses.
+std::vector<std::string> XmlElements(const std::string& xml, std::string_view name);
+std::optional<std::string> XmlAttribute(std::string_view element, std::string_view name);
 
 }  // namespace kelvo_xscreensaver
