@@ -151,6 +151,61 @@ TEST_F(SaverWindow, TheFrameRateOverlayIsOverThePictureAndNotInIt) {
     }
 }
 
+// Where the X server moves what scrolls, the overlay's pixels move with the
+// copies: the hosts send those places again, so bouncer scrolling a
+// desktop without white shows white only in the overlay's corner, in the
+// X11 host's window and in the SDL host's own.
+TEST_F(SaverWindow, ScrollsLeaveNoCopiesOfTheOverlay) {
+    const std::string picture = "convert -size 320x240 gradient:red-blue '" + dir_ / "desktop.png" + "'";
+    ASSERT_EQ(std::system(picture.c_str()), 0);
+    const RECT place = platform::FpsOverlay(kH).Place(RECT{0, 0, kW, kH});
+    struct Case {
+        const char* host;
+        std::vector<std::string> switches;
+        int left, top;  // the window on the display, which has no window manager
+    };
+    const Case cases[] = {
+        {"x11", {"-window-id", "ID"}, kX, kY},
+        {"sdl", {"--window", "--screen=320x240", "/s"}, (640 - kW) / 2, (480 - kH) / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        window_ = server_->MakeWindow(kX, kY, kW, kH, kGreen);
+        std::vector<std::string> args{"--ini-dir=" + dir_.Path(),
+                                      "--desktop=" + dir_ / "desktop.png",
+                                      "--fps",
+                                      "--set-scrollx",
+                                      "40",
+                                      "--set-scrolly",
+                                      "0"};
+        for (const std::string& sw : c.switches) args.push_back(sw == "ID" ? Hex(window_) : sw);
+        int out = open((dir_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        int err = open((dir_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        pid_t pid = Start(FamilyBinDir() + "/bouncer", args, dir_.Path(), -1, out, err,
+                          {{"DISPLAY", server_->Name()}, {"SDL_AUDIODRIVER", "none-such"}});
+        close(out);
+        close(err);
+        ASSERT_GT(pid, 0);
+        long inside = 0, outside = 0;
+        for (int i = 0; i < 40 && inside < 100; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            const std::vector<uint32_t> shown = server_->Picture(c.left, c.top, kW, kH);
+            inside = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    if (shown[static_cast<size_t>(y) * kW + x] != 0xFFFFFFu) continue;
+                    (x >= place.left && x < place.right && y >= place.top && y < place.bottom ? inside : outside)++;
+                }
+        }
+        kill(pid, SIGTERM);
+        const int status = WaitFor(pid);
+        if (status == 4) GTEST_SKIP() << "no " << c.host << " host in this build: " << ReadFile(dir_ / "err");
+        EXPECT_EQ(status, 0) << ReadFile(dir_ / "err");
+        EXPECT_GT(inside, 100);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
 // In a window another program gave, the settings dialog is refused before
 // anything is drawn (it would stay there after the saver), and a word of
 // another hack's is passed over with a warning.
