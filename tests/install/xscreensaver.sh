@@ -75,17 +75,23 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 user_env=(env -i "HOME=$home" PATH=/usr/bin:/bin)
 
-# The virtual X server, on a display it picks and tells through a file.
-: >"$work/display"
-setsid Xvfb -displayfd 9 -screen 0 320x240x24 -nolisten tcp -noreset 9>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/display")"
-display=:$(tr -d '\n' <"$work/display")
-user_env+=("DISPLAY=$display")
+# A virtual X server of size $1, on a display it picks and tells through a
+# file: the user's display from then on.
+display=
+start_server() {
+  local told="$work/display-$1"
+  : >"$told"
+  setsid Xvfb -displayfd 9 -screen 0 "$1x24" -nolisten tcp -noreset 9>"$told" >"$work/xvfb-$1.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -s "$told" ] && break
+    sleep 0.1
+  done
+  [ -s "$told" ] || fail "Xvfb did not start: $(cat "$work/xvfb-$1.log")"
+  display=:$(tr -d '\n' <"$told")
+  user_env+=("DISPLAY=$display")
+}
+start_server 320x240
 as() { "${as_user[@]}" "${user_env[@]}" "$@"; }
 # A desktop to start from, for the savers that show it (bouncer, torch): a
 # picture on the root window (display leaves it there and ends, with status
@@ -278,16 +284,7 @@ widget_switches() {
 
 # The settings program runs on a server of its own, of a size its window
 # fits in.
-: >"$work/display2"
-setsid Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$work/display2" >"$work/xvfb2.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display2" ] && break
-  sleep 0.1
-done
-[ -s "$work/display2" ] || fail "the second Xvfb did not start: $(cat "$work/xvfb2.log")"
-display=:$(tr -d '\n' <"$work/display2")
-user_env+=("DISPLAY=$display")
+start_server 1280x1024
 
 # It reads descriptions from xscreensaver's own folder only: with a mount
 # namespace of its own, the installed ones are put there.
