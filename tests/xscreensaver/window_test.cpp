@@ -159,6 +159,8 @@ TEST_F(SaverWindow, ScrollsLeaveNoCopiesOfTheOverlay) {
     const std::string picture = "convert -size 320x240 gradient:red-blue '" + dir_ / "desktop.png" + "'";
     ASSERT_EQ(std::system(picture.c_str()), 0);
     const RECT place = platform::FpsOverlay(kH).Place(RECT{0, 0, kW, kH});
+    // The D-Bus library SDL loads keeps a buffer to the end of the process.
+    headless_test::WriteFile(dir_ / "lsan.supp", "leak:libdbus-1.so\n");
     struct Case {
         const char* host;
         std::vector<std::string> switches;
@@ -182,7 +184,9 @@ TEST_F(SaverWindow, ScrollsLeaveNoCopiesOfTheOverlay) {
         int out = open((dir_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         int err = open((dir_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         pid_t pid = Start(FamilyBinDir() + "/bouncer", args, dir_.Path(), -1, out, err,
-                          {{"DISPLAY", server_->Name()}, {"SDL_AUDIODRIVER", "none-such"}});
+                          {{"DISPLAY", server_->Name()},
+                           {"SDL_AUDIODRIVER", "none-such"},
+                           {"LSAN_OPTIONS", "suppressions=" + dir_ / "lsan.supp"}});
         close(out);
         close(err);
         ASSERT_GT(pid, 0);
