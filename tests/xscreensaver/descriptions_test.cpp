@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/doc_tables.h"
-#include "headless/subprocess.h"
+#include "descriptions.h"
 #include "programs_list.h"
 
 namespace fs = std::filesystem;
@@ -28,24 +27,12 @@ using headless_test::SourceRoot;
 using headless_test::TempDir;
 using kelvo_xscreensaver::XmlAttribute;
 using kelvo_xscreensaver::XmlElements;
+using xscreensaver_test::Description;
+using xscreensaver_test::Savers;
 
 // The settings every saver reads that mean nothing in xscreensaver, which
 // owns the keyboard, the pointer and the password: no widget gives them.
 const std::set<std::string> kNoWidget = {"mousemove", "PWProtected"};
-
-// The savers: a folder of savers/ with a description each.
-std::vector<std::string> Savers() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(SourceRoot() + "/savers"))
-        if (fs::exists(entry.path() / (entry.path().filename().string() + ".xml")))
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string Description(const std::string& saver) {
-    return ReadFile(SourceRoot() + "/savers/" + saver + "/" + saver + ".xml");
-}
 
 // A switch a widget gives the saver: "--set-KEY VALUE", split.
 struct Given {

@@ -13,8 +13,8 @@
 #include <regex>
 #include <thread>
 
+#include "descriptions.h"
 #include "gdi/surface.h"
-#include "headless/doc_tables.h"
 #include "headless/subprocess.h"
 #include "host/common/fps_overlay.h"
 #include "host/common/png.h"
@@ -83,9 +83,9 @@ protected:
 TEST_F(SaverWindow, TheSettingsProgramsPreviewDrawsIntoItsWindow) {
     const std::string picture = "convert -size 320x240 gradient:red-blue '" + dir_ / "desktop.png" + "'";
     ASSERT_EQ(std::system(picture.c_str()), 0);
-    for (const char* saver : {"mirrors", "solids", "original", "poly", "popcorn", "bouncer", "torch"}) {
+    for (const std::string& saver : xscreensaver_test::Savers()) {
         SCOPED_TRACE(saver);
-        const std::string xml = ReadFile(headless_test::SourceRoot() + "/savers/" + saver + "/" + saver + ".xml");
+        const std::string xml = xscreensaver_test::Description(saver);
         // A desktop unlike the window, for the savers that show it.
         std::vector<std::string> args{"--ini-dir=" + dir_.Path(), "--desktop=" + dir_ / "desktop.png"};
         for (const std::string& e : kelvo_xscreensaver::XmlElements(xml, "command"))
