@@ -71,6 +71,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -233,10 +235,15 @@ struct HostOptions {
     int display = 0;                        // --display=N
     bool root = false;                      // --root, -root: the X root window
     std::optional<unsigned long> windowId;  // --window-id=ID, -window-id ID: an X window
-    std::string record;                     // --record=FILE.gif
-    std::string snapshot;                   // --snapshot=FILE.png
-    std::string audioOut;                   // --audio-out=FILE.wav
-    std::string commandLine;                // the words after the switches, joined
+    bool fps = false;                       // --fps, -fps (--no-fps): the frame-rate overlay
+    bool sync = false;                      // --sync, -sync: X11 requests answered one by one
+    // --set-KEY VALUE: the saver's settings for this run, in order (a later
+    // one of the same key wins).
+    std::vector<std::pair<std::string, std::string>> settings;
+    std::string record;       // --record=FILE.gif
+    std::string snapshot;     // --snapshot=FILE.png
+    std::string audioOut;     // --audio-out=FILE.wav
+    std::string commandLine;  // the words after the switches, joined
 };
 
 // Makes a host for these switches, or null with *error saying why not.

@@ -107,6 +107,8 @@ int ReadString(const char* section, const char* key, const char* defaultValue, c
         }
         return CopyList(names, buffer, size);
     }
+    // A value given for this run answers before the file.
+    if (auto value = Override(path, sectionName, Trim(key))) return CopyText(*value, buffer, size);
     if (cached) {
         if (auto value = cached->Value(sectionName, Trim(key))) return CopyText(*value, buffer, size);
     }
@@ -123,7 +125,8 @@ int ReadInt(const char* section, const char* key, int defaultValue, const char* 
     std::string path = Resolve(file, &inDirectory);
     CachedFile* cached = section && key ? Load(path) : nullptr;
     std::optional<std::string> value;
-    if (cached) value = cached->Value(Trim(section), Trim(key));
+    if (section && key) value = Override(path, Trim(section), Trim(key));
+    if (!value && cached) value = cached->Value(Trim(section), Trim(key));
     if (!value) return static_cast<int16_t>(static_cast<uint16_t>(defaultValue));
     const std::string& v = *value;
     size_t i = 0;

@@ -5,6 +5,8 @@
 //   profile_store.cpp  the file system: where profiles live, reading one, and
 //                      the one locked, atomic way a profile is written
 //   profile_cache.cpp  the texts already read, with the answers found in them
+//   profile_overrides.cpp  the values given for this run, which answer reads
+//                      before the file does
 //   profile.cpp        the API face: GetPrivateProfileInt/String,
 //                      WritePrivateProfileString, the win.ini forms
 // Only profile_store.cpp opens, locks or writes a file.
@@ -139,5 +141,12 @@ struct CachedFile {
 // not exist or cannot be read.
 CachedFile* Load(const std::string& path);
 void ClearCache();
+
+// ---- The values given for this run (profile_overrides.cpp) -----------------------
+
+// The value given for the key of a section of the file at `path` (as
+// Resolve made it), cleaned as a value read from the file; nothing when
+// none was given. Marks it read.
+std::optional<std::string> Override(const std::string& path, std::string_view section, std::string_view key);
 
 }  // namespace platform::kernel::profile

@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -196,6 +198,7 @@ private:
             user::Shutdown();
             kernel::StopModules();
         });
+        if (!o_.settings.empty() && !GiveSettings()) return false;
 
         // One instance per program, display and user, in either mode: held
         // to the end.
@@ -206,6 +209,29 @@ private:
         another_ = lock_.Acquire(moduleName.empty() ? program_ : moduleName, display_, std::string(), &lockError);
         if (!lockError.empty()) Complain(program_, "cannot tell whether another instance runs: " + lockError);
         Then([this] { lock_.Release(); });
+        return true;
+    }
+
+    // The --set-KEY values answer the saver's reads of its own section of
+    // control.ini, which its string 1007 names (the framework's
+    // SaverSection); nothing is written. A setting never read is warned of
+    // at the end: a key the saver does not have.
+    bool GiveSettings() {
+        const void* data = nullptr;
+        size_t size = 0;
+        if (!kernel::FindResourceData(kernel::ProgramInstance(), MAKEINTRESOURCE(1007), RT_STRING, &data, &size) ||
+            !size)
+            return Fail(kStatusBadSwitch, "--set-" + o_.settings.front().first + ": " + program_ +
+                                              " names no section of settings (string 1007)");
+        std::string section(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), size));
+        kernel::SetProfileOverrides("control.ini", section, o_.settings);
+        Then([this] {
+            // A second instance ends before it reads anything.
+            for (const std::string& key : another_ ? std::vector<std::string>() : kernel::UnreadProfileOverrides())
+                Complain(program_, "warning: --set-" + key + ": " + program_ + " did not read a setting " + key +
+                                       " (it has no such setting)");
+            kernel::ClearProfileOverrides();
+        });
         return true;
     }
 
@@ -333,7 +359,8 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
 
-    runner::ParsedSwitches parsed = runner::ParseHostSwitches(words);
+    const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
+    runner::ParsedSwitches parsed = runner::ParseHostSwitches(words, daemonWindow && *daemonWindow);
     if (parsed.status == runner::ParsedSwitches::Status::Help) {
         std::fputs(runner::ProgramHelp(program, kernel::ProgramDescription()).c_str(), stdout);
         std::fflush(stdout);
@@ -344,6 +371,18 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
         return kStatusBadSwitch;
     }
     if (!parsed.warning.empty()) Complain(program, "warning: " + parsed.warning);
+    if (!parsed.ignored.empty()) {
+        std::string words;
+        for (const std::string& word : parsed.ignored) words += (words.empty() ? "" : " ") + word;
+        Complain(program, "warning: ignored " + words +
+                              ": no switch of this program (in a given window only the "
+                              "mode is the program's)");
+    }
+    std::string refusal = runner::ModeRefusal(parsed, program, kernel::ProgramDescription());
+    if (!refusal.empty()) {
+        Complain(program, refusal);
+        return kStatusBadSwitch;
+    }
     RunSession session(program, parsed.options);
     return session.Run(winMain);
 }

@@ -19,12 +19,14 @@ expected_layout() {
   local s
   echo bin/kelvo-desktop
   echo bin/lssavers
+  echo bin/kelvo-xscreensaver
   echo lib/kelvo-screen-savers/help
   echo lib/kelvo-screen-savers/libkelvofx.so
   echo lib/kelvo-screen-savers/libplatform.so
   echo lib/systemd/user/kelvo-desktop-daemon.service
   echo libexec/kelvo-screen-savers/kelvo-desktop
   echo libexec/kelvo-screen-savers/lssavers
+  echo libexec/kelvo-screen-savers/kelvo-xscreensaver
   echo share/applications/kelvo-desktop.desktop
   echo share/doc/kelvo-screen-savers/LICENSE-fonts.txt
   echo share/doc/kelvo-screen-savers/changelog.gz
@@ -37,6 +39,7 @@ expected_layout() {
     echo share/kelvo-screen-savers/uninstall.sh
   fi
   echo share/man/man1/kelvo-desktop.1.gz
+  echo share/man/man1/kelvo-xscreensaver.1.gz
   echo share/man/man1/lssavers.1.gz
   echo share/man/man7/kelvo-switches.7.gz
   for s in $(savers); do

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "gdi/surface.h"
 #include "host/common/beep.h"
 #include "host/common/desktop_picture.h"
+#include "host/common/fps_overlay.h"
 #include "host/common/present_timing.h"
 #include "host/common/x11_desktop.h"
 #include "host/sdl/layout.h"
@@ -44,6 +46,10 @@ public:
           timing_(RefreshOverrideMs().value_or(1000 / std::max(refreshHz, 1))),
           pump_(window) {
         clockOffset_ = options.clock ? *options.clock - SDL_GetTicks() : 0;
+        if (options.fps) {
+            fps_ = std::make_unique<FpsOverlay>(window_.CurrentView().layout.screenHeight);
+            presenter_.SetOverlay(fps_.get());
+        }
         if (!options.window) covers_.Open(options.display);
         SDL_StartTextInput();
     }
@@ -119,6 +125,7 @@ public:
         bool gotInput = false;
         while (pump_.Next(&event)) gotInput = Handle(event) || gotInput;
         if (closed_) return Woke::Closed;
+        if (fps_ && fps_->Update(Now()) && screen_) presenter_.SendOverlay(*screen_, window_);
         if (screen_ && timing_.PendingDue(Now())) Send(*screen_);
         return gotInput ? Woke::Input : Woke::Time;
     }
@@ -149,6 +156,7 @@ public:
 
 private:
     void Send(gdi::Surface& screen) {
+        if (fps_) fps_->FrameSent(Now());
         presenter_.Send(screen, window_);
         timing_.Sent(Now());
     }
@@ -201,6 +209,7 @@ private:
     EventPump pump_;
     SdlAudio audio_;
     MonitorCovers covers_;
+    std::unique_ptr<FpsOverlay> fps_;  // --fps
     uint32_t clockOffset_ = 0;
     gdi::Surface* screen_ = nullptr;
     bool closed_ = false;
