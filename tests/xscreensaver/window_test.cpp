@@ -5,7 +5,7 @@
 // in the window's bottom left corner with --fps, over the picture and not
 // in it, and nowhere without it; in such a window the settings dialog is
 // refused and nothing is drawn, and a dash word that is no switch is passed
-// over.
+// over; a warning box goes to the standard error instead.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -238,6 +238,29 @@ TEST_F(SaverWindow, TheSettingsDialogIsRefusedAndNothingIsDrawn) {
     EXPECT_EQ(ReadFile(dir_ / "err"),
               "torch: warning: ignored -speed: no switch of this program (in a given window only the mode is the "
               "program's)\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A warning the saver gives in run mode (torch's, when its bitmaps cannot
+// be made) would be a box nobody in the daemon's window can answer:
+// it goes to the standard error, and the saver runs on until it is ended.
+TEST_F(SaverWindow, AWarningGoesToTheStandardErrorNotIntoTheWindow) {
+    pid_t pid = Run("torch", {"--ini-dir=" + dir_.Path(), "--fail=CreateCompatibleBitmap", "-window-id", Hex(window_)});
+    const std::string warning = "Kelvo's Screen Savers: Not enough memory to allocate screen bitmap\n";
+    bool told = false;
+    for (int i = 0; i < 200 && !told; ++i) {
+        told = ReadFile(dir_ / "err").find(warning) != std::string::npos;
+        if (!told) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(told) << ReadFile(dir_ / "err");
+    // No box: nothing of a dialog's white face came into the window.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (uint32_t p : Shown()) ASSERT_NE(p & 0xFFFFFF, 0xFFFFFFu) << "a box was drawn into the window";
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitFor(pid), 0) << ReadFile(dir_ / "err");
 }
 
 }  // namespace
