@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform::sdlhost {
 namespace {
@@ -17,6 +18,10 @@ RECT Union(const RECT& a, const RECT& b) {
                 std::max(a.bottom, b.bottom)};
 }
 
+bool Same(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(SDL_Window* window, const SDL_Rect& bounds, const Layout& layout, bool plain)
@@ -24,18 +29,39 @@ SdlWindow::SdlWindow(SDL_Window* window, const SDL_Rect& bounds, const Layout& l
       bounds_(bounds),
       full_(layout),
       view_{layout, RECT{0, 0, layout.screenWidth, layout.screenHeight}},
-      plain_(plain) {}
-
-void SdlWindow::ShowWhenWindowsUp() {
-    RECT box;
-    if (!shown_ && WhatWindowsNeed(&box) != Need::Nothing) Show();
+      plain_(plain) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    framed_ = !driver || std::strcmp(driver, "x11") != 0;
+    if (!plain_ && !framed_) SDL_SetWindowHitTest(window_, &SdlWindow::HitTest, this);
 }
 
-void SdlWindow::Fit() {
-    if (!shown_)
+void SdlWindow::FollowWindows() {
+    RECT box;
+    if (shown_)
+        Fit();
+    else if (WhatWindowsNeed(&box) != Need::Nothing)
         Show();
-    else if (fitted_)
-        Refit();
+}
+
+// Shown, a window that is not --window follows what the program's windows
+// need now: full screen, or fitted to their box (grown, shrunk or moved
+// with it). With none up it stays as it is.
+void SdlWindow::Fit() {
+    if (!shown_) {
+        Show();
+        return;
+    }
+    if (plain_) return;
+    RECT box;
+    switch (WhatWindowsNeed(&box)) {
+        case Need::Nothing: return;
+        case Need::Screen:
+            if (fitted_) FillScreen();
+            return;
+        case Need::Box:
+            if (!fitted_ || !Same(box, view_.part)) FitTo(box);
+            return;
+    }
 }
 
 // Keys reach the program and not the desktop while one of its windows
@@ -79,11 +105,11 @@ SdlWindow::Need SdlWindow::WhatWindowsNeed(const std::vector<ProgramWindow>& win
         if (!window.shown) continue;
         const RECT& r = window.rect;
         if (r.left <= 0 && r.top <= 0 && r.right >= w && r.bottom >= h) return Need::Screen;
-        RECT c{std::max<int>(r.left, 0), std::max<int>(r.top, 0), std::min<int>(r.right, w),
-               std::min<int>(r.bottom, h)};
-        if (c.left >= c.right || c.top >= c.bottom) continue;
-        if (any) c = Union(*box, c);
-        *box = c;
+        // A window wholly off the screen shows nowhere; one partly off it
+        // is shown whole, the part beyond the screen black.
+        if (r.right <= 0 || r.bottom <= 0 || r.left >= w || r.top >= h || r.left >= r.right || r.top >= r.bottom)
+            continue;
+        *box = any ? Union(*box, r) : r;
         any = true;
     }
     return any ? Need::Box : Need::Nothing;
@@ -100,62 +126,108 @@ void SdlWindow::Show() {
     moved_ = true;
 }
 
-// Later presents of a fitted window: it grows to take in new windows
-// (never shrinks), and turns full screen when one covers the screen.
-void SdlWindow::Refit() {
-    RECT box;
-    switch (WhatWindowsNeed(&box)) {
-        case Need::Nothing: return;
-        case Need::Screen: FillScreen(); return;
-        case Need::Box: {
-            const RECT& part = view_.part;
-            RECT grown = Union(part, box);
-            if (grown.left != part.left || grown.top != part.top || grown.right != part.right ||
-                grown.bottom != part.bottom)
-                FitTo(grown);
-            return;
-        }
-    }
-}
-
 // Shows only `box` of the screen in an ordinary window of its size times
-// the scale: centred on the display at first, then kept where the part
-// already shown is (within the display) as it grows.
+// the scale, where that box lies on the display in full screen.
 void SdlWindow::FitTo(const RECT& box) {
-    Layout& layout = view_.layout;
-    const int s = layout.scale;
-    const int w = (box.right - box.left) * s, h = (box.bottom - box.top) * s;
-    int x = 0, y = 0;
-    if (fitted_) {
-        SDL_GetWindowPosition(window_, &x, &y);
-        x = std::clamp(x + (box.left - view_.part.left) * s, bounds_.x, std::max(bounds_.x, bounds_.x + bounds_.w - w));
-        y = std::clamp(y + (box.top - view_.part.top) * s, bounds_.y, std::max(bounds_.y, bounds_.y + bounds_.h - h));
-    } else {
+    const RECT on = PartOnDisplay(full_, box);
+    const int w = on.right - on.left, h = on.bottom - on.top;
+    if (!fitted_) {
         SDL_SetWindowFullscreen(window_, 0);
-        SDL_SetWindowBordered(window_, SDL_TRUE);
-        x = bounds_.x + std::max(0, (bounds_.w - w) / 2);
-        y = bounds_.y + std::max(0, (bounds_.h - h) / 2);
+        SDL_SetWindowBordered(window_, framed_ ? SDL_TRUE : SDL_FALSE);
     }
+    view_.layout = full_;
+    view_.layout.offsetX = view_.layout.offsetY = 0;
+    view_.layout.windowWidth = w;
+    view_.layout.windowHeight = h;
     view_.part = box;
-    layout.offsetX = layout.offsetY = 0;
-    layout.windowWidth = w;
-    layout.windowHeight = h;
     fitted_ = true;
+    dragged_ = false;
     SetGrab(false);
+    placed_ = SDL_Point{bounds_.x + on.left, bounds_.y + on.top};
     SDL_SetWindowSize(window_, w, h);
-    SDL_SetWindowPosition(window_, x, y);
+    SDL_SetWindowPosition(window_, placed_.x, placed_.y);
     moved_ = true;
 }
 
 // From a fitted window to the normal full screen.
 void SdlWindow::FillScreen() {
     fitted_ = false;
+    dragged_ = false;
     view_ = View{full_, RECT{0, 0, full_.screenWidth, full_.screenHeight}};
     SDL_SetWindowBordered(window_, SDL_FALSE);
     SDL_SetWindowPosition(window_, bounds_.x, bounds_.y);
     SDL_SetWindowSize(window_, full_.windowWidth, full_.windowHeight);
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     moved_ = true;
+}
+
+// A drag of the classic caption is the window manager's from the press
+// (SDL tells it so, and keeps the press from the program): each move it
+// makes then moves the program's windows as far, and once the pointer is
+// back in the window the drag is over. Moves at other times are the
+// host's own placing, which the window system reports back.
+void SdlWindow::Noticed(const SDL_Event& event) {
+    if (!window_) return;
+    if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(window_)) {
+        if (event.window.event == SDL_WINDOWEVENT_HIT_TEST)
+            dragged_ = fitted_;
+        else if (event.window.event == SDL_WINDOWEVENT_MOVED && dragged_)
+            FollowDrag(event.window.data1, event.window.data2);
+        else if (event.window.event == SDL_WINDOWEVENT_MOVED && fitted_)
+            Confirm(event.window.data1, event.window.data2);
+        return;
+    }
+    if (dragged_ &&
+        (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)) {
+        dragged_ = false;
+        Snap();
+    }
+}
+
+void SdlWindow::FollowDrag(int x, int y) {
+    const int s = full_.scale;
+    auto nearest = [s](int d) { return d >= 0 ? (d + s / 2) / s : -((-d + s / 2) / s); };
+    const int dx = nearest(x - placed_.x), dy = nearest(y - placed_.y);
+    if (!dx && !dy) return;
+    MoveProgramWindows(dx, dy);
+    view_.part = RECT{view_.part.left + dx, view_.part.top + dy, view_.part.right + dx, view_.part.bottom + dy};
+    placed_.x += dx * s;
+    placed_.y += dy * s;
+    moved_ = true;
+}
+
+// SDL 2 can take the first report of a window that a window manager
+// reparents for its place within the new parent, and so believe the window
+// somewhere it is not; it then starts a drag from the wrong point. Where the
+// server says the window is where the host put it, SDL is told so again.
+void SdlWindow::Confirm(int x, int y) {
+    if (x == placed_.x && y == placed_.y) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* d = info.info.x11.display;
+    int rx = 0, ry = 0;
+    ::Window child;
+    if (XTranslateCoordinates(d, info.info.x11.window, DefaultRootWindow(d), 0, 0, &rx, &ry, &child) &&
+        rx == placed_.x && ry == placed_.y)
+        SDL_SetWindowPosition(window_, placed_.x, placed_.y);
+}
+
+void SdlWindow::Snap() {
+    if (!fitted_) return;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (x != placed_.x || y != placed_.y) SDL_SetWindowPosition(window_, placed_.x, placed_.y);
+}
+
+// A press on the classic caption of the program's topmost window there
+// starts a drag; everything else is the program's input.
+SDL_HitTestResult SdlWindow::HitTest(SDL_Window* /*window*/, const SDL_Point* at, void* self) {
+    const auto* me = static_cast<const SdlWindow*>(self);
+    if (!me->fitted_ || !at || at->x < 0 || at->y < 0) return SDL_HITTEST_NORMAL;
+    const int s = me->view_.layout.scale;
+    const POINT p{me->view_.part.left + at->x / s, me->view_.part.top + at->y / s};
+    return OnProgramCaption(p) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
 }
 
 void SdlWindow::SetGrab(bool grab) {
