@@ -15,7 +15,7 @@
 
 namespace xvfbtest {
 
-Xvfb::Xvfb(const std::vector<std::pair<int, int>>& screens, int depth) {
+Xvfb::Xvfb(const std::vector<std::pair<int, int>>& screens, int depth, int dpi) {
     int fds[2];
     if (pipe(fds) != 0) {
         error_ = "pipe failed";
@@ -27,6 +27,7 @@ Xvfb::Xvfb(const std::vector<std::pair<int, int>>& screens, int depth) {
                                  std::to_string(screens[i].first) + "x" + std::to_string(screens[i].second) + "x" +
                                      std::to_string(depth)});
     }
+    if (dpi > 0) args.insert(args.end(), {"-dpi", std::to_string(dpi)});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

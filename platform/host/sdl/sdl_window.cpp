@@ -163,9 +163,11 @@ void SdlWindow::FillScreen() {
 
 // A drag of the classic caption is the window manager's from the press
 // (SDL tells it so, and keeps the press from the program): each move it
-// makes then moves the program's windows as far, and once the pointer is
-// back in the window the drag is over. Moves at other times are the
-// host's own placing, which the window system reports back.
+// reports then moves the program's windows as far. The next press in the
+// window comes after the drag's last move (the manager let the pointer go
+// after making it); until then, and until the host places the window
+// itself, moves are the drag's. A move at another time is the host's own
+// placing, which the window system reports back.
 void SdlWindow::Noticed(const SDL_Event& event) {
     if (!window_) return;
     if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(window_)) {
@@ -177,8 +179,7 @@ void SdlWindow::Noticed(const SDL_Event& event) {
             Confirm(event.window.data1, event.window.data2);
         return;
     }
-    if (dragged_ &&
-        (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)) {
+    if (dragged_ && event.type == SDL_MOUSEBUTTONDOWN && event.button.windowID == SDL_GetWindowID(window_)) {
         dragged_ = false;
         Snap();
     }

@@ -53,7 +53,7 @@ public:
     // windows as they are now.
     void Fit();
     // The window system's word about the window: the start of a drag on
-    // the caption, the window moved, the pointer back in it.
+    // the caption, the window moved, a press in it.
     void Noticed(const SDL_Event& event);
     // Holds the input while the window is full screen and the program has
     // a window up, and the desktop's blanking while a program window covers
