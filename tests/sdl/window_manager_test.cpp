@@ -168,6 +168,17 @@ protected:
         return wrong;
     }
 
+    // The top-level window under the pointer once it is at (x, y): 0 for
+    // the desktop.
+    Window UnderPointer(int x, int y) {
+        Move(x, y);
+        Window root, child = 0;
+        int rx, ry, wx, wy;
+        unsigned mask;
+        XQueryPointer(server_->X(), DefaultRootWindow(server_->X()), &root, &child, &rx, &ry, &wx, &wy, &mask);
+        return child;
+    }
+
     void Move(int x, int y) {
         fake_.motion(server_->X(), -1, x, y, 0);
         XSync(server_->X(), False);
@@ -235,6 +246,14 @@ TEST_F(UnderAWindowManager, ADialogsOnlyTitleBarIsItsCaptionAndMovesItsWindow) {
     ASSERT_TRUE(Within(20, [&] { return server_->Pixel(30, 30) == kGreen; }));
     EXPECT_EQ(server_->Pixel(mx + 15, my + 15), kRed);
     EXPECT_EQ(NotTheDesktop(grown, {moved, green}), 0);
+    // Between the two the window is cut away: the desktop there is the one
+    // there now, and the pointer there is over the desktop.
+    server_->PaintRoot(0x123456, 0, 0, 1, 1, 0x123456);
+    EXPECT_TRUE(Within(5, [&] { return server_->Pixel(100, 300) == 0x123456u; }));
+    EXPECT_EQ(server_->Pixel(mx + 15, my + 15), kRed);
+    EXPECT_EQ(UnderPointer(100, 300), 0u);
+    EXPECT_NE(UnderPointer(mx + 15, my + 15), 0u);
+    PaintDesktop();
 
     // Closed again, the window is the dialog's again, and the desktop is
     // all there is around it.

@@ -38,7 +38,8 @@ public:
     // The server's process id, for measuring what it costs.
     int Pid() const { return pid_; }
 
-    // Paints the root window one colour, with a rectangle of another.
+    // Paints the root window one colour, with a rectangle of another: its
+    // background, which stays when windows come and go.
     void PaintRoot(uint32_t background, int x, int y, int w, int h, uint32_t colour);
     // The pixel value of a pixel of a screen (at 24 bits its colour,
     // 0x00RRGGBB).

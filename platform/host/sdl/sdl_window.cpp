@@ -4,6 +4,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -53,13 +54,15 @@ void SdlWindow::Fit() {
     }
     if (plain_) return;
     RECT box;
-    switch (WhatWindowsNeed(&box)) {
+    std::vector<RECT> shown;
+    switch (WhatWindowsNeed(ProgramWindows(), &box, &shown)) {
         case Need::Nothing: return;
         case Need::Screen:
             if (fitted_) FillScreen();
             return;
         case Need::Box:
             if (!fitted_ || !Same(box, view_.part)) FitTo(box);
+            ShapeTo(shown);
             return;
     }
 }
@@ -98,7 +101,8 @@ bool SdlWindow::TakeMoved() {
 
 SdlWindow::Need SdlWindow::WhatWindowsNeed(RECT* box) const { return WhatWindowsNeed(ProgramWindows(), box); }
 
-SdlWindow::Need SdlWindow::WhatWindowsNeed(const std::vector<ProgramWindow>& windows, RECT* box) const {
+SdlWindow::Need SdlWindow::WhatWindowsNeed(const std::vector<ProgramWindow>& windows, RECT* box,
+                                           std::vector<RECT>* shown) const {
     const int w = full_.screenWidth, h = full_.screenHeight;
     bool any = false;
     for (const ProgramWindow& window : windows) {
@@ -111,6 +115,7 @@ SdlWindow::Need SdlWindow::WhatWindowsNeed(const std::vector<ProgramWindow>& win
             continue;
         *box = any ? Union(*box, r) : r;
         any = true;
+        if (shown) shown->push_back(r);
     }
     return any ? Need::Box : Need::Nothing;
 }
@@ -120,7 +125,11 @@ SdlWindow::Need SdlWindow::WhatWindowsNeed(const std::vector<ProgramWindow>& win
 // the window is then an ordinary one showing only their box.
 void SdlWindow::Show() {
     RECT box;
-    if (!plain_ && WhatWindowsNeed(&box) == Need::Box) FitTo(box);
+    std::vector<RECT> shown;
+    if (!plain_ && WhatWindowsNeed(ProgramWindows(), &box, &shown) == Need::Box) {
+        FitTo(box);
+        ShapeTo(shown);
+    }
     SDL_ShowWindow(window_);
     shown_ = true;
     moved_ = true;
@@ -153,12 +162,46 @@ void SdlWindow::FitTo(const RECT& box) {
 void SdlWindow::FillScreen() {
     fitted_ = false;
     dragged_ = false;
+    ShapeTo({});
     view_ = View{full_, RECT{0, 0, full_.screenWidth, full_.screenHeight}};
     SDL_SetWindowBordered(window_, SDL_FALSE);
     SDL_SetWindowPosition(window_, bounds_.x, bounds_.y);
     SDL_SetWindowSize(window_, full_.windowWidth, full_.windowHeight);
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     moved_ = true;
+}
+
+// Only the program's windows are the window's: the rest of their box is
+// cut out of it (the X shape extension, for drawing and for input), so that
+// between them the desktop and the other programs' windows show as they
+// are now, and take the clicks there. No windows: the whole window.
+void SdlWindow::ShapeTo(const std::vector<RECT>& shown) {
+    if (framed_ || !window_) return;
+    std::vector<RECT> shape;
+    const int s = full_.scale;
+    for (const RECT& r : shown)
+        shape.push_back(RECT{(r.left - view_.part.left) * s, (r.top - view_.part.top) * s,
+                             (r.right - view_.part.left) * s, (r.bottom - view_.part.top) * s});
+    if (std::equal(shape.begin(), shape.end(), shaped_.begin(), shaped_.end(), Same)) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* d = info.info.x11.display;
+    int event, error;
+    if (!XShapeQueryExtension(d, &event, &error)) return;
+    std::vector<XRectangle> rects;
+    for (const RECT& r : shape)
+        rects.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
+                                   static_cast<unsigned short>(r.right - r.left),
+                                   static_cast<unsigned short>(r.bottom - r.top)});
+    for (int kind : {ShapeBounding, ShapeInput}) {
+        if (rects.empty())
+            XShapeCombineMask(d, info.info.x11.window, kind, 0, 0, None, ShapeSet);
+        else
+            XShapeCombineRectangles(d, info.info.x11.window, kind, 0, 0, rects.data(), static_cast<int>(rects.size()),
+                                    ShapeSet, Unsorted);
+    }
+    shaped_ = shape;
 }
 
 // A drag of the classic caption is the window manager's from the press

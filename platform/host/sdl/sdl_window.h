@@ -15,7 +15,9 @@
 // On X11 the fitted window has no decoration of the window manager's: the
 // classic caption inside is its only title bar, and a drag on it (SDL's hit
 // test) moves the window through the window manager; the program's windows
-// then move as far on the platform's screen. On Wayland the compositor
+// then move as far on the platform's screen. It is cut down to the
+// program's windows (the shape extension), so that what lies between them
+// is the live desktop. On Wayland the compositor
 // frames the window (libdecor) and places it itself.
 //
 // While the window is full screen and a program window is up, it grabs the
@@ -76,11 +78,16 @@ private:
     // screen).
     enum class Need { Nothing, Box, Screen };
     Need WhatWindowsNeed(RECT* box) const;
-    Need WhatWindowsNeed(const std::vector<ProgramWindow>& windows, RECT* box) const;
+    // With `shown`, also each shown window's rectangle that is in the box.
+    Need WhatWindowsNeed(const std::vector<ProgramWindow>& windows, RECT* box,
+                         std::vector<RECT>* shown = nullptr) const;
 
     void Show();
     void FitTo(const RECT& box);
     void FillScreen();
+    // Cuts the window down to these rectangles of the screen (the program's
+    // windows it shows); none: the whole window again.
+    void ShapeTo(const std::vector<RECT>& shown);
     // The window was dragged to (x, y) on the display: the program's
     // windows follow in whole platform pixels.
     void FollowDrag(int x, int y);
@@ -105,8 +112,9 @@ private:
     bool grabbed_ = false;
     bool blankingHeld_ = false;
     bool moved_ = true;
-    bool dragged_ = false;    // the window manager moves the window on a drag of its caption
-    SDL_Point placed_{0, 0};  // where a fitted window's part lies on the display
+    bool dragged_ = false;      // the window manager moves the window on a drag of its caption
+    SDL_Point placed_{0, 0};    // where a fitted window's part lies on the display
+    std::vector<RECT> shaped_;  // the window's shape, in its own pixels; empty: none
 };
 
 }  // namespace platform::sdlhost
