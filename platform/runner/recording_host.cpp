@@ -7,6 +7,7 @@
 #include "gdi/rect_math.h"
 #include "host/common/beep.h"
 #include "runner/run_state.h"
+#include "user/host_windows.h"
 
 namespace platform::runner {
 bool RecordingHost::OpenRecorders(const HostOptions& options, std::string* error) {
@@ -103,8 +104,10 @@ Host::Woke RecordingHost::Sleep(std::optional<uint32_t> until) {
     drawing_ = false;
     const Woke woke = Inner().Sleep(until);
     // The input is in the queue, not yet handled: the screen is still what
-    // the user saw. Copied only when it changed since the last copy.
-    if (keepAtInput_ && woke == Woke::Input && changedSinceKept_) {
+    // the user saw. Copied only when it changed since the last copy, and
+    // only while the program shows a window: the release of the key that
+    // ended a saver may come after its window is gone.
+    if (keepAtInput_ && woke == Woke::Input && changedSinceKept_ && ProgramWindowShown()) {
         const gdi::Surface& screen = gdi::Screen();
         if (!atInput_) atInput_ = std::make_unique<gdi::Surface>();
         atInput_->Resize(screen.width, screen.height, screen.depth);

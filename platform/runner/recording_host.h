@@ -21,8 +21,9 @@
 // the clock time again, so that the clip lasts as long as the run.
 //
 // For --snapshot it also keeps the screen as it stood when the user's
-// input last came (a host's Sleep woke for it), before the program handled
-// it: what the screen showed when the key that ends a saver was pressed.
+// input last came (a host's Sleep woke for it) while the program showed a
+// window, before the program handled it: what the screen showed when the
+// key that ends a saver was pressed.
 #pragma once
 
 #include <memory>

@@ -138,8 +138,8 @@ protected:
         Place p;
         if (Within(20, [&] { return (p = PlaceOf(server_->X(), client)) == want; }))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the window is " << p.width << "x" << p.height << " at " << p.x << ","
-                                             << p.y << "; " << Errors();
+        return ::testing::AssertionFailure()
+               << "the window is " << p.width << "x" << p.height << " at " << p.x << "," << p.y << "; " << Errors();
     }
 
     // The program's output line "word X,Y".
@@ -147,8 +147,7 @@ protected:
         return Within(20, [&] {
             std::string out = ReadFile(dir_ / "out");
             size_t at = out.rfind(word);
-            return at != std::string::npos &&
-                   std::sscanf(out.c_str() + at + std::strlen(word), " %d,%d", a, b) == 2;
+            return at != std::string::npos && std::sscanf(out.c_str() + at + std::strlen(word), " %d,%d", a, b) == 2;
         });
     }
 
@@ -203,66 +202,81 @@ protected:
     static inline xvfbtest::WindowManager* manager_ = nullptr;
 };
 
-// The test program's 300x200 popup at (100,80), at scale 1.
+// The test program's 300x200 popup at (100,80), at scale 1 and 2.
 TEST_F(UnderAWindowManager, ADialogsOnlyTitleBarIsItsCaptionAndMovesItsWindow) {
-    pid_t pid = Run("sdl_dialog", {});
-    ASSERT_GT(pid, 0);
-    Window client = Client();
-    ASSERT_NE(client, 0u) << Errors();
-    const Place dialog{100, 80, 300, 200};
-    ASSERT_TRUE(PlacedAt(client, dialog)) << Errors();
-    // No frame of the manager's: the rows above and beside the window are
-    // the desktop.
-    std::vector<long> extents = manager_->FrameExtents(client);
-    EXPECT_TRUE(extents.empty() || extents == (std::vector<long>{0, 0, 0, 0}));
-    EXPECT_EQ(NotTheDesktop(Place{90, 40, 320, 240}, {dialog}), 0);
-    int cx = 0, cy = 0;
-    ASSERT_TRUE(Printed("client", &cx, &cy));
-    ASSERT_TRUE(Within(20, [&] { return server_->Pixel(cx + 15, cy + 15) == kRed; })) << Errors();
+    for (int s : {1, 2}) {
+        PaintDesktop();
+        auto at = [s](int x, int y, int w, int h) { return Place{x * s, y * s, w * s, h * s}; };
+        pid_t pid = Run("sdl_dialog", {"--scale=" + std::to_string(s)});
+        ASSERT_GT(pid, 0);
+        Window client = Client();
+        ASSERT_NE(client, 0u) << Errors();
+        const Place dialog = at(100, 80, 300, 200);
+        ASSERT_TRUE(PlacedAt(client, dialog)) << "scale " << s;
+        // No frame of the manager's: the rows above and beside the window
+        // are the desktop.
+        std::vector<long> extents = manager_->FrameExtents(client);
+        EXPECT_TRUE(extents.empty() || extents == (std::vector<long>{0, 0, 0, 0}));
+        EXPECT_EQ(NotTheDesktop(at(90, 40, 320, 250), {dialog}), 0) << "scale " << s;
+        int cx = 0, cy = 0;
+        ASSERT_TRUE(Printed("client", &cx, &cy));
+        ASSERT_TRUE(Within(20, [&] { return server_->Pixel((cx + 15) * s, (cy + 15) * s) == kRed; })) << Errors();
 
-    // A drag on the caption moves the window by as much, and the dialog on
-    // the platform's screen with it: a click is where it lands.
-    Move(250, 88);
-    fake_.button(server_->X(), 1, True, 0);
-    for (int step = 1; step <= 10; ++step) Move(250 + 20 * step, 88 + 15 * step);
-    fake_.button(server_->X(), 1, False, 0);
-    Move(460, 300);
-    const Place moved{300, 230, 300, 200};
-    ASSERT_TRUE(PlacedAt(client, moved)) << Errors();
-    const int mx = cx + 200, my = cy + 150;  // the client area's top left now
-    EXPECT_TRUE(Within(20, [&] { return server_->Pixel(mx + 15, my + 15) == kRed; }));
-    EXPECT_EQ(NotTheDesktop(Place{90, 40, 520, 400}, {moved}), 0);
-    Click(mx + 50, my + 50);
-    int kx = 0, ky = 0;
-    ASSERT_TRUE(Printed("click", &kx, &ky)) << Errors();
-    EXPECT_EQ(kx, 50);
-    EXPECT_EQ(ky, 50);
+        // A drag on the caption by (201,151) moves the window by as much,
+        // and the dialog on the platform's screen by as many whole platform
+        // pixels (101,76 at scale 2): the next click puts the window on
+        // them, where the click lands.
+        // As a hand drags: on with the pointer once the manager moves the
+        // window, let go once it is there.
+        Move(250 * s, 88 * s);
+        fake_.button(server_->X(), 1, True, 0);
+        XSync(server_->X(), False);
+        EXPECT_TRUE(Within(10,
+                           [&] {
+                               Move(250 * s + 20, 88 * s + 15);
+                               return PlaceOf(server_->X(), client).x == dialog.x + 20;
+                           }))
+            << "scale " << s << ": the drag did not begin; " << Errors();
+        for (int step = 2; step <= 10; ++step) Move(250 * s + 20 * step, 88 * s + 15 * step);
+        Move(250 * s + 201, 88 * s + 151);
+        EXPECT_TRUE(PlacedAt(client, Place{dialog.x + 201, dialog.y + 151, dialog.width, dialog.height}));
+        fake_.button(server_->X(), 1, False, 0);
+        XSync(server_->X(), False);
+        const int dx = (201 + s / 2) / s, dy = (151 + s / 2) / s;
+        const Place moved = at(100 + dx, 80 + dy, 300, 200);
+        const int mx = cx + dx, my = cy + dy;  // the client area's top left now
+        Click((mx + 50) * s, (my + 50) * s);
+        int kx = 0, ky = 0;
+        ASSERT_TRUE(Printed("click", &kx, &ky)) << Errors();
+        EXPECT_EQ(kx, 50) << "scale " << s;
+        EXPECT_EQ(ky, 50) << "scale " << s;
 
-    // That click put up the green popup at (20,20)-(70,60): the window grows
-    // to the box of both, its new part shows the desktop beneath, and the
-    // dialog stays where it is.
-    const Place grown{20, 20, 580, 410}, green{20, 20, 50, 40};
-    ASSERT_TRUE(PlacedAt(client, grown)) << Errors();
-    ASSERT_TRUE(Within(20, [&] { return server_->Pixel(30, 30) == kGreen; }));
-    EXPECT_EQ(server_->Pixel(mx + 15, my + 15), kRed);
-    EXPECT_EQ(NotTheDesktop(grown, {moved, green}), 0);
-    // Between the two the window is cut away: the desktop there is the one
-    // there now, and the pointer there is over the desktop.
-    server_->PaintRoot(0x123456, 0, 0, 1, 1, 0x123456);
-    EXPECT_TRUE(Within(5, [&] { return server_->Pixel(100, 300) == 0x123456u; }));
-    EXPECT_EQ(server_->Pixel(mx + 15, my + 15), kRed);
-    EXPECT_EQ(UnderPointer(100, 300), 0u);
-    EXPECT_NE(UnderPointer(mx + 15, my + 15), 0u);
-    PaintDesktop();
+        // That click put up the green popup at (20,20)-(70,60): the window
+        // grows to the box of both, its new part shows the desktop beneath,
+        // and the dialog stays where it is.
+        const Place grown = at(20, 20, 380 + dx, 260 + dy), green = at(20, 20, 50, 40);
+        ASSERT_TRUE(PlacedAt(client, grown)) << "scale " << s;
+        ASSERT_TRUE(Within(20, [&] { return server_->Pixel(30 * s, 30 * s) == kGreen; }));
+        EXPECT_EQ(server_->Pixel((mx + 15) * s, (my + 15) * s), kRed);
+        EXPECT_EQ(NotTheDesktop(grown, {moved, green}), 0) << "scale " << s;
+        // Between the two the window is cut away: the desktop there is the
+        // one there now, and the pointer there is over the desktop.
+        server_->PaintRoot(0x123456, 0, 0, 1, 1, 0x123456);
+        EXPECT_TRUE(Within(5, [&] { return server_->Pixel(50 * s, 150 * s) == 0x123456u; }));
+        EXPECT_EQ(server_->Pixel((mx + 15) * s, (my + 15) * s), kRed);
+        EXPECT_EQ(UnderPointer(50 * s, 150 * s), 0u);
+        EXPECT_NE(UnderPointer((mx + 15) * s, (my + 15) * s), 0u);
+        PaintDesktop();
 
-    // Closed again, the window is the dialog's again, and the desktop is
-    // all there is around it.
-    Click(45, 40);
-    ASSERT_TRUE(PlacedAt(client, moved)) << Errors();
-    EXPECT_EQ(server_->Pixel(mx + 15, my + 15), kRed);
-    EXPECT_TRUE(Within(5, [&] { return NotTheDesktop(Place{0, 0, 700, 500}, {moved}) == 0; }));
-    kill(pid, SIGTERM);
-    EXPECT_EQ(WaitFor(pid), 0) << Errors();
+        // Closed again, the window is the dialog's again, and the desktop
+        // is all there is around it.
+        Click(45 * s, 40 * s);
+        ASSERT_TRUE(PlacedAt(client, moved)) << "scale " << s;
+        EXPECT_EQ(server_->Pixel((mx + 15) * s, (my + 15) * s), kRed);
+        EXPECT_TRUE(Within(5, [&] { return NotTheDesktop(at(0, 0, 500, 400), {moved}) == 0; })) << "scale " << s;
+        kill(pid, SIGTERM);
+        EXPECT_EQ(WaitFor(pid), 0) << Errors();
+    }
 }
 
 // mirrors' settings, Alt+A, Escape.
