@@ -23,6 +23,17 @@ bool Same(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// The X connection and window SDL made `window` with; false on other
+// window systems.
+bool OnX11(SDL_Window* window, Display** display, ::Window* x) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    *display = info.info.x11.display;
+    *x = info.info.x11.window;
+    return true;
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(SDL_Window* window, const SDL_Rect& bounds, const Layout& layout, bool plain)
@@ -183,12 +194,10 @@ void SdlWindow::ShapeTo(const std::vector<RECT>& shown) {
         shape.push_back(RECT{(r.left - view_.part.left) * s, (r.top - view_.part.top) * s,
                              (r.right - view_.part.left) * s, (r.bottom - view_.part.top) * s});
     if (std::equal(shape.begin(), shape.end(), shaped_.begin(), shaped_.end(), Same)) return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* d = info.info.x11.display;
+    Display* d;
+    ::Window x;
     int event, error;
-    if (!XShapeQueryExtension(d, &event, &error)) return;
+    if (!OnX11(window_, &d, &x) || !XShapeQueryExtension(d, &event, &error)) return;
     std::vector<XRectangle> rects;
     for (const RECT& r : shape)
         rects.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
@@ -196,10 +205,9 @@ void SdlWindow::ShapeTo(const std::vector<RECT>& shown) {
                                    static_cast<unsigned short>(r.bottom - r.top)});
     for (int kind : {ShapeBounding, ShapeInput}) {
         if (rects.empty())
-            XShapeCombineMask(d, info.info.x11.window, kind, 0, 0, None, ShapeSet);
+            XShapeCombineMask(d, x, kind, 0, 0, None, ShapeSet);
         else
-            XShapeCombineRectangles(d, info.info.x11.window, kind, 0, 0, rects.data(), static_cast<int>(rects.size()),
-                                    ShapeSet, Unsorted);
+            XShapeCombineRectangles(d, x, kind, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet, Unsorted);
     }
     shaped_ = shape;
 }
@@ -246,13 +254,10 @@ void SdlWindow::FollowDrag(int x, int y) {
 // server says the window is where the host put it, SDL is told so again.
 void SdlWindow::Confirm(int x, int y) {
     if (x == placed_.x && y == placed_.y) return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* d = info.info.x11.display;
+    Display* d;
+    ::Window w, child;
     int rx = 0, ry = 0;
-    ::Window child;
-    if (XTranslateCoordinates(d, info.info.x11.window, DefaultRootWindow(d), 0, 0, &rx, &ry, &child) &&
+    if (OnX11(window_, &d, &w) && XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &rx, &ry, &child) &&
         rx == placed_.x && ry == placed_.y)
         SDL_SetWindowPosition(window_, placed_.x, placed_.y);
 }
@@ -283,11 +288,10 @@ void SdlWindow::SetGrab(bool grab) {
 }
 
 bool SdlWindow::DisplayAlive() const {
-    if (!window_) return true;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    int fd = ConnectionNumber(info.info.x11.display);
+    Display* d;
+    ::Window w;
+    if (!OnX11(window_, &d, &w)) return true;
+    int fd = ConnectionNumber(d);
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 0) < 0) return true;
     if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
