@@ -48,25 +48,30 @@ SdlWindow::SdlWindow(SDL_Window* window, const SDL_Rect& bounds, const Layout& l
 }
 
 void SdlWindow::FollowWindows() {
+    windows_ = ProgramWindows();
     RECT box;
     if (shown_)
-        Fit();
-    else if (WhatWindowsNeed(&box) != Need::Nothing)
+        Follow();
+    else if (WhatWindowsNeed(windows_, &box) != Need::Nothing)
+        Show();
+}
+
+void SdlWindow::Fit() {
+    windows_ = ProgramWindows();
+    if (shown_)
+        Follow();
+    else
         Show();
 }
 
 // Shown, a window that is not --window follows what the program's windows
 // need now: full screen, or fitted to their box (grown, shrunk or moved
 // with it). With none up it stays as it is.
-void SdlWindow::Fit() {
-    if (!shown_) {
-        Show();
-        return;
-    }
+void SdlWindow::Follow() {
     if (plain_) return;
     RECT box;
     std::vector<RECT> shown;
-    switch (WhatWindowsNeed(ProgramWindows(), &box, &shown)) {
+    switch (WhatWindowsNeed(windows_, &box, &shown)) {
         case Need::Nothing: return;
         case Need::Screen:
             if (fitted_) FillScreen();
@@ -86,11 +91,10 @@ void SdlWindow::UpdateGrab() {
         HoldBlanking(false);
         return;
     }
-    // One look at the windows for both, at every wake.
-    const std::vector<ProgramWindow> windows = ProgramWindows();
-    SetGrab(!plain_ && !fitted_ && !windows.empty());
+    // The look FollowWindows or Fit has just taken: one a wake.
+    SetGrab(!plain_ && !fitted_ && !windows_.empty());
     RECT box;
-    HoldBlanking(WhatWindowsNeed(windows, &box) == Need::Screen);
+    HoldBlanking(WhatWindowsNeed(windows_, &box) == Need::Screen);
 }
 
 // SDL_DisableScreenSaver suspends the X server's saver (and the desktop's,
@@ -109,8 +113,6 @@ bool SdlWindow::TakeMoved() {
     moved_ = false;
     return moved;
 }
-
-SdlWindow::Need SdlWindow::WhatWindowsNeed(RECT* box) const { return WhatWindowsNeed(ProgramWindows(), box); }
 
 SdlWindow::Need SdlWindow::WhatWindowsNeed(const std::vector<ProgramWindow>& windows, RECT* box,
                                            std::vector<RECT>* shown) const {
@@ -137,7 +139,7 @@ SdlWindow::Need SdlWindow::WhatWindowsNeed(const std::vector<ProgramWindow>& win
 void SdlWindow::Show() {
     RECT box;
     std::vector<RECT> shown;
-    if (!plain_ && WhatWindowsNeed(ProgramWindows(), &box, &shown) == Need::Box) {
+    if (!plain_ && WhatWindowsNeed(windows_, &box, &shown) == Need::Box) {
         FitTo(box);
         ShapeTo(shown);
     }

@@ -59,7 +59,8 @@ public:
     void Noticed(const SDL_Event& event);
     // Holds the input while the window is full screen and the program has
     // a window up, and the desktop's blanking while a program window covers
-    // the screen; lets them go otherwise.
+    // the screen; lets them go otherwise. Called right after FollowWindows
+    // or Fit, from the look at the program's windows they took.
     void UpdateGrab();
     void ReleaseGrab() { SetGrab(false); }
     // True once after the window was shown, moved or resized: what it shows
@@ -77,12 +78,13 @@ private:
     // reach past the screen's edges), or nothing yet (none is up on the
     // screen).
     enum class Need { Nothing, Box, Screen };
-    Need WhatWindowsNeed(RECT* box) const;
     // With `shown`, also each shown window's rectangle that is in the box.
     Need WhatWindowsNeed(const std::vector<ProgramWindow>& windows, RECT* box,
                          std::vector<RECT>* shown = nullptr) const;
 
     void Show();
+    // A shown window to what the program's windows need now.
+    void Follow();
     void FitTo(const RECT& box);
     void FillScreen();
     // Cuts the window down to these rectangles of the screen (the program's
@@ -103,11 +105,12 @@ private:
 
     SDL_Window* window_;
     SDL_Rect bounds_;
-    Layout full_;          // full screen
-    View view_;            // as shown now
-    bool plain_;           // --window
-    bool framed_;          // the window system frames a fitted window (not X11)
-    bool fitted_ = false;  // an ordinary window showing only view_.part
+    std::vector<ProgramWindow> windows_;  // the program's windows at the last look
+    Layout full_;                         // full screen
+    View view_;                           // as shown now
+    bool plain_;                          // --window
+    bool framed_;                         // the window system frames a fitted window (not X11)
+    bool fitted_ = false;                 // an ordinary window showing only view_.part
     bool shown_ = false;
     bool grabbed_ = false;
     bool blankingHeld_ = false;
