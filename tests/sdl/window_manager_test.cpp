@@ -178,6 +178,20 @@ protected:
         return child;
     }
 
+    // Waits until no client holds the pointer (the manager has ended its
+    // drag): a hand's next click comes later than the server's next event.
+    bool PointerLetGo() {
+        Display* d = server_->X();
+        return Within(10, [&] {
+            if (XGrabPointer(d, DefaultRootWindow(d), False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                             CurrentTime) != GrabSuccess)
+                return false;
+            XUngrabPointer(d, CurrentTime);
+            XSync(d, False);
+            return true;
+        });
+    }
+
     void Move(int x, int y) {
         fake_.motion(server_->X(), -1, x, y, 0);
         XSync(server_->X(), False);
@@ -242,6 +256,7 @@ TEST_F(UnderAWindowManager, ADialogsOnlyTitleBarIsItsCaptionAndMovesItsWindow) {
         EXPECT_TRUE(PlacedAt(client, Place{dialog.x + 201, dialog.y + 151, dialog.width, dialog.height}));
         fake_.button(server_->X(), 1, False, 0);
         XSync(server_->X(), False);
+        ASSERT_TRUE(PointerLetGo()) << "the manager keeps the pointer after the drag";
         const int dx = (201 + s / 2) / s, dy = (151 + s / 2) / s;
         const Place moved = at(100 + dx, 80 + dy, 300, 200);
         const int mx = cx + dx, my = cy + dy;  // the client area's top left now
