@@ -6,7 +6,8 @@
 # starts a private Xvfb of that size (24 bits, -displayfd) and runs, one at
 # a time, drawing into the root window:
 #   bouncer, mirrors and torch in the X11 host (-root);
-#   bouncer in the SDL host, full screen at --scale=1 and --scale=auto;
+#   bouncer in the SDL host, full screen at --scale=1 and at the largest
+#   whole scale that leaves a 640x480 screen (2 at 1920x1080, 4 at 3840x2160);
 #   bench-bin/server_copy, a bare client that only has the server copy the
 #   whole root 8 rows down every 50 ms: the server's share of any
 #   full-screen scroll, below which bouncer cannot go;
@@ -114,7 +115,9 @@ for size in $sizes; do
     measure "$saver (X11 host)" "$size" ticks "$bin/$saver" --ini-dir="$ini" -root
   done
   measure "bouncer (SDL, scale 1)" "$size" ticks "$bin/bouncer" --ini-dir="$ini" --scale=1 /s
-  measure "bouncer (SDL, scale auto)" "$size" ticks "$bin/bouncer" --ini-dir="$ini" --scale=auto /s
+  w=${size%x*} h=${size#*x} scale=1
+  for k in 2 3 4 5 6; do [ $((w / k)) -ge 640 ] && [ $((h / k)) -ge 480 ] && scale=$k; done
+  measure "bouncer (SDL, scale $scale)" "$size" ticks "$bin/bouncer" --ini-dir="$ini" --scale=$scale /s
   measure "the server's copy alone" "$size" ticks "$benchbin/server_copy"
   if [ $have_hacks = 1 ]; then
     measure "memscroller" "$size" counted "$hacks/memscroller" -root

@@ -166,6 +166,7 @@ private:
 
         auto recording = std::make_unique<runner::RecordingHost>(std::move(host));
         runner::RecordingHost* recorder = recording.get();
+        if (!o_.snapshot.empty()) recorder->KeepScreenAtInput();
         SetHost(std::make_unique<runner::RunLoop>(std::move(recording), o_));
         Then([] { SetHost(nullptr); });
         withHost_ = undo_.size();
@@ -188,8 +189,10 @@ private:
         // pictured as the screen stood then, before WM_QUIT ends a dialog
         // that was open.
         if (!o_.snapshot.empty()) {
-            runner::SetRunEndHandler([this] { TakeSnapshot(); });
+            runner::SetRunEndHandler([this] { TakeSnapshot(gdi::Screen()); });
             Then([] { runner::SetRunEndHandler(nullptr); });
+            recorder_ = recorder;
+            Then([this] { recorder_ = nullptr; });
         }
 
         kernel::StartModules();
@@ -248,12 +251,12 @@ private:
         return std::string();
     }
 
-    // Writes --snapshot of the screen as it is now, once.
-    void TakeSnapshot() {
+    // Writes --snapshot of this picture of the screen, once.
+    void TakeSnapshot(const gdi::Surface& shot) {
         if (snapshotTaken_) return;
         snapshotTaken_ = true;
         std::string error;
-        if (!WritePng(o_.snapshot, gdi::Screen(), &error)) {
+        if (!WritePng(o_.snapshot, shot, &error)) {
             Complain(program_, "--snapshot: " + error);
             filesOk_ = false;
         }
@@ -321,8 +324,14 @@ private:
     void TearDown(int exitCode) {
         // The snapshot shows the screen as the program left it, before the
         // platform's tear-down takes the remaining windows away (unless
-        // the run was ended, and pictured, before).
-        if (!o_.snapshot.empty()) TakeSnapshot();
+        // the run was ended, and pictured, before). A program that ended
+        // after the user's input (the key that ends a saver, the click on
+        // OK) is pictured as the screen stood when that input came, as a
+        // run ended for it is pictured as it stood then.
+        if (!o_.snapshot.empty()) {
+            const gdi::Surface* atInput = recorder_ ? recorder_->ScreenAtInput() : nullptr;
+            TakeSnapshot(atInput && runner::EndReason() == runner::RunEnd::None ? *atInput : gdi::Screen());
+        }
         // What the program left behind is counted before the platform's
         // tear-down frees it, when the program ended by itself. A run the
         // host cut short (time limit, signal) is counted after the
@@ -349,6 +358,7 @@ private:
     bool another_ = false;
     bool filesOk_ = true;
     bool snapshotTaken_ = false;
+    runner::RecordingHost* recorder_ = nullptr;  // while the host is set, with --snapshot
     int status_ = 0;
 };
 

@@ -197,7 +197,7 @@ using O = HostOptions;
 constexpr SwitchRow kRows[] = {
     {{"--headless"}, "run without a display, on a virtual clock", SetFlag<&O::headless>},
     {{"--window"}, "show the screen in an ordinary window instead of full screen", SetFlag<&O::window>},
-    {{"--screen=WxH"}, "the platform's screen size (default 640x480)", SetScreen},
+    {{"--screen=WxH"}, "the screen size (full screen: the display's; else 640x480)", SetScreen},
     {{"--depth=1|4|8|24"}, "the display's bits per pixel (default 24)", SetDepth},
     {{"--clock=MS"}, "the value the clock starts from (headless default 10000)", SetClock},
     {{"--ini-dir=DIR"}, "the directory of profile files named without a directory", SetName<&O::iniDir>},
@@ -207,7 +207,7 @@ constexpr SwitchRow kRows[] = {
     {{"--trace-messages"}, "also trace the messages dispatched to window procedures", SetFlag<&O::traceMessages>},
     {{"--fail=NAME[@N],..."}, "make calls of NAME fail (only the Nth with @N)", SetFail},
     {{"--for=MS"}, "give up after MS of clock time (headless default 60000)", SetRunFor},
-    {{"--scale=N|auto"}, "draw each platform pixel as NxN display pixels", SetScale},
+    {{"--scale=N|auto"}, "draw each pixel as NxN display pixels (auto: 1, or dpi/96 if dense)", SetScale},
     {{"--display=N"}, "the monitor to use (default 0)", SetDisplay},
     {{"--root", "-root"}, "draw into the X root window", SetFlag<&O::root>},
     {{"--window-id=ID", "--window-id ID", "-window-id ID"}, "draw into the X window ID, hex or decimal", SetWindowId},

@@ -21,9 +21,11 @@ constexpr uint32_t kRoot = 0x336699, kPicture = 0xC02080;
 class DisplaySwitches : public xvfbtest::SuiteServer<1280, 960> {
 protected:
     // Runs the dialog program (a popup only, so the desktop shows around
-    // it) on the server for a second of its clock.
+    // it) on the server for a second of its clock, at scale 2: a 640x480
+    // screen, the picture's size.
     Result Run(const std::vector<std::string>& switches) {
         std::vector<std::string> args = switches;
+        args.push_back("--scale=2");
         args.push_back("--for=1000");
         std::string suppressions = dir_ / "lsan.supp";
         headless_test::WriteFile(suppressions, "leak:libdbus-1.so\n");

@@ -17,6 +17,7 @@
 #include "host/common/fps_overlay.h"
 #include "host/common/present_timing.h"
 #include "host/common/x11_desktop.h"
+#include "host/sdl/display_density.h"
 #include "host/sdl/layout.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_covers.h"
@@ -115,8 +116,9 @@ public:
     Woke Sleep(std::optional<uint32_t> until) override {
         timing_.EndDrawing();
         if (closed_) return Woke::Closed;
-        // A program whose visible windows draw nothing is shown all the same.
-        window_.ShowWhenWindowsUp();
+        // A program whose visible windows draw nothing is shown all the
+        // same, and the window follows windows that closed without drawing.
+        window_.FollowWindows();
         FollowWindow();
         const int timeout = timing_.SleepMs(Now(), until, kLongestSleepMs);
         // One read of the display per wake (sdl_events.h).
@@ -183,6 +185,8 @@ private:
         if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
             covers_.Owns(event.button.windowID))
             return false;
+        // A drag of the window by its caption, as the window system saw it.
+        window_.Noticed(event);
         // With covers up, closing the host's window is not the last window
         // closed, for which SDL would send its quit event.
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -290,7 +294,7 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
     SDL_DisplayMode mode{};
     int refresh =
         SDL_GetDesktopDisplayMode(options.display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-    Layout layout = ChooseLayout(bounds.w, bounds.h, options);
+    Layout layout = ChooseLayout(bounds.w, bounds.h, DisplayDpi(options.display), options);
 
     Uint32 flags = SDL_WINDOW_HIDDEN;
     int x, y;
