@@ -46,6 +46,12 @@ inline int CopyText(std::string_view text, char* buffer, size_t size) {
 // trace may show.
 bool CarriesPasswordKey(HWND hwnd, UINT message);
 
+// How far right a window's client area can be seen, in its own client
+// coordinates: its client width, or less where it reaches past its
+// parent's client area, which clips it. Text laid out to that width stays
+// inside what shows of the window.
+int ShownClientWidth(HWND hwnd);
+
 // Top-level windows in z-order, topmost first (for dumps and scripts).
 std::vector<HWND> TopLevelWindows();
 // How many top-level windows the program made since Startup, destroyed
