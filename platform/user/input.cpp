@@ -9,6 +9,8 @@
 // activate (WM_MOUSEACTIVATE). Moves that nobody has looked at yet merge.
 // Keys go to the focus, or to the active window when nothing has the
 // focus; the mouse to the capture, else to the window under the pointer.
+// The host's window closed from outside asks the active window to close
+// (WM_SYSCOMMAND, SC_CLOSE); its focus shows in the active caption.
 //
 // SetCursorPos moves the pointer but queues no WM_MOUSEMOVE, on purpose:
 // the next real move reports the new position.
@@ -155,6 +157,28 @@ bool PrepareMouse(PendingInput& p) {
     return true;
 }
 
+// The host's window closed from outside: the active window is asked to
+// close through its system menu's Close, as Alt+F4 asks it, unless that
+// item is greyed or the window is disabled.
+bool PrepareClose(PendingInput& p) {
+    const HWND active = S().active;
+    Window* w = WindowOf(active);
+    if (!w || (w->style & WS_DISABLED) || !SystemMenuItemEnabled(active, SC_CLOSE)) return false;
+    p.msg.hwnd = active;
+    p.msg.message = WM_SYSCOMMAND;
+    p.msg.wParam = SC_CLOSE;
+    p.msg.lParam = 0;
+    return true;
+}
+
+// Only the window that has the display's focus shows an active caption:
+// the active window's caption follows the host's window's focus. The
+// activation itself stays (the program is not told it lost it).
+void ShowHostFocus(bool focused) {
+    const HWND active = S().active;
+    if (Window* w = WindowOf(active); w && w->frameActive != focused) Send(active, WM_NCACTIVATE, focused, 0);
+}
+
 }  // namespace
 
 // Gives a piece of input its message: the target window, the message and
@@ -172,6 +196,8 @@ bool PrepareInput(PendingInput& p) {
         case InputEvent::Type::MouseMove:
         case InputEvent::Type::ButtonDown:
         case InputEvent::Type::ButtonUp: return PrepareMouse(p);
+        case InputEvent::Type::Close: return PrepareClose(p);
+        case InputEvent::Type::Focus: ShowHostFocus(p.event.focused); return false;
         case InputEvent::Type::Quit: return false;
     }
     return false;

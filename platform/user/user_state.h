@@ -390,5 +390,23 @@ void PurgeMessagesOf(HWND hwnd);
 
 void FreeSystemMenu(Window& w);
 bool SystemMenuItemEnabled(HWND hwnd, UINT id);
+// The items of a window's system menu as it would show now: the copy the
+// program changed, or the ones its style gives.
+std::vector<SystemMenu::Item> SystemMenuItems(HWND hwnd);
+
+// ---- Showing the system menu (menu_popup.cpp) ----------------------------------
+
+// Shows a window's system menu below its system-menu box and follows the
+// mouse and the keys until an item is chosen (its SC_ id) or the menu is
+// closed (0). `byKey`: opened from the keyboard (Alt+Space), the first
+// item is highlighted; else by a press on the box.
+UINT TrackSystemMenu(HWND hwnd, bool byKey);
+
+// ---- Moving a window (window_move.cpp) ---------------------------------------------
+
+// Moves a top-level window with the mouse while its button is held
+// (`byMouse`: a press on the caption), or with the arrow keys until Enter
+// (Escape puts it back), as the system menu's Move does.
+void TrackMove(HWND hwnd, bool byMouse);
 
 }  // namespace platform::user

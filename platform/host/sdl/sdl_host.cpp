@@ -175,11 +175,15 @@ private:
         if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
             covers_.Owns(event.button.windowID))
             return false;
-        // With covers up, closing the host's window is not the last window
-        // closed, for which SDL would send its quit event.
+        // The window manager's close (its button, its Alt+F4) asks the
+        // program's active window to close, as Alt+F4 inside it does: a
+        // help window closes alone, a settings dialog ends its program. SDL
+        // sends no quit event after it (the hint at start).
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            closed_ = true;
-            return false;
+            InputEvent close;
+            close.type = InputEvent::Type::Close;
+            PushInput(close);
+            return true;
         }
         switch (events_.Handle(event, window_.CurrentView())) {
             case EventReader::Result::Input: return true;
@@ -258,6 +262,7 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
     };
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // SDL holds off the desktop's blanking and locker for as long as video
     // is open; the window holds it off itself, only while the program fills

@@ -143,6 +143,8 @@ bool DialogKey(HWND dialog, MSG* msg) {
         return false;
     }
     if (msg->message == WM_SYSCHAR) {
+        // Alt+Space is the system menu's (DefWindowProc), no mnemonic.
+        if (msg->wParam == ' ') return false;
         if (HandleMnemonic(dialog, static_cast<int>(msg->wParam))) return true;
         MessageBeep(0);
         return true;
