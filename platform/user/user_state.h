@@ -301,8 +301,12 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Painting (paint.cpp) --------------------------------------------------
 
-// The part of a window the screen shows, in screen coordinates.
+// The part of a window the screen shows, in screen coordinates: where it
+// may draw (under WS_CLIPCHILDREN not on its children).
 gdi::Region VisibleRegion(const Window& w, bool client);
+// The part of the screen a window shows with its children: what is
+// uncovered when it goes, hides or moves, and what it gains when raised.
+gdi::Region ShownArea(const Window& w);
 // Brings every live window DC up to date after windows changed.
 void RefreshDCs();
 // Marks what the screen shows in `region` (screen coordinates) as needing

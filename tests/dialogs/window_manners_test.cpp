@@ -37,6 +37,21 @@ RECT WindowRectOf(HWND hwnd) {
     return r;
 }
 
+// The screen's pixels in a rectangle, row by row.
+std::vector<uint32_t> Pixels(const RECT& r) {
+    std::vector<uint32_t> out;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) out.push_back(platform::gdi::Screen().Row(y)[x]);
+    return out;
+}
+// The part of a 640-wide picture of the whole screen in a rectangle.
+std::vector<uint32_t> Cut(const std::vector<uint32_t>& screen, const RECT& r) {
+    std::vector<uint32_t> out;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) out.push_back(screen[static_cast<size_t>(y) * 640 + x]);
+    return out;
+}
+
 bool Overlaps(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -168,12 +183,17 @@ TEST_F(WindowManners, HelpClosesAloneEveryWay) {
     for (const auto& way : ways) {
         HWND field = GetDlgItem(dialog_, 101);
         SetFocus(field);
+        const std::vector<uint32_t> before = Pixels(RECT{0, 0, 640, 480});
         HWND viewer = OpenHelp();
         ASSERT_NE(viewer, 0) << way.way;
         ASSERT_EQ(GetActiveWindow(), viewer) << way.way;
+        const RECT place = WindowRectOf(viewer);
         way.close(viewer);
         Pump(dialog_);
         EXPECT_EQ(Viewer(), 0) << way.way;
+        // Where it was, the screen shows again what it showed before,
+        // where its text was too.
+        EXPECT_EQ(Pixels(place), Cut(before, place)) << way.way;
         EXPECT_TRUE(IsWindow(dialog_)) << way.way;
         EXPECT_EQ(GetActiveWindow(), dialog_) << way.way;
         EXPECT_EQ(GetFocus(), field) << way.way;

@@ -20,6 +20,7 @@
 #include "host/sdl/sdl_covers.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_identity.h"
+#include "host/sdl/sdl_owner.h"
 #include "host/sdl/sdl_present.h"
 #include "host/sdl/sdl_window.h"
 #ifdef KELVO_WAYLAND_SEAT_CHECK
@@ -132,6 +133,8 @@ public:
     }
 
     void ShowPointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+    unsigned long DisplayWindowId() const override { return NativeWindowId(window_.Get()); }
 
     // MessageBeep's tone through the audio device; silent without one.
     void Beep(UINT /*type*/) override {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "host/sdl/sdl_owner.h"
+
 namespace platform::sdlhost {
 namespace {
 
@@ -95,6 +97,7 @@ SdlWindow::Need SdlWindow::WhatWindowsNeed(const std::vector<ProgramWindow>& win
 void SdlWindow::Show() {
     RECT box;
     if (!plain_ && WhatWindowsNeed(&box) == Need::Box) FitTo(box);
+    FollowOwner(window_);
     SDL_ShowWindow(window_);
     shown_ = true;
     moved_ = true;
