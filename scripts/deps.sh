@@ -19,7 +19,7 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb libxtst6 weston time
+  xvfb libxtst6 weston openbox time
   xscreensaver xscreensaver-data-extra imagemagick dpkg-dev libxml2-utils
   python3 clang-tidy
   lintian desktop-file-utils systemd dbus-daemon
