@@ -326,12 +326,13 @@ UINT TrackSystemMenu(HWND hwnd, bool byKey) {
     WPARAM quitCode = 0;
     for (bool done = false; !done && IsWindow(menu.popup) && IsWindow(hwnd);) {
         MSG msg{};
-        if (!GetMessage(&msg, 0, 0, 0)) {
+        const ModalNext next = NextModalMessage(&msg, MSGF_MENU);
+        if (next == ModalNext::Quit) {
             quit = true;
             quitCode = msg.wParam;
             break;
         }
-        if (CallMsgFilter(&msg, MSGF_MENU)) continue;
+        if (next == ModalNext::Filtered) continue;
         Outcome out;
         if (IsMouse(msg.message))
             out = MouseMessage(menu, msg, box, byKey, opened);

@@ -67,6 +67,14 @@ int ModalDepth();
 void EnterModal(int filterCode);
 void LeaveModal();
 
+// The next message of a modal loop of the platform's own (a dialog's, the
+// system menu's, a move's), given to the message filter with the loop's
+// code first: Filtered when the filter handled it (the loop skips it),
+// Quit for WM_QUIT (msg->wParam its exit code: the loop ends, cleans up
+// and posts it again).
+enum class ModalNext { Message, Filtered, Quit };
+ModalNext NextModalMessage(MSG* msg, int filterCode);
+
 // Implemented by the dialog manager (user/dialogs): registers the system
 // control classes ("BUTTON", "EDIT", "STATIC", "LISTBOX", "COMBOBOX",
 // "SCROLLBAR") and the dialog class, and the platform's own resources

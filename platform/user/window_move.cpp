@@ -51,12 +51,13 @@ void TrackMove(HWND hwnd, bool byMouse) {
     WPARAM quitCode = 0;
     for (bool done = false; !done && IsWindow(hwnd);) {
         MSG msg{};
-        if (!GetMessage(&msg, 0, 0, 0)) {
+        const ModalNext next = NextModalMessage(&msg, MSGF_MOVE);
+        if (next == ModalNext::Quit) {
             quit = true;
             quitCode = msg.wParam;
             break;
         }
-        if (CallMsgFilter(&msg, MSGF_MOVE)) continue;
+        if (next == ModalNext::Filtered) continue;
         switch (msg.message) {
             case WM_MOUSEMOVE:
                 if (byMouse) MoveTo(hwnd, Kept(start, msg.pt.x - grab.x, msg.pt.y - grab.y));

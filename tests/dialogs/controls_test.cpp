@@ -43,13 +43,8 @@ protected:
             if (msg == WM_COMMAND) notes_.push_back({static_cast<int>(wParam), HIWORD(lParam)});
             return msg == WM_COMMAND;
         };
-        const std::vector<uint8_t> bytes = ControlsTemplate();
-        auto parsed = platform::dialogs::ParseDialogTemplate(bytes.data(), bytes.size());
-        ASSERT_TRUE(parsed.has_value());
-        dialog_ = platform::dialogs::CreateDialogFrom(*parsed, 0, 0, EndingProc, 0, {});
+        dialog_ = ShowDialog(ControlsTemplate(), EndingProc);
         ASSERT_NE(dialog_, 0);
-        ShowWindow(dialog_, SW_SHOW);
-        UpdateWindow(dialog_);
     }
     void TearDown() override {
         if (IsWindow(dialog_)) DestroyWindow(dialog_);

@@ -62,13 +62,8 @@ class WindowManners : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        const std::vector<uint8_t> bytes = AskingTemplate();
-        auto parsed = platform::dialogs::ParseDialogTemplate(bytes.data(), bytes.size());
-        ASSERT_TRUE(parsed.has_value());
-        dialog_ = platform::dialogs::CreateDialogFrom(*parsed, 0, 0, EndingProc, 0, {});
+        dialog_ = ShowDialog(AskingTemplate(), EndingProc);
         ASSERT_NE(dialog_, 0);
-        ShowWindow(dialog_, SW_SHOW);
-        UpdateWindow(dialog_);
     }
     void TearDown() override {
         if (Viewer() != 0) WinHelp(0, "control.hlp", HELP_QUIT, 0);
@@ -79,24 +74,6 @@ protected:
         EXPECT_TRUE(WinHelp(GetDlgItem(dialog_, 101), "control.hlp", HELP_CONTEXT, 9000));
         UpdateWindow(Viewer());
         return Viewer();
-    }
-    void Press(int x, int y) {
-        platform::InputEvent e;
-        e.type = platform::InputEvent::Type::MouseMove;
-        e.x = x;
-        e.y = y;
-        At(e);
-        e.type = platform::InputEvent::Type::ButtonDown;
-        At(e);
-    }
-    void Release(int x, int y) {
-        platform::InputEvent e;
-        e.type = platform::InputEvent::Type::MouseMove;
-        e.x = x;
-        e.y = y;
-        At(e);
-        e.type = platform::InputEvent::Type::ButtonUp;
-        At(e);
     }
     void Host(platform::InputEvent::Type type, bool focused = false) {
         platform::InputEvent e;

@@ -465,12 +465,13 @@ int RunModal(HWND dialog, HWND owner, int filterCode, bool disableAllTopLevel) {
     user::EnterModal(filterCode);
     while ((state = StateOf(dialog)) != nullptr && !state->ended) {
         MSG msg{};
-        if (!GetMessage(&msg, 0, 0, 0)) {
+        const user::ModalNext next = user::NextModalMessage(&msg, filterCode);
+        if (next == user::ModalNext::Quit) {
             quit = true;
             quitCode = msg.wParam;
             break;
         }
-        if (CallMsgFilter(&msg, filterCode)) continue;
+        if (next == user::ModalNext::Filtered) continue;
         if (!HandleDialogMessage(dialog, &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
