@@ -105,6 +105,29 @@ UINT DoubleClicked(const PendingInput& p, HWND target, UINT message) {
     return message;
 }
 
+// Whether a top-level window is owned by `owner`, directly or through
+// other owned windows.
+bool OwnedBy(const Window& w, HWND owner) {
+    const Window* at = &w;
+    for (int depth = 0; at && at->owner && depth < 64; ++depth) {
+        if (at->owner == owner) return true;
+        at = WindowOf(at->owner);
+    }
+    return false;
+}
+
+// The topmost shown, enabled window that a disabled top-level window owns
+// is activated (it lies above its owner already): a press on the owner
+// goes to the dialog that keeps it disabled.
+void ActivateOwnedPopup(HWND owner) {
+    for (HWND h : TopLevelWindows())
+        if (Window* w = WindowOf(h);
+            w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->destroying && OwnedBy(*w, owner)) {
+            if (h != S().active) Activate(h, WA_CLICKACTIVE);
+            return;
+        }
+}
+
 // A click in an inactive top-level window asks it (WM_MOUSEACTIVATE)
 // whether to activate and whether to keep the click. False when the click
 // is eaten or its window went away.
@@ -135,8 +158,10 @@ bool PrepareMouse(PendingInput& p) {
     UINT message = button ? ButtonMessage(e) : WM_MOUSEMOVE;
     if (!IsEnabledTree(target)) {
         // A window disabled (by a modal dialog, say) refuses the input;
-        // its default WM_SETCURSOR beeps at a click.
+        // its default WM_SETCURSOR beeps at a click, and the click brings
+        // forward the dialog it waits for.
         Send(target, WM_SETCURSOR, target, MAKELPARAM(kHitError, message));
+        if (down) ActivateOwnedPopup(TopLevelOf(target));
         return false;
     }
     if (down && w->cls && (w->cls->style & CS_DBLCLKS) && hit == kHitClient)

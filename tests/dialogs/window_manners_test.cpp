@@ -261,3 +261,29 @@ TEST_F(WindowManners, TheActiveCaptionFollowsTheHostWindowsFocus) {
     Pump(dialog_);
     EXPECT_EQ(caption(), active);
 }
+
+// A press on a window disabled for the dialog it owns (as a settings
+// dialog is while Change Password is up) brings that dialog forward, never
+// the disabled owner.
+TEST_F(WindowManners, AClickOnADisabledOwnerGoesToTheDialogItWaitsFor) {
+    TemplateBuilder b(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 30, 30, 60, 30, "Owned", 8,
+                      "Helv");
+    b.Item(4, 4, 40, 14, IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0x80, "Cancel");
+    const std::vector<uint8_t> bytes = b.Bytes();
+    auto parsed = platform::dialogs::ParseDialogTemplate(bytes.data(), bytes.size());
+    ASSERT_TRUE(parsed.has_value());
+    HWND owned = platform::dialogs::CreateDialogFrom(*parsed, 0, dialog_, EndingProc, 0, {});
+    ASSERT_NE(owned, 0);
+    ShowWindow(owned, SW_SHOW);
+    EnableWindow(dialog_, FALSE);
+    ASSERT_TRUE(WinHelp(owned, "control.hlp", HELP_CONTEXT, 9000));
+    ASSERT_EQ(GetActiveWindow(), Viewer());
+    const RECT d = WindowRectOf(dialog_), o = WindowRectOf(owned);
+    ASSERT_GT(d.bottom, o.bottom + 10);
+    Click(d.left + 20, d.bottom - 6);  // the disabled dialog, below the owned one
+    Pump(0);
+    EXPECT_EQ(GetActiveWindow(), owned);
+    const std::vector<HWND> order = platform::user::TopLevelWindows();
+    EXPECT_LT(std::find(order.begin(), order.end(), owned), std::find(order.begin(), order.end(), dialog_));
+    DestroyWindow(owned);
+}
