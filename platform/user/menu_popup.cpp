@@ -92,12 +92,23 @@ void PaintMenu(HWND hwnd) {
     EndPaint(hwnd, &ps);
 }
 
-LRESULT MenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// The popup's procedure answers all it is sent itself (DefWindowProc, which
+// opens the menu, stands above this file).
+LRESULT MenuProc(HWND hwnd, UINT message, WPARAM /*wParam*/, LPARAM lParam) {
     switch (message) {
+        case WM_NCCREATE:
+        case WM_NCACTIVATE: return TRUE;
+        case WM_NCPAINT: PaintNonClient(hwnd); return 0;
+        case WM_NCHITTEST: {
+            const Window* w = WindowOf(hwnd);
+            const POINT p{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+            return w ? HitTest(*w, p) : kHitNowhere;
+        }
         case WM_PAINT: PaintMenu(hwnd); return 0;
         case WM_ERASEBKGND: return 1;
+        case WM_SETCURSOR: SetCursor(LoadCursor(0, IDC_ARROW)); return TRUE;
         case WM_MOUSEACTIVATE: return kMouseNoActivate;
-        default: return DefWindowProc(hwnd, message, wParam, lParam);
+        default: return 0;
     }
 }
 

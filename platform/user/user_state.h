@@ -364,6 +364,14 @@ void ShowInternal(Window& w, int command);
 // its whole tree is disabled.
 HWND InputWindowAt(POINT screen);
 
+// ---- The system menu (system_menu.cpp) ------------------------------------------------
+
+void FreeSystemMenu(Window& w);
+bool SystemMenuItemEnabled(HWND hwnd, UINT id);
+// The items of a window's system menu as it would show now: the copy the
+// program changed, or the ones its style gives.
+std::vector<SystemMenu::Item> SystemMenuItems(HWND hwnd);
+
 // ---- Timers (timers.cpp) ----------------------------------------------------------
 
 // The earliest due timer of the windows `wanted` accepts, or null.
@@ -389,14 +397,6 @@ void ApplyCursor();
 
 // What a window leaves in the queue when it goes.
 void PurgeMessagesOf(HWND hwnd);
-
-// ---- The system menu (system_menu.cpp) ------------------------------------------------
-
-void FreeSystemMenu(Window& w);
-bool SystemMenuItemEnabled(HWND hwnd, UINT id);
-// The items of a window's system menu as it would show now: the copy the
-// program changed, or the ones its style gives.
-std::vector<SystemMenu::Item> SystemMenuItems(HWND hwnd);
 
 // ---- Showing the system menu (menu_popup.cpp) ----------------------------------
 
