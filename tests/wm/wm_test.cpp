@@ -144,10 +144,16 @@ protected:
         WriteFile(dir_.Dir() / "run.script", script);
         args.insert(args.begin(),
                     {"--ini-dir=" + dir_.IniDir(), "--script=" + dir_.Dir() / "run.script", "--for=60000"});
+        // SDL's desktop-session calls leave a block of libdbus behind.
+        const std::string suppressions = dir_.Dir() / "lsan.supp";
+        WriteFile(suppressions, "leak:libdbus-1.so\n");
         std::string err = dir_.Dir() / "run.err";
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        pid_t pid = headless_test::Start(headless_test::FamilyBinDir() + "/" + program, args, dir_.Dir().Path(), -1, e,
-                                         e, {{"DISPLAY", server_->Name()}, {"SDL_AUDIODRIVER", "none-such"}});
+        pid_t pid =
+            headless_test::Start(headless_test::FamilyBinDir() + "/" + program, args, dir_.Dir().Path(), -1, e, e,
+                                 {{"DISPLAY", server_->Name()},
+                                  {"SDL_AUDIODRIVER", "none-such"},
+                                  {"LSAN_OPTIONS", "suppressions=" + suppressions}});
         close(e);
         return pid;
     }
