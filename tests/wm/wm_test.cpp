@@ -253,8 +253,14 @@ TEST_F(UnderWindowManager, SetupStaysAboveTheDesktopWhenTheDesktopIsClicked) {
     // The right end of each classic caption, and a point of the desktop's
     // dialog that the settings window leaves uncovered.
     const int setupCaptionX = s.x + s.width - 12, setupCaptionY = s.y + 12;
-    const int desktopCaptionX = d.x + d.width - 12, desktopCaptionY = d.y + 12;
-    ASSERT_FALSE(inSetup(desktopCaptionX, desktopCaptionY)) << "the desktop's caption is hidden: cannot judge it";
+    // Its right end, or else its left end past the system-menu box: the
+    // title lies between.
+    const int desktopCaptionY = d.y + 12;
+    int desktopCaptionX = d.x + d.width - 12;
+    if (inSetup(desktopCaptionX + 4, desktopCaptionY) || inSetup(desktopCaptionX - 4, desktopCaptionY))
+        desktopCaptionX = d.x + 32;
+    ASSERT_FALSE(inSetup(desktopCaptionX + 4, desktopCaptionY) || inSetup(desktopCaptionX - 4, desktopCaptionY))
+        << "the desktop's caption is hidden: cannot judge it";
     EXPECT_EQ(Screen(setupCaptionX, setupCaptionY), kActiveCaption);
     EXPECT_EQ(Screen(desktopCaptionX, desktopCaptionY), kInactiveCaption);
     const std::vector<uint32_t> shown = server_->Picture(s.x, s.y, s.width, s.height);
