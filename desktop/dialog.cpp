@@ -16,10 +16,13 @@
 // the saver's new settings.
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "desktop.h"
+#include "host/host.h"
 #include "idle_start.h"
 #include "preview.h"
 #include "proc_cast.h"
@@ -159,8 +162,35 @@ UINT StartSaver(HWND dialog, const char* mode) {
     return 0;
 }
 
+// The settings program's window stays above ours on the display, as an
+// owned dialog above its owner: it is told our window's id (the SDL
+// host's KELVO_OWNER_WINDOW) for as long as it is being started.
+class OwnerForChild {
+public:
+    OwnerForChild() {
+        const platform::Host* host = platform::CurrentHost();
+        const unsigned long id = host ? host->DisplayWindowId() : 0;
+        if (id != 0) setenv(kOwnerVariable, ("0x" + ToHex(id)).c_str(), 1);
+    }
+    ~OwnerForChild() { unsetenv(kOwnerVariable); }
+    OwnerForChild(const OwnerForChild&) = delete;
+    OwnerForChild& operator=(const OwnerForChild&) = delete;
+
+private:
+    static constexpr const char* kOwnerVariable = "KELVO_OWNER_WINDOW";
+    static std::string ToHex(unsigned long value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%lx", value);
+        return text;
+    }
+};
+
 void Setup(HWND dialog) {
-    UINT task = StartSaver(dialog, "/c");
+    UINT task = 0;
+    {
+        OwnerForChild owner;
+        task = StartSaver(dialog, "/c");
+    }
     if (!task) return;
     if (!SetTimer(dialog, kSetupTimer, kSetupPoll, nullptr)) {
         // Without a timer the dialog could never tell when to come back:

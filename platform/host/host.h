@@ -92,14 +92,19 @@ inline bool ClockLater(uint32_t a, uint32_t b) { return static_cast<int32_t>(a -
 
 // One piece of user input, in platform terms. Positions are screen pixels
 // of the platform's screen (a host that scales divides first).
+// Close: the user closed the host's window from outside the program (the
+// window manager's close, or its Alt+F4): the program's active window is
+// asked to close, as Alt+F4 asks it. Focus: the host's window got or lost
+// the display's keyboard focus, which the active window's caption shows.
 struct InputEvent {
-    enum class Type : uint8_t { KeyDown, KeyUp, Char, MouseMove, ButtonDown, ButtonUp, Quit };
+    enum class Type : uint8_t { KeyDown, KeyUp, Char, MouseMove, ButtonDown, ButtonUp, Quit, Close, Focus };
     Type type = Type::MouseMove;
-    int virtualKey = 0;  // KeyDown/KeyUp: a VK_ code
-    bool alt = false;    // KeyDown/KeyUp: Alt held (gives WM_SYSKEYDOWN)
-    int character = 0;   // Char: a Windows-1252 character code
-    int x = 0, y = 0;    // MouseMove, ButtonDown/Up: the pointer position
-    int button = 0;      // ButtonDown/Up: 0 left, 1 right, 2 middle
+    int virtualKey = 0;    // KeyDown/KeyUp: a VK_ code
+    bool alt = false;      // KeyDown/KeyUp: Alt held (gives WM_SYSKEYDOWN)
+    int character = 0;     // Char: a Windows-1252 character code
+    int x = 0, y = 0;      // MouseMove, ButtonDown/Up: the pointer position
+    int button = 0;        // ButtonDown/Up: 0 left, 1 right, 2 middle
+    bool focused = false;  // Focus: got it (true) or lost it
 };
 
 struct HostConfig {
@@ -196,6 +201,12 @@ public:
     // saver in the window of each monitor runs them all, while a second
     // start in the same window still finds the first.
     virtual std::string GivenWindow() const { return std::string(); }
+
+    // The display's own id of the window that shows the program (an X11
+    // window), for a program that starts another one whose windows are to
+    // stay above its own, as owned windows do (KELVO_OWNER_WINDOW, see
+    // host/sdl/README.md); 0 when the host has no such window.
+    virtual unsigned long DisplayWindowId() const { return 0; }
 
     // The pointer: a host that owns a real pointer moves or hides it.
     virtual void WarpPointer(int /*x*/, int /*y*/) {}

@@ -35,21 +35,27 @@
 // A task is a handle of its own kind, "task1" in the trace; it counts as
 // no live object, since the program that started it owns nothing of it.
 // GetModuleUsage tells 1 while the task runs and 0 once it has ended.
-// Every WinExec and GetModuleUsage call first collects every ended task
-// the program started, so none lingers as a zombie for long; the handle
-// of a task whose end GetModuleUsage has reported is freed.
+// Each task has a thread of its own that waits for its end and collects
+// it at once, so no task the program started lingers as a zombie, whether
+// or not the program ever asks about it (a saver started by Test runs on
+// its own); only where no thread could be started, WinExec and
+// GetModuleUsage collect the ended tasks. The handle of a task whose end
+// GetModuleUsage has reported is freed.
 #include "kernel/exec.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "kernel/api.h"
@@ -68,10 +74,19 @@ constexpr UINT kNotAProgram = 11;
 
 struct TaskObject : Object {};
 
+// What the thread that waits for a task tells of its end.
+struct TaskEnd {
+    std::atomic<int> status{0};
+    std::atomic<bool> ended{false};  // set after the status
+};
+
 struct Task {
     pid_t pid = -1;
     bool ended = false;
     int status = 0;  // once ended: the exit code, or 128 + the signal
+    // Set by the thread that waits for the task's end; null when there is
+    // no such thread and the task is collected by polling.
+    std::shared_ptr<TaskEnd> watched;
 };
 
 struct Tasks {
@@ -90,10 +105,18 @@ std::map<HANDLE, Task>& StartedTasks() {
     return tasks->running;
 }
 
-// Marks every task that has ended, collecting its exit status.
+// Marks every task that has ended, collecting the exit status of those
+// that no thread waits for.
 void CollectEndedTasks() {
     for (auto& [handle, task] : StartedTasks()) {
         if (task.ended) continue;
+        if (task.watched) {
+            if (task.watched->ended.load()) {
+                task.ended = true;
+                task.status = task.watched->status.load();
+            }
+            continue;
+        }
         int status = 0;
         pid_t done = waitpid(task.pid, &status, WNOHANG);
         if (done == task.pid) {
@@ -104,6 +127,32 @@ void CollectEndedTasks() {
         // ended is not known.
         if (done < 0 && errno == ECHILD) task.ended = true;
     }
+}
+
+// A thread that waits for the process to end and collects it, so that no
+// ended task stays a zombie; what it tells holds the task's exit status.
+// Null when no thread could be started.
+std::shared_ptr<TaskEnd> WatchEnd(pid_t pid) {
+#ifdef __EMSCRIPTEN__
+    (void)pid;
+    return nullptr;
+#else
+    auto ended = std::make_shared<TaskEnd>();
+    try {
+        std::thread([pid, ended] {
+            int status = 0;
+            pid_t done;
+            while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+            }
+            // Collected elsewhere: how it ended is not known.
+            if (done == pid) ended->status.store(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+            ended->ended.store(true);
+        }).detach();
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    return ended;
+#endif
 }
 
 std::string ProgramDirectory() {
@@ -271,7 +320,7 @@ UINT WinExec(LPCSTR commandLine, UINT show) {
         // system when this process ends.
         return call.Return(kOutOfMemory);
     }
-    StartedTasks()[task] = Task{pid, false, 0};
+    StartedTasks()[task] = Task{pid, false, 0, WatchEnd(pid)};
     call.Finish(TraceName(task));
     return task;
 }

@@ -5,7 +5,10 @@
 // WM_PAINT validates, WM_SETCURSOR shows the class cursor (a child asks its
 // parent first; none hides the pointer), WM_ACTIVATE gives the window the
 // focus, WM_NCACTIVATE redraws the caption and agrees, Alt+F4 and the
-// system menu's Close send WM_CLOSE.
+// system menu's Close send WM_CLOSE. A press on the caption moves the
+// window (SC_MOVE); a press on the system-menu box, or Alt+Space, opens
+// the system menu (SC_MOUSEMENU, SC_KEYMENU), whose choice comes back as
+// WM_SYSCOMMAND.
 #include "gdi/gdi_internal.h"
 #include "user/user_internal.h"
 #include "user/user_state.h"
@@ -125,9 +128,26 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 if (top && SystemMenuItemEnabled(top, SC_CLOSE)) SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
             }
             return call.Return<LRESULT>(0);
+        case WM_NCLBUTTONDOWN:
+            if (wParam == kHitCaption) SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | kHitCaption, lParam);
+            if (wParam == kHitSysMenu) SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | kHitSysMenu, lParam);
+            return call.Return<LRESULT>(0);
+        case WM_SYSCHAR:
+            // Alt+Space: the system menu of the top-level window.
+            if (wParam == ' ')
+                if (HWND top = TopLevelOf(hwnd); top && (WindowOf(top)->style & WS_SYSMENU))
+                    SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+            return call.Return<LRESULT>(0);
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
                 case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+                case SC_MOVE: TrackMove(hwnd, (wParam & 0x000F) == kHitCaption); break;
+                case SC_MOUSEMENU:
+                case SC_KEYMENU:
+                    if ((wParam & 0xFFF0) == SC_MOUSEMENU || lParam == ' ')
+                        if (UINT chosen = TrackSystemMenu(hwnd, (wParam & 0xFFF0) == SC_KEYMENU))
+                            SendMessage(hwnd, WM_SYSCOMMAND, chosen, 0);
+                    break;
                 case SC_NEXTWINDOW:
                 case SC_PREVWINDOW: {
                     bool previous = (wParam & 0xFFF0) == SC_PREVWINDOW;
@@ -139,7 +159,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                     }
                     break;
                 }
-                default: break;  // no task list, no moving or sizing, no saver start
+                default: break;  // no task list, no sizing, no saver start
             }
             return call.Return<LRESULT>(0);
         case WM_CTLCOLOR: {

@@ -9,6 +9,8 @@
 // activate (WM_MOUSEACTIVATE). Moves that nobody has looked at yet merge.
 // Keys go to the focus, or to the active window when nothing has the
 // focus; the mouse to the capture, else to the window under the pointer.
+// The host's window closed from outside asks the active window to close
+// (WM_SYSCOMMAND, SC_CLOSE); its focus shows in the active caption.
 //
 // SetCursorPos moves the pointer but queues no WM_MOUSEMOVE, on purpose:
 // the next real move reports the new position.
@@ -103,6 +105,29 @@ UINT DoubleClicked(const PendingInput& p, HWND target, UINT message) {
     return message;
 }
 
+// Whether a top-level window is owned by `owner`, directly or through
+// other owned windows.
+bool OwnedBy(const Window& w, HWND owner) {
+    const Window* at = &w;
+    for (int depth = 0; at && at->owner && depth < 64; ++depth) {
+        if (at->owner == owner) return true;
+        at = WindowOf(at->owner);
+    }
+    return false;
+}
+
+// The topmost shown, enabled window that a disabled top-level window owns
+// is activated (it lies above its owner already): a press on the owner
+// goes to the dialog that keeps it disabled.
+void ActivateOwnedPopup(HWND owner) {
+    for (HWND h : TopLevelWindows())
+        if (Window* w = WindowOf(h);
+            w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->destroying && OwnedBy(*w, owner)) {
+            if (h != S().active) Activate(h, WA_CLICKACTIVE);
+            return;
+        }
+}
+
 // A click in an inactive top-level window asks it (WM_MOUSEACTIVATE)
 // whether to activate and whether to keep the click. False when the click
 // is eaten or its window went away.
@@ -133,8 +158,10 @@ bool PrepareMouse(PendingInput& p) {
     UINT message = button ? ButtonMessage(e) : WM_MOUSEMOVE;
     if (!IsEnabledTree(target)) {
         // A window disabled (by a modal dialog, say) refuses the input;
-        // its default WM_SETCURSOR beeps at a click.
+        // its default WM_SETCURSOR beeps at a click, and the click brings
+        // forward the dialog it waits for.
         Send(target, WM_SETCURSOR, target, MAKELPARAM(kHitError, message));
+        if (down) ActivateOwnedPopup(TopLevelOf(target));
         return false;
     }
     if (down && w->cls && (w->cls->style & CS_DBLCLKS) && hit == kHitClient)
@@ -155,6 +182,28 @@ bool PrepareMouse(PendingInput& p) {
     return true;
 }
 
+// The host's window closed from outside: the active window is asked to
+// close through its system menu's Close, as Alt+F4 asks it, unless that
+// item is greyed or the window is disabled.
+bool PrepareClose(PendingInput& p) {
+    const HWND active = S().active;
+    Window* w = WindowOf(active);
+    if (!w || (w->style & WS_DISABLED) || !SystemMenuItemEnabled(active, SC_CLOSE)) return false;
+    p.msg.hwnd = active;
+    p.msg.message = WM_SYSCOMMAND;
+    p.msg.wParam = SC_CLOSE;
+    p.msg.lParam = 0;
+    return true;
+}
+
+// Only the window that has the display's focus shows an active caption:
+// the active window's caption follows the host's window's focus. The
+// activation itself stays (the program is not told it lost it).
+void ShowHostFocus(bool focused) {
+    const HWND active = S().active;
+    if (Window* w = WindowOf(active); w && w->frameActive != focused) Send(active, WM_NCACTIVATE, focused, 0);
+}
+
 }  // namespace
 
 // Gives a piece of input its message: the target window, the message and
@@ -172,6 +221,8 @@ bool PrepareInput(PendingInput& p) {
         case InputEvent::Type::MouseMove:
         case InputEvent::Type::ButtonDown:
         case InputEvent::Type::ButtonUp: return PrepareMouse(p);
+        case InputEvent::Type::Close: return PrepareClose(p);
+        case InputEvent::Type::Focus: ShowHostFocus(p.event.focused); return false;
         case InputEvent::Type::Quit: return false;
     }
     return false;

@@ -138,6 +138,11 @@ void PurgeMessagesOf(HWND hwnd) {
                   s.input.end());
 }
 
+ModalNext NextModalMessage(MSG* msg, int filterCode) {
+    if (!GetMessage(msg, 0, 0, 0)) return ModalNext::Quit;
+    return CallMsgFilter(msg, filterCode) ? ModalNext::Filtered : ModalNext::Message;
+}
+
 int ModalDepth() { return static_cast<int>(S().modal.size()); }
 void EnterModal(int filterCode) { S().modal.push_back(filterCode); }
 void LeaveModal() {

@@ -146,9 +146,15 @@ void FrameWithin(const gdi::Region& region, const RECT& r, int width, COLORREF c
 
 }  // namespace
 
-gdi::Region VisibleRegion(const Window& w, bool client) {
+namespace {
+
+// What of `area` (screen coordinates, the window's or its client's) the
+// screen shows of a window: inside its ancestors' client areas and not
+// under siblings above it (always for top-level windows, under
+// WS_CLIPSIBLINGS for children).
+gdi::Region ClippedByAncestors(const Window& w, const RECT& area) {
     if (!IsReallyVisible(w)) return gdi::Region();
-    gdi::Region region(RectIntersect(client ? w.client : w.window, ScreenRect()));
+    gdi::Region region(RectIntersect(area, ScreenRect()));
     const Window* cur = &w;
     while (cur && cur->self != S().desktop) {
         Window* parent = WindowOf(cur->parent);
@@ -163,6 +169,15 @@ gdi::Region VisibleRegion(const Window& w, bool client) {
             }
         cur = parent;
     }
+    return region;
+}
+
+}  // namespace
+
+gdi::Region ShownArea(const Window& w) { return ClippedByAncestors(w, w.window); }
+
+gdi::Region VisibleRegion(const Window& w, bool client) {
+    gdi::Region region = ClippedByAncestors(w, client ? w.client : w.window);
     if (w.style & WS_CLIPCHILDREN)
         for (HWND c : w.children)
             if (Window* cw = WindowOf(c); cw && (cw->style & WS_VISIBLE))

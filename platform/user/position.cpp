@@ -46,7 +46,7 @@ void ShowInternal(Window& w, int command) {
         if (WindowOf(h)) SyncPaint(h);
     } else {
         bool reallyVisible = IsReallyVisible(w);
-        gdi::Region old = reallyVisible ? VisibleRegion(w, false) : gdi::Region();
+        gdi::Region old = reallyVisible ? ShownArea(w) : gdi::Region();
         w.style &= ~WS_VISIBLE;
         ReleaseCaptureIn(h);
         if (IsTopLevel(w) && s.active == h) ActivateNext(h);
@@ -123,7 +123,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int width, int height, UI
                  (target.bottom - target.top) != (w->window.bottom - w->window.top);
     if (moved || sized) {
         bool visible = IsReallyVisible(*w);
-        gdi::Region old = visible ? VisibleRegion(*w, false) : gdi::Region();
+        gdi::Region old = visible ? ShownArea(*w) : gdi::Region();
         InvalidateSavedBits(w->window, hwnd);
         InvalidateSavedBits(target, hwnd);
         w->savedValid = false;
@@ -211,7 +211,7 @@ HWND SetParent(HWND child, HWND parent) {
     if (!w || !np || child == s.desktop || child == target || IsDescendant(child, target)) return call.ReturnHandle(0);
     HWND old = (w->parent == s.desktop) ? 0 : w->parent;
     bool visible = IsReallyVisible(*w);
-    gdi::Region before = visible ? VisibleRegion(*w, false) : gdi::Region();
+    gdi::Region before = visible ? ShownArea(*w) : gdi::Region();
     const POINT from = ClientOrigin(w->parent), to = ClientOrigin(target);
     Unlink(*w);
     w->parent = target;

@@ -1,7 +1,8 @@
 // system_menu.cpp - a window's system menu: the items its style gives it
 // (what the window cannot do is greyed), the copy a program changes with
 // GetSystemMenu and EnableMenuItem, and whether an item is enabled, which
-// decides whether Alt+F4 closes the window.
+// decides whether Alt+F4 closes the window. The menu shown is
+// menu_popup.cpp's.
 //
 // The menu is made on the first GetSystemMenu and goes with its window.
 #include "user/user_internal.h"
@@ -28,6 +29,7 @@ void FillDefaultMenu(SystemMenu& menu, const Window& w) {
         if (id == SC_MINIMIZE && (!(w.style & WS_MINIMIZEBOX) || (w.style & WS_CHILD))) state = MF_GRAYED;
         if (id == SC_MAXIMIZE && (!(w.style & WS_MAXIMIZEBOX) || (w.style & WS_CHILD))) state = MF_GRAYED;
         if (id == SC_CLOSE && w.cls && (w.cls->style & CS_NOCLOSE)) state = MF_GRAYED;
+        if (id == SC_TASKLIST) state = MF_GRAYED;  // the platform has no task list
         menu.items.push_back({id, state});
     }
 }
@@ -46,6 +48,15 @@ SystemMenu::Item* FindItem(SystemMenu& menu, UINT item, UINT flags) {
 void FreeSystemMenu(Window& w) {
     if (w.systemMenu) FreeHandle(w.systemMenu);
     w.systemMenu = 0;
+}
+
+std::vector<SystemMenu::Item> SystemMenuItems(HWND hwnd) {
+    Window* w = WindowOf(hwnd);
+    if (!w) return {};
+    if (SystemMenu* menu = MenuOf(w->systemMenu)) return menu->items;
+    SystemMenu made;
+    FillDefaultMenu(made, *w);
+    return made.items;
 }
 
 bool SystemMenuItemEnabled(HWND hwnd, UINT id) {

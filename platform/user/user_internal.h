@@ -46,6 +46,12 @@ inline int CopyText(std::string_view text, char* buffer, size_t size) {
 // trace may show.
 bool CarriesPasswordKey(HWND hwnd, UINT message);
 
+// How far right a window's client area can be seen, in its own client
+// coordinates: its client width, or less where it reaches past its
+// parent's client area, which clips it. Text laid out to that width stays
+// inside what shows of the window.
+int ShownClientWidth(HWND hwnd);
+
 // Top-level windows in z-order, topmost first (for dumps and scripts).
 std::vector<HWND> TopLevelWindows();
 // How many top-level windows the program made since Startup, destroyed
@@ -60,6 +66,14 @@ int ModalDepth();
 // that scripts can wait for them and the depth above is known.
 void EnterModal(int filterCode);
 void LeaveModal();
+
+// The next message of a modal loop of the platform's own (a dialog's, the
+// system menu's, a move's), given to the message filter with the loop's
+// code first: Filtered when the filter handled it (the loop skips it),
+// Quit for WM_QUIT (msg->wParam its exit code: the loop ends, cleans up
+// and posts it again).
+enum class ModalNext { Message, Filtered, Quit };
+ModalNext NextModalMessage(MSG* msg, int filterCode);
 
 // Implemented by the dialog manager (user/dialogs): registers the system
 // control classes ("BUTTON", "EDIT", "STATIC", "LISTBOX", "COMBOBOX",

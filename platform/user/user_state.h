@@ -301,8 +301,12 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Painting (paint.cpp) --------------------------------------------------
 
-// The part of a window the screen shows, in screen coordinates.
+// The part of a window the screen shows, in screen coordinates: where it
+// may draw (under WS_CLIPCHILDREN not on its children).
 gdi::Region VisibleRegion(const Window& w, bool client);
+// The part of the screen a window shows with its children: what is
+// uncovered when it goes, hides or moves, and what it gains when raised.
+gdi::Region ShownArea(const Window& w);
 // Brings every live window DC up to date after windows changed.
 void RefreshDCs();
 // Marks what the screen shows in `region` (screen coordinates) as needing
@@ -360,6 +364,14 @@ void ShowInternal(Window& w, int command);
 // its whole tree is disabled.
 HWND InputWindowAt(POINT screen);
 
+// ---- The system menu (system_menu.cpp) ------------------------------------------------
+
+void FreeSystemMenu(Window& w);
+bool SystemMenuItemEnabled(HWND hwnd, UINT id);
+// The items of a window's system menu as it would show now: the copy the
+// program changed, or the ones its style gives.
+std::vector<SystemMenu::Item> SystemMenuItems(HWND hwnd);
+
 // ---- Timers (timers.cpp) ----------------------------------------------------------
 
 // The earliest due timer of the windows `wanted` accepts, or null.
@@ -386,9 +398,19 @@ void ApplyCursor();
 // What a window leaves in the queue when it goes.
 void PurgeMessagesOf(HWND hwnd);
 
-// ---- The system menu (system_menu.cpp) ------------------------------------------------
+// ---- Showing the system menu (menu_popup.cpp) ----------------------------------
 
-void FreeSystemMenu(Window& w);
-bool SystemMenuItemEnabled(HWND hwnd, UINT id);
+// Shows a window's system menu below its system-menu box and follows the
+// mouse and the keys until an item is chosen (its SC_ id) or the menu is
+// closed (0). `byKey`: opened from the keyboard (Alt+Space), the first
+// item is highlighted; else by a press on the box.
+UINT TrackSystemMenu(HWND hwnd, bool byKey);
+
+// ---- Moving a window (window_move.cpp) ---------------------------------------------
+
+// Moves a top-level window with the mouse while its button is held
+// (`byMouse`: a press on the caption), or with the arrow keys until Enter
+// (Escape puts it back), as the system menu's Move does.
+void TrackMove(HWND hwnd, bool byMouse);
 
 }  // namespace platform::user

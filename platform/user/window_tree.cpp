@@ -69,6 +69,14 @@ std::vector<HWND>* SiblingsOf(const Window& w) {
     return p ? &p->children : nullptr;
 }
 
+int ShownClientWidth(HWND hwnd) {
+    const Window* w = WindowOf(hwnd);
+    if (!w) return 0;
+    int right = w->client.right;
+    if (const Window* p = WindowOf(w->parent); p && (w->style & WS_CHILD)) right = std::min(right, p->client.right);
+    return std::max(0, static_cast<int>(right - w->client.left));
+}
+
 std::vector<HWND> TopLevelWindows() {
     Window* desk = WindowOf(S().desktop);
     return desk ? desk->children : std::vector<HWND>();

@@ -208,7 +208,7 @@ BOOL DestroyWindow(HWND hwnd) {
     // Hidden first, as the classic platform does, so that the activation
     // and the focus move on and what the window covered is repainted.
     bool reallyVisible = IsReallyVisible(*w);
-    gdi::Region old = reallyVisible ? VisibleRegion(*w, false) : gdi::Region();
+    gdi::Region old = reallyVisible ? ShownArea(*w) : gdi::Region();
     w->destroying = true;
     w->style &= ~WS_VISIBLE;
     ReleaseCaptureIn(hwnd);

@@ -47,10 +47,10 @@ void RaiseOwned(HWND owner) {
 template <class Change>
 void Restack(Window& w, Change change) {
     bool visible = IsReallyVisible(w);
-    gdi::Region before = visible ? VisibleRegion(w, false) : gdi::Region();
+    gdi::Region before = visible ? ShownArea(w) : gdi::Region();
     change();
     if (!visible) return;
-    gdi::Region after = VisibleRegion(w, false);
+    gdi::Region after = ShownArea(w);
     gdi::Region gained = after.Subtract(before);
     gdi::Region lost = before.Subtract(after);
     if (!gained.Empty()) {

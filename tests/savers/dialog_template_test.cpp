@@ -99,11 +99,18 @@ TEST_P(SettingsDialogTemplate, ShowsTheTemplateExactly) {
         EXPECT_EQ(bits, c.style) << "control " << i << " (" << c.id << ")";
         const std::vector<int> rect = Rect(children[i]);
         const int left = originX + c.x * unitX / 4, top = originY + c.y * unitY / 8;
-        const int bottom = dropDown(c) ? rect[3] : top + c.cy * unitY / 8;
+        const bool list = std::string(c.className) == "listbox" && !(c.style & LBS_NOINTEGRALHEIGHT);
+        const int bottom = dropDown(c) || list ? rect[3] : top + c.cy * unitY / 8;
         EXPECT_EQ(rect, (std::vector<int>{left, top, left + c.cx * unitX / 4, bottom}))
             << "control " << i << " (" << c.id << ")";
         if (dropDown(c)) {
             EXPECT_LT(rect[3] - rect[1], c.cy * unitY / 8) << "control " << i << " (" << c.id << ")";
+        }
+        if (list) {
+            // As many whole rows of the font (as tall as a dialog's unitY)
+            // as the template's height holds, inside its border.
+            const int asked = c.cy * unitY / 8 - 2;
+            EXPECT_EQ(rect[3] - rect[1] - 2, asked / unitY * unitY) << "control " << i << " (" << c.id << ")";
         }
     }
 }

@@ -23,6 +23,7 @@
 #include "host/sdl/sdl_covers.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_identity.h"
+#include "host/sdl/sdl_owner.h"
 #include "host/sdl/sdl_present.h"
 #include "host/sdl/sdl_window.h"
 #ifdef KELVO_WAYLAND_SEAT_CHECK
@@ -142,6 +143,8 @@ public:
 
     void ShowPointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
+    unsigned long DisplayWindowId() const override { return NativeWindowId(window_.Get()); }
+
     // MessageBeep's tone through the audio device; silent without one.
     void Beep(UINT /*type*/) override {
         const std::vector<uint8_t>& sound = BeepSound();
@@ -187,11 +190,15 @@ private:
             return false;
         // A drag of the window by its caption, as the window system saw it.
         window_.Noticed(event);
-        // With covers up, closing the host's window is not the last window
-        // closed, for which SDL would send its quit event.
+        // The window manager's close (its button, its Alt+F4) asks the
+        // program's active window to close, as Alt+F4 inside it does: a
+        // help window closes alone, a settings dialog ends its program. SDL
+        // sends no quit event after it (the hint at start).
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            closed_ = true;
-            return false;
+            InputEvent close;
+            close.type = InputEvent::Type::Close;
+            PushInput(close);
+            return true;
         }
         switch (events_.Handle(event, window_.CurrentView())) {
             case EventReader::Result::Input: return true;
@@ -271,6 +278,7 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
     };
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // SDL holds off the desktop's blanking and locker for as long as video
     // is open; the window holds it off itself, only while the program fills

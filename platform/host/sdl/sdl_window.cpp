@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/sdl/sdl_owner.h"
+
 namespace platform::sdlhost {
 namespace {
 
@@ -143,6 +145,10 @@ void SdlWindow::Show() {
         FitTo(box);
         ShapeTo(shown);
     }
+    // Last before the first show: SDL rewrites the window's state while it
+    // is hidden, so the mark of a window owned by another program's must
+    // come after.
+    FollowOwner(window_);
     SDL_ShowWindow(window_);
     shown_ = true;
     moved_ = true;

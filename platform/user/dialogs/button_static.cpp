@@ -361,7 +361,11 @@ void DrawStatic(HWND hwnd, HDC hdc, StaticState& state) {
     const bool wrap = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
     int underline = -1;
     const std::string shown = prefix ? StripPrefix(state.text, &underline) : state.text;
-    const std::vector<std::string> lines = WrapText(face, shown, wrap ? client.right : 0);
+    // Lines wrap within what the parent shows of the control: a text that
+    // reaches past the dialog's edge (the password prompt's does, by a
+    // dialog unit) keeps its words off the frame.
+    const int wrapWidth = wrap ? std::min(static_cast<int>(client.right), user::ShownClientWidth(hwnd)) : 0;
+    const std::vector<std::string> lines = WrapText(face, shown, wrapWidth);
     int y = 0;
     int offset = 0;  // where the current line starts in `shown`
     for (const std::string& line : lines) {

@@ -143,6 +143,8 @@ bool DialogKey(HWND dialog, MSG* msg) {
         return false;
     }
     if (msg->message == WM_SYSCHAR) {
+        // Alt+Space is the system menu's (DefWindowProc), no mnemonic.
+        if (msg->wParam == ' ') return false;
         if (HandleMnemonic(dialog, static_cast<int>(msg->wParam))) return true;
         MessageBeep(0);
         return true;
@@ -463,12 +465,13 @@ int RunModal(HWND dialog, HWND owner, int filterCode, bool disableAllTopLevel) {
     user::EnterModal(filterCode);
     while ((state = StateOf(dialog)) != nullptr && !state->ended) {
         MSG msg{};
-        if (!GetMessage(&msg, 0, 0, 0)) {
+        const user::ModalNext next = user::NextModalMessage(&msg, filterCode);
+        if (next == user::ModalNext::Quit) {
             quit = true;
             quitCode = msg.wParam;
             break;
         }
-        if (CallMsgFilter(&msg, filterCode)) continue;
+        if (next == user::ModalNext::Filtered) continue;
         if (!HandleDialogMessage(dialog, &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);

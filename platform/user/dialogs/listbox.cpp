@@ -1,7 +1,10 @@
 // listbox.cpp - the LISTBOX class and the SCROLLBAR class.
 //
 // A list box draws its own vertical scroll bar inside its client area when
-// its items overflow (WS_VSCROLL). The items and their messages are
+// its items overflow (WS_VSCROLL). Unless LBS_NOINTEGRALHEIGHT, it is as
+// tall as a whole number of rows of its font: whenever its font or size
+// changes it cuts its height down to the rows that fit (one at least), so
+// no half row shows at its foot. The items and their messages are
 // item_list.cpp's, which the drop-down combo box shares.
 #include <algorithm>
 #include <map>
@@ -16,6 +19,8 @@ namespace {
 struct ListBoxState {
     ItemList list;
     bool focused = false;
+    int askedHeight = 0;   // the client height asked for, before whole rows
+    bool fitting = false;  // the list is resizing itself to whole rows
 };
 
 std::map<HWND, ListBoxState>& ListBoxes() {
@@ -34,6 +39,26 @@ bool HasScrollBar(HWND hwnd, const ItemList& list) {
 }
 
 void EnsureVisible(HWND hwnd, ItemList& list) { ScrollToSelection(list, VisibleRows(hwnd)); }
+
+// Sets the list's height to the whole rows that fit in the height it was
+// given (the client height its maker or last resizer asked for), so that
+// a later font change fits again from that height rather than from rows
+// already cut. `sized`: the list was just sized (WM_SIZE).
+void FitWholeRows(HWND hwnd, ListBoxState& state, bool sized) {
+    if (StyleOf(hwnd) & LBS_NOINTEGRALHEIGHT) return;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    if (sized && !state.fitting) state.askedHeight = client.bottom;
+    const int row = std::max(1, ItemHeight(hwnd));
+    const int whole = state.askedHeight / row * row;
+    if (whole == 0 || whole == client.bottom) return;
+    RECT window;
+    GetWindowRect(hwnd, &window);
+    state.fitting = true;
+    SetWindowPos(hwnd, 0, 0, 0, window.right - window.left, window.bottom - window.top - (client.bottom - whole),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    state.fitting = false;
+}
 
 // A selection change the user made: LBN_SELCHANGE under LBS_NOTIFY.
 void UserSelect(HWND hwnd, ListBoxState& state, int index) {
@@ -76,6 +101,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ListBoxState& state = ListBoxes()[hwnd];
     bool handled = false;
     const LRESULT common = CommonMessage(hwnd, msg, wParam, lParam, &handled);
+    if (msg == WM_SETFONT) FitWholeRows(hwnd, state, false);
     if (handled) return common;
     if (msg >= WM_USER && msg <= WM_USER + 40) {
         bool changed = false;
@@ -89,6 +115,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     switch (msg) {
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_SIZE: FitWholeRows(hwnd, state, true); return DefWindowProc(hwnd, msg, wParam, lParam);
         case WM_PAINT: return PaintControl(hwnd, [&](HDC hdc) { PaintListBox(hwnd, hdc, state); });
         case WM_SETFOCUS: ShowFocus(hwnd, &state.focused, true); return 0;
         case WM_KILLFOCUS: ShowFocus(hwnd, &state.focused, false); return 0;
