@@ -86,13 +86,18 @@
 extern "C" {
 #endif
 
-/* ---- Supplied by the saver ---------------------------------------------- */
+/* ---- Supplied by the saver ----------------------------------------------
+   (In the browser's one program of all the savers, web/one_program.h gives
+   these names each saver's own prefix in its sources, and in the
+   framework's the chosen saver's, which it declares itself.) */
 
+#ifndef KELVO_CHOSEN_SAVER
 LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL InitSettingsDialogClasses(HINSTANCE instance);
 extern char SaverTitle[40];
 extern const char SaverVersionLine[];
+#endif
 
 /* ---- Offered by the framework -------------------------------------------- */
 
