@@ -86,11 +86,7 @@
 extern "C" {
 #endif
 
-/* ---- Supplied by the saver ----------------------------------------------
-   (In the browser's one program of all the savers, web/one_program.h gives
-   these names each saver's own prefix in its sources, and in the
-   framework's the chosen saver's, which it declares itself.) */
-
+/* ---- Supplied by the saver (in the web build: web/one_program.h) -------- */
 #ifndef KELVO_CHOSEN_SAVER
 LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -98,7 +94,6 @@ BOOL InitSettingsDialogClasses(HINSTANCE instance);
 extern char SaverTitle[40];
 extern const char SaverVersionLine[];
 #endif
-
 /* ---- Offered by the framework -------------------------------------------- */
 
 #define SAVER_SECTION_SIZE 40
