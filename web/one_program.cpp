@@ -13,23 +13,28 @@
 
 // What each saver supplies, by its prefixed names; savers_list.h, made by
 // the build from savers/savers.list, is one KELVO_SAVER(name) a saver.
-#define KELVO_SAVER(name)                                                                        \
-    extern "C" {                                                                                 \
-    LRESULT name##_SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);       \
+#define KELVO_SAVER(name)                                                                            \
+    extern "C" {                                                                                     \
+    LRESULT name##_SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);           \
     BOOL name##_SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam); \
-    BOOL name##_InitSettingsDialogClasses(HINSTANCE instance);                                   \
-    extern char name##_SaverTitle[40];                                                           \
-    extern const char name##_SaverVersionLine[];                                                 \
-    void KelvoRegister_##name(void);                                                             \
+    BOOL name##_InitSettingsDialogClasses(HINSTANCE instance);                                       \
+    extern char name##_SaverTitle[40];                                                               \
+    extern const char name##_SaverVersionLine[];                                                     \
+    void KelvoRegister_##name(void);                                                                 \
     }
 #include "savers_list.h"
 #undef KELVO_SAVER
 
 namespace {
 
-#define KELVO_SAVER(name)                                                                                       \
-    {#name,                name##_SCREENSAVERPROC, name##_SCREENSAVERCONFIGUREDIALOG, name##_InitSettingsDialogClasses, \
-     name##_SaverTitle,    name##_SaverVersionLine, KelvoRegister_##name},
+#define KELVO_SAVER(name)               \
+    {#name,                             \
+     name##_SCREENSAVERPROC,            \
+     name##_SCREENSAVERCONFIGUREDIALOG, \
+     name##_InitSettingsDialogClasses,  \
+     name##_SaverTitle,                 \
+     name##_SaverVersionLine,           \
+     KelvoRegister_##name},
 const KELVOSAVER kSavers[] = {
 #include "savers_list.h"
 };

@@ -23,17 +23,17 @@ extern "C" {
 #endif
 
 typedef struct tagKELVOSAVER {
-    const char *name; /* as savers/savers.list names it: "mirrors" */
+    const char* name; /* as savers/savers.list names it: "mirrors" */
     LRESULT (*screenSaverProc)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     BOOL (*configureDialog)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     BOOL (*initSettingsDialogClasses)(HINSTANCE instance);
-    char *title;
-    const char *versionLine;
+    char* title;
+    const char* versionLine;
     void (*registerModule)(void); /* kelvo-rc's --register-as */
 } KELVOSAVER;
 
 /* The saver this start runs; set before the run begins. */
-extern const KELVOSAVER *KelvoChosenSaver;
+extern const KELVOSAVER* KelvoChosenSaver;
 
 #ifdef __cplusplus
 }

@@ -23,9 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 int Usage() {
-    std::cerr
-        << "usage: kelvo-rc [-I DIR]... [--depfile FILE] [--exports-from HEADER] [--register-as NAME] -o OUT.cpp "
-           "SCRIPT.rc MODULE.def\n";
+    std::cerr << "usage: kelvo-rc [-I DIR]... [--depfile FILE] [--exports-from HEADER] [--register-as NAME] -o OUT.cpp "
+                 "SCRIPT.rc MODULE.def\n";
     return 2;
 }
 
@@ -98,9 +97,8 @@ int main(int argc, char** argv) {
         kelvo::rc::Preprocessed script = kelvo::rc::Preprocess(inputs[0], includeDirs);
         std::vector<kelvo::rc::Resource> resources = kelvo::rc::ParseScript(script);
         kelvo::rc::ModuleDefinition module = kelvo::rc::ParseDefinition(inputs[1]);
-        std::string source =
-            kelvo::rc::GenerateSource(module, resources, fs::path(inputs[0]).filename().string(), exportsHeader,
-                                      registerFunction);
+        std::string source = kelvo::rc::GenerateSource(module, resources, fs::path(inputs[0]).filename().string(),
+                                                       exportsHeader, registerFunction);
         WriteFile(output, source);
         if (!depfile.empty()) {
             std::string rule = EscapeMake(output) + ":";
