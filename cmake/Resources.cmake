@@ -2,14 +2,16 @@
 # turns a module's .rc script and .def file into C++ at build time.
 
 # kelvo_add_resources(TARGET RC script.rc DEF module.def [EXPORTS_FROM
-# header.h]): runs kelvo-rc on the two files (paths relative to the calling
-# folder) and adds the generated source to TARGET; with EXPORTS_FROM, the
-# header that declares the module's EXPORTS, that source also holds their
-# table (tools/rc/rc.h). Scripts find <windows.h> and the framework's
-# shared fragment "scrnsave.rc" on the include path; a change to any file a
-# script includes or embeds rebuilds it.
+# header.h] [REGISTER_AS name]): runs kelvo-rc on the two files (paths
+# relative to the calling folder) and adds the generated source to TARGET;
+# with EXPORTS_FROM, the header that declares the module's EXPORTS, that
+# source also holds their table (tools/rc/rc.h); with REGISTER_AS, the
+# module registers when the program calls that function, not at start-up.
+# Scripts find <windows.h> and the framework's shared fragment "scrnsave.rc"
+# on the include path; a change to any file a script includes or embeds
+# rebuilds it.
 function(kelvo_add_resources target)
-  cmake_parse_arguments(ARG "" "RC;DEF;EXPORTS_FROM" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "RC;DEF;EXPORTS_FROM;REGISTER_AS" "" ${ARGN})
   if(NOT ARG_RC OR NOT ARG_DEF)
     message(FATAL_ERROR "kelvo_add_resources(${target}): RC and DEF are both needed")
   endif()
@@ -19,6 +21,9 @@ function(kelvo_add_resources target)
   set(exports "")
   if(ARG_EXPORTS_FROM)
     set(exports --exports-from ${ARG_EXPORTS_FROM})
+  endif()
+  if(ARG_REGISTER_AS)
+    list(APPEND exports --register-as ${ARG_REGISTER_AS})
   endif()
   # The web build runs the native kelvo-rc it was handed (-DKELVO_RC=path).
   if(KELVO_RC)

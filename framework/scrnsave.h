@@ -86,14 +86,14 @@
 extern "C" {
 #endif
 
-/* ---- Supplied by the saver ---------------------------------------------- */
-
+/* ---- Supplied by the saver (in the web build: web/one_program.h) -------- */
+#ifndef KELVO_CHOSEN_SAVER
 LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL InitSettingsDialogClasses(HINSTANCE instance);
 extern char SaverTitle[40];
 extern const char SaverVersionLine[];
-
+#endif
 /* ---- Offered by the framework -------------------------------------------- */
 
 #define SAVER_SECTION_SIZE 40

@@ -5,7 +5,7 @@
 //
 //   - the transfer size of each saver's page and of the gallery: every
 //     file the page loads, gzipped (level 9), as a server that compresses
-//     would send it;
+//     would send it (the one program of all the savers is most of it);
 //   - the time from the gallery's navigation to its first frame (the
 //     first preview on its canvas) and to all seven, on localhost with the
 //     browser's cache off, the median of five loads;
@@ -31,15 +31,15 @@ const interval = (saver) => (saver === "solids" || saver === "original" ? 35 : 5
 
 const gz = (file) => zlib.gzipSync(fs.readFileSync(path.join(site, file)), { level: 9 }).length;
 const kib = (bytes) => (bytes / 1024).toFixed(0) + " KiB";
-const shared = ["kelvo.js", "kelvo.css"];
+// Every page loads the loader, the look, the list of the savers and the one
+// program of them all (web/one_program.h), once however many savers it shows.
+const shared = ["kelvo.js", "kelvo.css", "savers/list.js", "savers/family.js", "savers/family.wasm"]
+  .map(gz).reduce((a, b) => a + b);
 console.log("| page | gzipped |\n|---|---|");
-let gallery = gz("index.html") + shared.map(gz).reduce((a, b) => a + b);
-for (const saver of savers) {
-  const own = gz(`savers/${saver}.js`) + gz(`savers/${saver}.wasm`);
-  gallery += own;
-  console.log(`| \`saver.html?saver=${saver}\` | ${kib(own + gz("saver.html") + shared.map(gz).reduce((a, b) => a + b))} |`);
-}
-console.log(`| the gallery (\`index.html\`, all seven) | ${kib(gallery)} |\n`);
+for (const saver of savers) console.log(`| \`saver.html?saver=${saver}\` | ${kib(gz("saver.html") + shared)} |`);
+console.log(`| the gallery (\`index.html\`, all seven) | ${kib(gz("index.html") + shared)} |`);
+console.log(`(the program: ${kib(gz("savers/family.wasm"))} of WebAssembly, ${kib(gz("savers/family.js"))} of ` +
+            "JavaScript)\n");
 
 const server = await serve(site);
 const browser = await Browser.launch();

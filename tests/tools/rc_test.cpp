@@ -331,6 +331,24 @@ TEST_F(RcTest, ExportTableOnlyWithItsHeader) {
     EXPECT_EQ(without.find("RegisterModuleExports"), std::string::npos) << without;
 }
 
+// A program that holds several modules (the browser's one program of all
+// the savers) registers the one it runs: with a registration function the
+// module does not register itself at start-up, and the function registers
+// it and its exports.
+TEST_F(RcTest, RegistrationFunctionInsteadOfTheStartUpRegistration) {
+    kelvo::rc::ModuleDefinition module =
+        kelvo::rc::ParseDefinitionText("NAME x\nEXPORTS\n  SCREENSAVERPROC @1\n", "x.def");
+    std::string atStart = kelvo::rc::GenerateSource(module, {}, "x.rc", "scrnsave.h");
+    EXPECT_NE(atStart.find("} registrar;"), std::string::npos) << atStart;
+    std::string called = kelvo::rc::GenerateSource(module, {}, "x.rc", "scrnsave.h", "RegisterX");
+    EXPECT_EQ(called.find("registrar"), std::string::npos) << called;
+    EXPECT_NE(called.find("}  // namespace\n\nextern \"C\" void RegisterX() {\n"
+                          "    RegisterModuleDefinition(&kDefinition);\n"
+                          "    RegisterModuleExports(&kDefinition, kExports, 1);\n}\n"),
+              std::string::npos)
+        << called;
+}
+
 TEST_F(RcTest, TheCommandStopsTheBuildOnAnError) {
     const char* bin = std::getenv("KELVO_BIN");
     if (!bin) GTEST_SKIP() << "KELVO_BIN is not set";
@@ -356,8 +374,14 @@ TEST_F(RcTest, TheCommandStopsTheBuildOnAnError) {
         std::string said((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
         EXPECT_EQ(said, "kelvo-rc: " + input + " is not a regular file\n");
     }
-    // A good pair writes the file.
+    // A good pair writes the file, but not for a registration function
+    // that is no C name.
     std::string good = Write("good.rc", "STRINGTABLE\nBEGIN\n  1, \"a\"\nEND\n");
+    command = std::string(bin) + "/kelvo-rc --register-as 'f();' -o " + output.string() + " " + good + " " +
+              definition + " 2>" + errors.string();
+    status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_FALSE(fs::exists(output));
     command = std::string(bin) + "/kelvo-rc -o " + output.string() + " " + good + " " + definition;
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(fs::exists(output));

@@ -5,7 +5,9 @@
 //   turning: no task waits longer than kLongestGapMs behind it, pictures
 //   keep coming, and a key ends it at once.
 //   popcorn's collisions are heard: its page plays sounds through WebAudio.
-//   The gallery shows all seven previews at once.
+//   The gallery shows all seven previews at once, from the one program of
+//   the savers fetched once, each preview an instance with memory of its
+//   own; the program refuses to run as no saver of it, and says so.
 import { Browser, serve, siteFolder, SKIP } from "./browser.mjs";
 
 const site = siteFolder();
@@ -51,6 +53,31 @@ try {
   await page.goto(`${server.url}index.html`);
   await page.until("Object.keys(kelvoGallery.firstFrames).length === 7", 30000, "the gallery's seven previews");
   check((await page.eval("Object.keys(kelvoGallery.errors).length")) === 0, "the gallery shows all seven savers");
+  const fetched = await page.eval(`performance.getEntriesByType("resource").map((e) => new URL(e.name).pathname)
+                                     .filter((p) => p.startsWith("/savers/family."))`);
+  check(fetched.sort().join(" ") === "/savers/family.js /savers/family.wasm",
+        `the gallery fetched the one program once (${fetched.join(" ")})`);
+  await page.until("Object.keys(kelvoGallery.modules).length === 7", 5000, "the seven previews' programs");
+  check((await page.eval("new Set(Object.values(kelvoGallery.modules).map((m) => m.HEAPU8.buffer)).size")) === 7,
+        "each of the seven previews has memory of its own");
+  const refused = await page.eval(`Kelvo.load().then(([factory, compiled]) => new Promise((resolve) => {
+    const said = [];
+    factory({
+      canvas: document.createElement("canvas"),
+      thisProgram: "nosuch",
+      arguments: ["/s"],
+      print: (text) => said.push(text),
+      printErr: (text) => said.push(text),
+      instantiateWasm: (imports, done) => {
+        WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled));
+        return {};
+      },
+      onKelvoFinish: (status) => resolve({ status, said }),
+    });
+  }))`);
+  check(refused.status === 2 && /^nosuch: this program runs one of the savers mirrors, .*torch, chosen by its name$/
+          .test(refused.said.join("\n")),
+        `the program named for no saver ends with 2 and says why (${refused.status}: ${refused.said.join(" ")})`);
   if (page.errors.length) throw new Error("page errors: " + page.errors.join("; "));
 } finally {
   await browser.close();

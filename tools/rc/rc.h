@@ -136,8 +136,12 @@ ModuleDefinition ParseDefinitionText(const std::string& text, const std::string&
 // holds the table of the exports by name and address, which the platform
 // reads for GetProcAddress and for the procedure names in a trace on every
 // build, the browser's included (which has no dynamic symbols to look in).
+// The module registers itself at start-up, or, with `registerFunction`,
+// when the extern "C" function of that name is called: the browser's one
+// program of all the savers registers only the saver it runs.
 std::string GenerateSource(const ModuleDefinition& module, const std::vector<Resource>& resources,
-                           const std::string& scriptName, const std::string& exportsHeader = std::string());
+                           const std::string& scriptName, const std::string& exportsHeader = std::string(),
+                           const std::string& registerFunction = std::string());
 
 // The description record kept in the program's own ELF section, which
 // tools/lssavers reads back: "KELVO1\0" kind "\0" name "\0" description "\0".

@@ -247,6 +247,9 @@ Module.preRun = [].concat(Module.preRun || [], function () {
   if (!dir) return;
   FS.mkdirTree(dir);
   FS.mount(IDBFS, {}, dir);
+  // A mounted folder starts writable by everyone, and the profile store
+  // reads and writes nothing in such a folder: it is the page's own.
+  FS.chmod(dir, 0o755);
   addRunDependency("kelvo-files");
   FS.syncfs(true, (error) => {
     if (error) err("the saved settings could not be read: " + error);
