@@ -182,6 +182,7 @@ cmp -s "$home/.xscreensaver" "$work/settings.added" || fail "adding the savers a
 
 # ---- The daemon runs each saver ---------------------------------------------------
 
+: >"$work/daemon.log"
 setsid "${as_user[@]}" "${user_env[@]}" xscreensaver --no-splash --verbose >"$work/daemon.log" 2>&1 &
 pids+=($!)
 daemon_started=1
@@ -283,8 +284,13 @@ widget_switches() {
 }
 
 # The settings program runs on a server of its own, of a size its window
-# fits in.
+# fits in, with a desktop that differs from place to place both ways: the
+# preview's desktop is cut from it, and on a uniform one bouncer's scroll
+# and torch's light would show no change (only the overlay's figures would,
+# now and then).
 start_server 1280x1024
+convert -size 1280x1024 radial-gradient:yellow-blue "$work/desktop-1280.png"
+display -display "$display" -window root "$work/desktop-1280.png" 2>/dev/null || true
 
 # It reads descriptions from xscreensaver's own folder only: with a mount
 # namespace of its own, the installed ones are put there.
@@ -309,6 +315,9 @@ preview() {
   sed "s|$hacks/kelvo-$s --root\t|$command\t|; s/^selected:.*/selected:\t$k/" "$work/settings.added" >"$home/.xscreensaver"
   grep -qF "$command" "$home/.xscreensaver" || fail "no line of kelvo-$s to give its switches"
   log="$work/settings-$s-$k.log"
+  # Made here: the background job opens it in its own time, maybe after
+  # the first look into it.
+  : >"$log"
   "${settings_cmd[@]}" >"$log" 2>&1 &
   settings_pid=$!
   pids+=("$settings_pid")

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "headless/subprocess.h"
+#include "host/common/x11_error_trap.h"
 #include "xvfb/suite.h"
 
 namespace {
@@ -66,6 +67,7 @@ protected:
             Window root, parent, *children = nullptr;
             unsigned count = 0;
             bool found = false;
+            platform::XErrorTrap trap(d);  // a window the tree lists may be gone by now
             if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
                 for (unsigned k = 0; k < count && !found; ++k) {
                     XWindowAttributes a;

@@ -12,7 +12,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <dlfcn.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
@@ -54,22 +53,6 @@ uint32_t Desktop(int x, int y) {
 
 bool Inside(const Place& p, int x, int y) { return x >= p.x && y >= p.y && x < p.x + p.width && y < p.y + p.height; }
 
-// The X test extension's fake input, loaded as the other display tests
-// load it (only its run-time library is installed).
-struct FakeInput {
-    int (*key)(Display*, unsigned, Bool, unsigned long) = nullptr;
-    int (*button)(Display*, unsigned, Bool, unsigned long) = nullptr;
-    int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
-    bool Load() {
-        void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-        if (!xtst) return false;
-        key = reinterpret_cast<decltype(key)>(dlsym(xtst, "XTestFakeKeyEvent"));
-        button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
-        motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
-        return key && button && motion;
-    }
-};
-
 class UnderAWindowManager : public xvfbtest::SuiteServer<kWidth, kHeight> {
 protected:
     static void SetUpTestSuite() {
@@ -84,7 +67,7 @@ protected:
     void SetUp() override {
         xvfbtest::SuiteServer<kWidth, kHeight>::SetUp();
         ASSERT_TRUE(manager_ && manager_->Ok()) << (manager_ ? manager_->Error() : "no server");
-        ASSERT_TRUE(fake_.Load()) << "libXtst is not installed: no synthetic input";
+        ASSERT_TRUE(manager_->HaveInput()) << "libXtst is not installed: no synthetic input";
         PaintDesktop();
     }
 
@@ -192,27 +175,11 @@ protected:
         });
     }
 
-    void Move(int x, int y) {
-        fake_.motion(server_->X(), -1, x, y, 0);
-        XSync(server_->X(), False);
-    }
-    void Click(int x, int y) {
-        Move(x, y);
-        fake_.button(server_->X(), 1, True, 0);
-        fake_.button(server_->X(), 1, False, 0);
-        XSync(server_->X(), False);
-    }
-    void Key(KeySym key, KeySym with = NoSymbol) {
-        Display* d = server_->X();
-        if (with != NoSymbol) fake_.key(d, XKeysymToKeycode(d, with), True, 0);
-        fake_.key(d, XKeysymToKeycode(d, key), True, 0);
-        fake_.key(d, XKeysymToKeycode(d, key), False, 0);
-        if (with != NoSymbol) fake_.key(d, XKeysymToKeycode(d, with), False, 0);
-        XSync(d, False);
-    }
+    void Move(int x, int y) { manager_->Move(x, y); }
+    void Click(int x, int y) { manager_->Click(x, y); }
+    void Key(KeySym key, KeySym with = NoSymbol) { manager_->Key(key, with); }
 
     TempDir dir_;
-    FakeInput fake_;
     static inline xvfbtest::WindowManager* manager_ = nullptr;
 };
 
@@ -243,8 +210,7 @@ TEST_F(UnderAWindowManager, ADialogsOnlyTitleBarIsItsCaptionAndMovesItsWindow) {
         // As a hand drags: on with the pointer once the manager moves the
         // window, let go once it is there.
         Move(250 * s, 88 * s);
-        fake_.button(server_->X(), 1, True, 0);
-        XSync(server_->X(), False);
+        manager_->Press();
         EXPECT_TRUE(Within(10,
                            [&] {
                                Move(250 * s + 20, 88 * s + 15);
@@ -254,8 +220,7 @@ TEST_F(UnderAWindowManager, ADialogsOnlyTitleBarIsItsCaptionAndMovesItsWindow) {
         for (int step = 2; step <= 10; ++step) Move(250 * s + 20 * step, 88 * s + 15 * step);
         Move(250 * s + 201, 88 * s + 151);
         EXPECT_TRUE(PlacedAt(client, Place{dialog.x + 201, dialog.y + 151, dialog.width, dialog.height}));
-        fake_.button(server_->X(), 1, False, 0);
-        XSync(server_->X(), False);
+        manager_->Release();
         ASSERT_TRUE(PointerLetGo()) << "the manager keeps the pointer after the drag";
         const int dx = (201 + s / 2) / s, dy = (151 + s / 2) / s;
         const Place moved = at(100 + dx, 80 + dy, 300, 200);

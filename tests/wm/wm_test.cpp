@@ -24,8 +24,8 @@
 #include "desktop/desktop_run.h"
 #include "gdi/surface.h"
 #include "host/common/png.h"
-#include "wm/window_manager.h"
-#include "xvfb/xvfb.h"
+#include "xvfb/suite.h"
+#include "xvfb/window_manager.h"
 
 namespace wmtest {
 namespace {
@@ -120,20 +120,20 @@ std::vector<int> ZombiesOf(int pid) {
     return found;
 }
 
-class UnderWindowManager : public ::testing::Test {
+class UnderWindowManager : public xvfbtest::SuiteServer<1024, 768> {
 protected:
     static void SetUpTestSuite() {
-        server_ = new xvfbtest::Xvfb(1024, 768);
-        if (server_->Ok()) manager_ = new WindowManager(server_->X(), server_->Name());
+        SuiteServer::SetUpTestSuite();
+        if (server_->Ok()) manager_ = new xvfbtest::WindowManager(*server_);
     }
     static void TearDownTestSuite() {
         delete manager_;
-        delete server_;
         manager_ = nullptr;
-        server_ = nullptr;
+        SuiteServer::TearDownTestSuite();
     }
     void SetUp() override {
-        ASSERT_TRUE(server_->Ok()) << server_->Error();
+        SuiteServer::SetUp();
+        if (HasFatalFailure()) return;
         if (!manager_->Ok()) GTEST_SKIP() << manager_->Error();
         if (!manager_->HaveInput()) GTEST_SKIP() << "libXtst is not installed: no synthetic input";
     }
@@ -168,8 +168,7 @@ protected:
     // The colour of a screen pixel of the display.
     uint32_t Screen(int x, int y) { return server_->Colour(x, y); }
 
-    static inline xvfbtest::Xvfb* server_ = nullptr;
-    static inline WindowManager* manager_ = nullptr;
+    static inline xvfbtest::WindowManager* manager_ = nullptr;
     desktop_test::DesktopDir dir_;
 };
 
@@ -220,7 +219,7 @@ press IDCANCEL
     EXPECT_NE(LineWith(ReadFile(File("escaped.jsonl")), "\"focus\":true").find("\"id\":105"), std::string::npos);
 
     ASSERT_TRUE(WaitForFile(File("again.jsonl"))) << Errors();
-    manager_->Key(XK_F4, true);  // the manager's: it closes the window it is told of
+    manager_->Key(XK_F4, XK_Alt_L);  // the manager's: it closes the window it is told of
     ASSERT_TRUE(WaitForFile(File("closed.jsonl"))) << "Alt+F4 did not close the help window alone\n" << Errors();
     // The program goes on with its dialog, which has the focus again.
     EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0);
@@ -248,7 +247,7 @@ TEST_F(UnderWindowManager, SetupStaysAboveTheDesktopWhenTheDesktopIsClicked) {
     const Window desktop = manager_->Find("kelvo-desktop");
     ASSERT_NE(desktop, 0u);
     Sleep(1000);  // both drawn
-    const XRectangle s = manager_->Place(setup), d = manager_->Place(desktop);
+    const xvfbtest::Place s = xvfbtest::PlaceOf(server_->X(), setup), d = xvfbtest::PlaceOf(server_->X(), desktop);
     auto inSetup = [&](int x, int y) { return x >= s.x && x < s.x + s.width && y >= s.y && y < s.y + s.height; };
     // The right end of each classic caption, and a point of the desktop's
     // dialog that the settings window leaves uncovered.
