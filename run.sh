@@ -12,12 +12,6 @@ cd "$(dirname "$0")"
 scripts/deps.sh run
 cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DKELVO_TESTS=OFF -DKELVO_BENCHMARKS=OFF >/dev/null
 
-if [ ! -d savers/mirrors ]; then
-  # Until the savers are there the platform's demo stands in.
-  cmake --build build-run --target kelvo-demo -j"$(nproc)" >/dev/null
-  build-run/bin/kelvo-demo demo.png
-  exit 0
-fi
 cmake --build build-run --target mirrors -j"$(nproc)" >/dev/null
 saver=build-run/bin/mirrors
 
@@ -29,5 +23,5 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 clip="$PWD/mirrors.gif"
-"$saver" --headless --for=20000 --record="$clip" /s || [ $? -eq 3 ]
+"$saver" --headless --for=20000 --record="$clip" /s
 echo "No display here: recorded 20 seconds of the kaleidoscope to $clip"

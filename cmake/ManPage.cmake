@@ -5,7 +5,13 @@
 # replaced by the file NAME beside the source; "@host-switches" and
 # "@runner-status" by the switch table and the exit status table of
 # docs/host-switches.md, so that the pages and that document list the same
-# switches.
+# switches (without that document's pointers into the source tree, which
+# is not installed); "@saver@" by the page's name (kelvo-mirrors) and
+# "@program@" by the program's (mirrors). The folders' placeholders
+# (@programdir@, ...) stay for the install to fill in.
+
+# "@name@" in a string is text here, not a variable.
+cmake_policy(SET CMP0053 NEW)
 
 # One markdown table (the rows after the header line that starts with
 # HEADER) as scdoc: each row a term and its indented meaning.
@@ -37,6 +43,9 @@ function(markdown_table_to_scdoc markdown header result)
     endif()
     set(term "${CMAKE_MATCH_1}")
     set(meaning "${CMAKE_MATCH_2}")
+    # "(docs/scripts.md)", "(`platform/host/x11/README.md`)": the source
+    # tree's documents are not installed.
+    string(REGEX REPLACE " *\\(`?(docs|platform|tests|tools)/[^)]*\\)" "" meaning "${meaning}")
     foreach(part term meaning)
       # scdoc's own marks are kept as plain text; `code` becomes bold.
       string(REPLACE "\\" "\\\\" ${part} "${${part}}")
@@ -64,6 +73,11 @@ while(page MATCHES "@include ([^\n]+)\n")
   string(REPLACE "@include ${CMAKE_MATCH_1}\n" "${included}" page "${page}")
 endwhile()
 string(REPLACE "@host-switches\n" "${switches}" page "${page}")
+get_filename_component(page_name "${OUTPUT}" NAME)
+string(REGEX REPLACE "\\.[0-9]$" "" page_name "${page_name}")
+string(REGEX REPLACE "^kelvo-" "" program_name "${page_name}")
+string(REPLACE "@saver@" "${page_name}" page "${page}")
+string(REPLACE "@program@" "${program_name}" page "${page}")
 string(REPLACE "@runner-status\n" "${statuses}" page "${page}")
 
 file(WRITE "${OUTPUT}.scd" "${page}")

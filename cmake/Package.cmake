@@ -4,7 +4,11 @@
 set(CPACK_PACKAGE_NAME kelvo-screen-savers)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Kelvo's Screen Savers")
-set(CPACK_PACKAGE_CONTACT "Kelvo's Screen Savers")
+# Debian's form, "Name <address>" (lintian checks it).
+set(KELVO_MAINTAINER "Kelvo's Screen Savers <maintainers@kelvo.example.org>"
+    CACHE STRING "The Debian package's maintainer, as Name <address>")
+set(CPACK_PACKAGE_CONTACT "${KELVO_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KELVO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "seven classic screen savers for xscreensaver and the desktop")
 set(CPACK_PACKAGE_DESCRIPTION
     "Kelvo's Screen Savers re-create seven classic screen savers of the
@@ -24,5 +28,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
+# SDL2 draws Wayland windows' decorations through libdecor's plugin.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo")
 set(CPACK_GENERATOR DEB)
 include(CPack)

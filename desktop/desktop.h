@@ -7,6 +7,7 @@
 //   preview.cpp   the moving picture of the chosen saver in the dialog
 //   daemon.cpp    --daemon: starts the chosen saver when the display is idle
 //   settings.cpp  the choice and the delay in control.ini
+//   idle_start.cpp  starting the idle watch at login
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ namespace desktop {
 // The desktop's own switches (main.cpp takes them off the command line
 // before the runner sees it).
 struct Options {
+    std::string programFile;   // kelvo-desktop's own file, through any link
     std::string saversFolder;  // --savers=DIR; by default the folder of kelvo-desktop itself
     std::string iniDir;        // --ini-dir=DIR as given (empty: the default profile directory)
     int minuteMs = 60000;      // --minute=MS: how long a minute of the delay lasts (--daemon)

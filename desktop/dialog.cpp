@@ -4,8 +4,8 @@
 // a drop-down list of the savers of the savers' folder by the names their
 // files carry, "(None)" first; Test, which runs the chosen saver with "/s";
 // Setup..., which runs it with "/c" and waits for it; the Delay in
-// minutes; OK and Cancel. Beside the list a preview plays a few seconds of
-// the chosen saver (preview.cpp).
+// minutes; Idle start at login; OK and Cancel. Beside the list a preview
+// plays a few seconds of the chosen saver (preview.cpp).
 //
 // Starting a saver is WinExec's: the dialog builds the command line from
 // the file's name, quoted, so that no name can become a command. A saver
@@ -16,10 +16,14 @@
 // the saver's new settings.
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "desktop.h"
+#include "host/host.h"
+#include "idle_start.h"
 #include "preview.h"
 #include "proc_cast.h"
 #include "saverinfo.h"
@@ -38,6 +42,7 @@ constexpr int IDC_TEST = 102;
 constexpr int IDC_SETUP = 103;
 constexpr int IDC_DELAY = 104;
 constexpr int IDC_PREVIEW = 105;
+constexpr int IDC_IDLESTART = 106;
 
 // Posted from WM_INITDIALOG: what was left out is told once the dialog
 // shows, so that the message box stands over it.
@@ -62,6 +67,8 @@ struct DialogState {
     std::string leftOut;        // the message about files left out, if any
     UINT setupTask = 0;         // the settings program we wait for
     std::string setupPath;
+    IdleStartFiles idleStart;  // where idle start at login lives
+    bool idleStartWasOn = false;
 };
 DialogState State;
 
@@ -83,12 +90,13 @@ void ListSavers(const std::string& chosen) {
     int unreadable = 0;
     for (const saverinfo::FolderEntry& entry : entries) {
         if (entry.info.kind == saverinfo::SaverInfo::Kind::Saver) {
-            State.savers.push_back(Saver{entry.info.name, entry.path});
+            State.savers.push_back(Saver{saverinfo::Printable(entry.info.name), entry.path});
             chosenListed = chosenListed || entry.path == chosen;
         } else if (entry.info.kind == saverinfo::SaverInfo::Kind::Unreadable ||
                    entry.info.kind == saverinfo::SaverInfo::Kind::NotProgram) {
             // The message names a few, so that it still fits the screen.
-            if (++unreadable <= kNamedAtMost) leftOut += "\n" + entry.file + ": " + entry.info.reason;
+            if (++unreadable <= kNamedAtMost)
+                leftOut += "\n" + saverinfo::Printable(entry.file) + ": " + entry.info.reason;
         }
     }
     if (unreadable > kNamedAtMost) leftOut += "\nand " + std::to_string(unreadable - kNamedAtMost) + " more";
@@ -101,7 +109,7 @@ void ListSavers(const std::string& chosen) {
     if (!chosenListed) {
         saverinfo::SaverInfo info = saverinfo::ReadSaverInfo(chosen);
         if (info.kind == saverinfo::SaverInfo::Kind::Saver) {
-            State.savers.push_back(Saver{info.name, chosen});
+            State.savers.push_back(Saver{saverinfo::Printable(info.name), chosen});
         } else {
             if (!State.leftOut.empty()) State.leftOut += "\n\n";
             State.leftOut += "The chosen screen saver " + chosen + " cannot be used (" +
@@ -136,6 +144,9 @@ void InitDialog(HWND dialog) {
     SendDlgItemMessage(dialog, IDC_SAVERS, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
     SendDlgItemMessage(dialog, IDC_DELAY, EM_LIMITTEXT, 2, 0);
     SetDlgItemInt(dialog, IDC_DELAY, static_cast<UINT>(settings.delay), FALSE);
+    State.idleStart = FindIdleStartFiles(CurrentOptions().programFile, KELVO_DAEMON_UNIT);
+    State.idleStartWasOn = IdleStartIsOn(State.idleStart);
+    CheckDlgButton(dialog, IDC_IDLESTART, State.idleStartWasOn);
     ChoiceChanged(dialog);
     if (!State.leftOut.empty()) PostMessage(dialog, WM_TELLLEFTOUT, 0, 0);
 }
@@ -151,8 +162,35 @@ UINT StartSaver(HWND dialog, const char* mode) {
     return 0;
 }
 
+// The settings program's window stays above ours on the display, as an
+// owned dialog above its owner: it is told our window's id (the SDL
+// host's KELVO_OWNER_WINDOW) for as long as it is being started.
+class OwnerForChild {
+public:
+    OwnerForChild() {
+        const platform::Host* host = platform::CurrentHost();
+        const unsigned long id = host ? host->DisplayWindowId() : 0;
+        if (id != 0) setenv(kOwnerVariable, ("0x" + ToHex(id)).c_str(), 1);
+    }
+    ~OwnerForChild() { unsetenv(kOwnerVariable); }
+    OwnerForChild(const OwnerForChild&) = delete;
+    OwnerForChild& operator=(const OwnerForChild&) = delete;
+
+private:
+    static constexpr const char* kOwnerVariable = "KELVO_OWNER_WINDOW";
+    static std::string ToHex(unsigned long value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%lx", value);
+        return text;
+    }
+};
+
 void Setup(HWND dialog) {
-    UINT task = StartSaver(dialog, "/c");
+    UINT task = 0;
+    {
+        OwnerForChild owner;
+        task = StartSaver(dialog, "/c");
+    }
     if (!task) return;
     if (!SetTimer(dialog, kSetupTimer, kSetupPoll, nullptr)) {
         // Without a timer the dialog could never tell when to come back:
@@ -175,8 +213,9 @@ void SetupPoll(HWND dialog) {
     ShowPreview(preview, Chosen(dialog).path);
 }
 
-// OK: the delay must be a whole number of minutes from 1 to 99; then both
-// settings are written.
+// OK: the delay must be a whole number of minutes from 1 to 99; idle
+// start is turned on or off when the box was changed (and the dialog stays
+// open when that fails); then both settings are written.
 void Ok(HWND dialog) {
     BOOL translated = FALSE;
     UINT delay = GetDlgItemInt(dialog, IDC_DELAY, &translated, FALSE);
@@ -185,6 +224,14 @@ void Ok(HWND dialog) {
         SendMessage(dialog, WM_NEXTDLGCTL, GetDlgItem(dialog, IDC_DELAY), TRUE);
         return;
     }
+    bool idleStart = IsDlgButtonChecked(dialog, IDC_IDLESTART) != 0;
+    std::string error;
+    if (idleStart != State.idleStartWasOn &&
+        !SetIdleStart(State.idleStart, CurrentOptions().programFile, idleStart, &error)) {
+        Tell(dialog, std::string("Idle start could not be turned ") + (idleStart ? "on" : "off") + ": " + error + ".");
+        return;
+    }
+    State.idleStartWasOn = idleStart;
     DesktopSettings settings;
     settings.saver = Chosen(dialog).path;
     settings.delay = static_cast<int>(delay);

@@ -34,7 +34,8 @@ const char kUsage[] =
     "\n"
     "The screen-saver settings of the desktop: choose a saver, test it, set it\n"
     "up, and the delay after which --daemon starts it on an idle X11 display.\n"
-    "The choice and the delay are kept in control.ini, section [Desktop].\n"
+    "The choice and the delay are kept in control.ini, section [Desktop]; the\n"
+    "dialog's \"Idle start at login\" starts --daemon at every login.\n"
     "\n"
     "  --savers=DIR              the folder whose savers are listed (default: the\n"
     "                            folder of kelvo-desktop)\n"
@@ -43,16 +44,16 @@ const char kUsage[] =
     "  --minute=MS               how long one minute of the delay lasts, 1000 to\n"
     "                            60000 ms (for tests; default 60000)\n"
     "\n"
-    "--daemon exits with 0 after SIGTERM or SIGINT, 1 when another idle watch or\n"
-    "screen saver already serves the display, 2 for a bad switch, 4 without an\n"
-    "X11 display with the screen-saver extension.\n";
+    "--daemon exits with 0 after SIGTERM or SIGINT, 1 when xscreensaver or\n"
+    "another idle watch already serves the display, 2 for a bad switch, 4\n"
+    "without an X11 display with the screen-saver extension, or in a Wayland\n"
+    "session. See kelvo-desktop(1).\n";
 
-std::string ProgramFolder() {
+std::string ProgramFile() {
     char buffer[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return ".";
-    std::string path(buffer, static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/'));
+    if (n <= 0) return "./kelvo-desktop";
+    return std::string(buffer, static_cast<size_t>(n));
 }
 
 int Refuse(const std::string& message) {
@@ -89,7 +90,8 @@ std::string WinExecError(unsigned code) {
 int main(int argc, char** argv) {
     using namespace desktop;
     Options options;
-    options.saversFolder = ProgramFolder();
+    options.programFile = ProgramFile();
+    options.saversFolder = options.programFile.substr(0, options.programFile.rfind('/'));
     bool daemon = false, help = false;
     std::vector<char*> rest = {argv[0]};
     std::vector<std::string> hostSwitches;

@@ -1,10 +1,15 @@
 // preview.cpp - the preview window: recording a saver headless and playing
 // the recording (see preview.h).
 //
-// A recording is the saver's own program, run with the headless host at
-// the preview's size and a script that ends it after kClipMs of its
-// virtual clock, so it takes a moment of real time and shows what the
-// saver shows on a screen of that size, with the user's settings. It runs
+// A recording is the saver's own program, run with the headless host and a
+// script that ends it after kClipMs of its virtual clock, so it takes a
+// moment of real time and shows what the saver shows, with the user's
+// settings. It runs on a screen the saver can fill as on a real one: the
+// preview's size times the whole factor that makes it at least 640 pixels
+// wide (640x484 for the 160x121 preview), and the preview shows it scaled
+// down by that factor, each of its pixels the average of its block, as a
+// small picture of the whole screen rather than the saver crowded into a
+// screen of 160 pixels. It runs
 // with a runtime folder of its own, so its instance lock never keeps the
 // same saver from starting for real (Test, Setup, the idle watch) while it
 // records. It is started with the platform's SpawnProcess and an
@@ -56,6 +61,7 @@ constexpr UINT kPollTimer = 2;
 constexpr UINT kPollMs = 100;         // between looks at a running recording
 constexpr int kShortestFrameMs = 20;  // a frame without a delay still shows
 constexpr auto kLongestRecording = std::chrono::seconds(30);
+constexpr int kRecordedWidth = 640;  // at least, on the screen a saver runs on
 
 // One frame of a recording: a rectangle of the picture and its pixels.
 struct Frame {
@@ -73,6 +79,7 @@ struct Recording {
 struct PreviewState {
     HWND window = 0;
     int width = 0, height = 0;
+    int scale = 1;  // the recording is `scale` times the preview each way
     HDC pictureDC = 0;
     HBITMAP picture = 0;
     HGDIOBJ oldBitmap = 0;
@@ -111,7 +118,8 @@ bool StartRecording(const std::string& saver) {
     if (!MakeFolder()) return false;
     std::string gif = Preview.folder + "/clip" + std::to_string(++Preview.serial) + ".gif";
     std::vector<std::string> args = {saver, "--headless",
-                                     "--screen=" + std::to_string(Preview.width) + "x" + std::to_string(Preview.height),
+                                     "--screen=" + std::to_string(Preview.width * Preview.scale) + "x" +
+                                         std::to_string(Preview.height * Preview.scale),
                                      "--script=" + Preview.folder + "/clip.script", "--record=" + gif};
     if (!CurrentOptions().iniDir.empty()) args.push_back("--ini-dir=" + CurrentOptions().iniDir);
     args.push_back("--");
@@ -151,35 +159,73 @@ void StopRecording() {
     fs::remove(Preview.recordingFile, error);
 }
 
-// The frames of a recorded GIF, clipped to the preview; false when the
-// file is missing, cut short or empty.
+// The recording's picture while its frames are read, at its own size, and
+// the preview's smaller picture of a part of it.
+struct FullCanvas {
+    int width = 0, height = 0, scale = 1;
+    std::vector<uint32_t> pixels;
+
+    // The part of the preview that a rectangle of the recording falls in.
+    RECT Shrunk(const RECT& r) const {
+        return RECT{r.left / scale, r.top / scale, (r.right + scale - 1) / scale, (r.bottom + scale - 1) / scale};
+    }
+    // The preview's pixel (x, y): the average of its block.
+    uint32_t Average(int x, int y) const {
+        uint32_t red = 0, green = 0, blue = 0, count = 0;
+        for (int j = y * scale; j < std::min(height, (y + 1) * scale); ++j)
+            for (int i = x * scale; i < std::min(width, (x + 1) * scale); ++i) {
+                const uint32_t p = pixels[static_cast<size_t>(j) * width + i];
+                red += (p >> 16) & 0xFF;
+                green += (p >> 8) & 0xFF;
+                blue += p & 0xFF;
+                ++count;
+            }
+        if (count == 0) return 0;
+        return ((red / count) << 16) | ((green / count) << 8) | (blue / count);
+    }
+};
+
+// Lays one GIF image over the recording's picture; the rectangle it
+// covered, or an empty one. False when the image is broken.
+bool LayOver(const GifFileType* gif, const SavedImage& image, FullCanvas* canvas, RECT* covered) {
+    const GifImageDesc& d = image.ImageDesc;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    if (!map || d.Width <= 0 || d.Height <= 0 || !image.RasterBits) return false;
+    *covered = {std::max(0, d.Left), std::max(0, d.Top), std::min(canvas->width, d.Left + d.Width),
+                std::min(canvas->height, d.Top + d.Height)};
+    for (int y = covered->top; y < covered->bottom; ++y) {
+        for (int x = covered->left; x < covered->right; ++x) {
+            int index = image.RasterBits[(y - d.Top) * d.Width + (x - d.Left)];
+            GifColorType c = index < map->ColorCount ? map->Colors[index] : GifColorType{0, 0, 0};
+            canvas->pixels[static_cast<size_t>(y) * canvas->width + x] =
+                (static_cast<uint32_t>(c.Red) << 16) | (static_cast<uint32_t>(c.Green) << 8) | c.Blue;
+        }
+    }
+    return true;
+}
+
+// The frames of a recorded GIF, scaled down to the preview; false when
+// the file is missing, cut short or empty.
 bool LoadClip(const std::string& file, std::vector<Frame>* frames) {
     int error = 0;
     GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
     if (!gif) return false;
     bool ok = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0;
+    FullCanvas canvas;
+    canvas.scale = Preview.scale;
+    canvas.width = Preview.width * Preview.scale;
+    canvas.height = Preview.height * Preview.scale;
+    canvas.pixels.assign(static_cast<size_t>(canvas.width) * canvas.height, 0);
     for (int i = 0; ok && i < gif->ImageCount; ++i) {
-        const SavedImage& image = gif->SavedImages[i];
-        const GifImageDesc& d = image.ImageDesc;
-        const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-        if (!map || d.Width <= 0 || d.Height <= 0 || !image.RasterBits) {
-            ok = false;
-            break;
-        }
+        RECT covered{};
+        if (!(ok = LayOver(gif, gif->SavedImages[i], &canvas, &covered))) break;
         Frame frame;
-        frame.rect = {std::max(0, d.Left), std::max(0, d.Top), std::min(Preview.width, d.Left + d.Width),
-                      std::min(Preview.height, d.Top + d.Height)};
+        frame.rect = canvas.Shrunk(covered);
         GraphicsControlBlock gcb{};
         if (DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK) frame.delayMs = gcb.DelayTime * 10;
         frame.delayMs = std::max(frame.delayMs, kShortestFrameMs);
-        for (int y = frame.rect.top; y < frame.rect.bottom; ++y) {
-            for (int x = frame.rect.left; x < frame.rect.right; ++x) {
-                int index = image.RasterBits[(y - d.Top) * d.Width + (x - d.Left)];
-                GifColorType c = index < map->ColorCount ? map->Colors[index] : GifColorType{0, 0, 0};
-                frame.pixels.push_back((static_cast<uint32_t>(c.Red) << 16) | (static_cast<uint32_t>(c.Green) << 8) |
-                                       c.Blue);
-            }
-        }
+        for (int y = frame.rect.top; y < frame.rect.bottom; ++y)
+            for (int x = frame.rect.left; x < frame.rect.right; ++x) frame.pixels.push_back(canvas.Average(x, y));
         frames->push_back(std::move(frame));
     }
     DGifCloseFile(gif, &error);
@@ -285,6 +331,7 @@ void Create(HWND hwnd) {
     GetClientRect(hwnd, &client);
     Preview.width = std::max(1, static_cast<int>(client.right));
     Preview.height = std::max(1, static_cast<int>(client.bottom));
+    Preview.scale = std::max(1, (kRecordedWidth + Preview.width - 1) / Preview.width);
     Preview.canvas.assign(static_cast<size_t>(Preview.width) * Preview.height, 0);
     HDC dc = GetDC(hwnd);
     if (dc) {

@@ -2,9 +2,10 @@
 // class "DesktopPreview" that plays a few seconds of the chosen saver.
 //
 // Each saver is recorded once per run of the dialog, when it is first
-// chosen: the saver runs headless at the preview's size with a script
-// that ends it after a few seconds of its clock, recording an animated
-// GIF into a private folder, and the window plays that recording over and
+// chosen: the saver runs headless on a screen it can fill (640x484, four
+// times the preview each way) with a script that ends it after a few
+// seconds of its clock, recording an animated GIF into a private folder,
+// and the window plays that recording scaled down to its size over and
 // over. The recording runs beside the dialog, one saver at a time, so the
 // dialog stays usable meanwhile; the preview shows "No preview" for a
 // saver whose recording failed.

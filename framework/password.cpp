@@ -7,10 +7,17 @@
 // here writes either to a message, a trace or a file other than the
 // profile's "Password" key.
 //
-// Protection fails closed: a run that started protected keeps the stored
-// value it read at the start, stays protected whatever "PWProtected" reads
-// later, and checks against that value when the file cannot be read when
-// the saver is about to close.
+// Protection fails closed. A run that starts protected, or becomes
+// protected while it runs, keeps the stored value it read then and stays
+// protected whatever "PWProtected" reads later; a saver that cannot load
+// its section name cannot know whether it is protected and counts as
+// protected. At OK the prompt checks against, in this order: the value
+// the file gives, when it is of one of the store's forms; else the value
+// kept when protection began, when that one was; else, when the file has
+// no "Password" key but can be read, no password (the empty entry is
+// right). Otherwise, a store that cannot be read or holds a value of no
+// form, no entry is right: the saver runs on, and the next prompt reads
+// the file again.
 #include <string.h>
 
 #include "proc_cast.h"
@@ -18,47 +25,62 @@
 
 namespace {
 
-// Dialog 2000's state.
-PasswordBuffer StoredCopy;
+// Dialog 2000's state: the stored value, whether it is of one of the
+// store's forms, and whether a password is set (a value of no form counts
+// as set, and no old entry is right for it).
+StoredPassword StoredCopy;
+BOOL StoredKnown;
+BOOL PasswordIsSet;
 HWND OldField, NewField, RetypeField, OldLabel, NewLabel, RetypeLabel, ChangeOkButton;
 WORD HelpStarted;
+
+// Shown when the new password's hash cannot be made; nothing is written.
+const char kCannotStoreText[] =
+    "The new password could not be stored.\n\nQuit one or more applications to increase available memory, and "
+    "then try again.";
 
 // The prompt's state.
 HWND PromptField;
 BOOL IncorrectBoxUp;
 BOOL IncorrectBoxDismissed;
 
-// What a protected run read when it started.
-BOOL StartedProtected;
-BOOL StartStoredKnown;
-PasswordBuffer StartStored;
+// The default of the store's read. No profile value can hold a line
+// break, so this comes back only when the file has no value to give: the
+// key or the file is missing, or the read failed.
+const char kNothingRead[] = "\n";
 
-// The default of the prompt's read: no stored value is "=", since '=' is
-// not in PasswordCharSet, so it comes back only when the key is missing or
-// the file cannot be read (a read that fails gives the default).
-const char kNotRead[] = "=";
+// What a protected run read when its protection began.
+BOOL RunProtected;
+BOOL KeptKnown;
+StoredPassword Kept;
 
-void ReadStoredPassword(LPSTR buffer) {
-    GetPrivateProfileString(SharedStrings.passwordSection, SharedStrings.passwordKey, "", buffer, PASSWORD_BUFFER_SIZE,
-                            SharedStrings.profileFile);
+// Protection begins: the stored value is read and kept. Reading the
+// password key also makes the process undumpable (the platform does so
+// for every program that touches it), before any prompt takes a key.
+void BeginProtection() {
+    RunProtected = TRUE;
+    KeptKnown = ReadStoredPassword(Kept) && IsStoredPasswordForm(Kept);
+    if (!KeptKnown) WipePassword(Kept, sizeof Kept);
 }
 
-// The stored value into `buffer`; FALSE (and an empty buffer) when there
-// is none to be read.
-BOOL ReadStoredPasswordIfAny(LPSTR buffer) {
-    GetPrivateProfileString(SharedStrings.passwordSection, SharedStrings.passwordKey, kNotRead, buffer,
-                            PASSWORD_BUFFER_SIZE, SharedStrings.profileFile);
-    if (strcmp(buffer, kNotRead) != 0) return TRUE;
-    buffer[0] = '\0';
-    return FALSE;
-}
-
-// The value the prompt checks against: the file's, or when the file has
-// none to give, what a protected run read at its start. With neither, no
-// password is set and the empty entry is the right one.
-void StoredPasswordForPrompt(LPSTR buffer) {
-    if (ReadStoredPasswordIfAny(buffer)) return;
-    if (StartStoredKnown) memcpy(buffer, StartStored, PASSWORD_BUFFER_SIZE);
+// The prompt's check of a typed text, by the rule at the top.
+BOOL PromptEntryIsRight(LPCSTR typed) {
+    StoredPassword fresh = {};
+    BOOL read = ReadStoredPassword(fresh);
+    BOOL fromFile = read && IsStoredPasswordForm(fresh);
+    LPCSTR against = nullptr;
+    if (fromFile)
+        against = fresh;
+    else if (KeptKnown)
+        against = Kept;
+    else if (!read && StoreHoldsSections())
+        against = "";
+    int match = against ? MatchStoredPassword(typed, against) : PASSWORD_WRONG;
+    // An older value the file gave is replaced by the hash now; a write
+    // that fails leaves it for the next right entry.
+    if (match == PASSWORD_RIGHT_OLDER_FORM && fromFile) StorePassword(typed);
+    WipePassword(fresh, sizeof fresh);
+    return match != PASSWORD_WRONG;
 }
 
 void HelpRequest(HWND dialog) {
@@ -79,42 +101,59 @@ void EnableNewFields(BOOL enable) {
     EnableWindow(RetypeLabel, enable);
 }
 
+// Whether the new and the retyped entries are one password: the same
+// text once upper-cased, compared without a traced call.
+BOOL SameEntries(const PasswordBuffer newEntry, const PasswordBuffer retypeEntry) {
+    PasswordBuffer a, b;
+    memcpy(a, newEntry, PASSWORD_BUFFER_SIZE);
+    memcpy(b, retypeEntry, PASSWORD_BUFFER_SIZE);
+    AnsiUpper(a);
+    AnsiUpper(b);
+    BOOL same = SecretsEqual(a, b, PASSWORD_BUFFER_SIZE);
+    WipePassword(a, sizeof a);
+    WipePassword(b, sizeof b);
+    return same;
+}
+
 // OK of dialog 2000. Returns TRUE when the password was written.
 BOOL ChangePasswordOk(HWND dialog) {
     PasswordBuffer oldEntry = {}, newEntry = {}, retypeEntry = {};
     GetDlgItemText(dialog, 104, oldEntry, PASSWORD_BUFFER_SIZE);
-    // A text the fields could not have taken (one set by a program) is
-    // never a right password, nor a new one.
-    BOOL oldValid = IsPasswordText(oldEntry);
-    EncodePassword(oldEntry);
     GetDlgItemText(dialog, 105, newEntry, PASSWORD_BUFFER_SIZE);
     GetDlgItemText(dialog, 106, retypeEntry, PASSWORD_BUFFER_SIZE);
+    // No old entry is right for a value that could not be read or is of
+    // no form: such a password cannot be changed here.
+    int oldMatch = PASSWORD_RIGHT;
+    if (PasswordIsSet) oldMatch = StoredKnown ? MatchStoredPassword(oldEntry, StoredCopy) : PASSWORD_WRONG;
     BOOL written = FALSE;
-    if (StoredCopy[0] && (lstrcmpi(oldEntry, StoredCopy) != 0 || !oldValid)) {
+    if (oldMatch == PASSWORD_WRONG) {
         MessageBox(dialog, SharedStrings.wrongOldText, SharedStrings.changeCaption, MB_ICONHAND);
         SetWindowText(NewField, "");
         SetWindowText(RetypeField, "");
         SetWindowText(OldField, "");
         SetFocus(OldField);
-    } else if (lstrcmpi(newEntry, retypeEntry) != 0) {
+    } else if (!SameEntries(newEntry, retypeEntry)) {
         MessageBox(dialog, SharedStrings.mismatchText, SharedStrings.changeCaption, MB_ICONHAND);
         SetWindowText(NewField, "");
         SetWindowText(RetypeField, "");
         SetFocus(NewField);
     } else if (!IsPasswordText(newEntry)) {
+        // A text the fields could not have taken (one set by a program) is
+        // never a new password.
         MessageBeep(0);
         SetWindowText(NewField, "");
         SetWindowText(RetypeField, "");
         SetFocus(NewField);
     } else {
         EndDialog(dialog, 1);
-        EncodePassword(newEntry);
-        WritePrivateProfileString(SharedStrings.passwordSection, SharedStrings.passwordKey, newEntry,
-                                  SharedStrings.profileFile);
+        written = StorePassword(newEntry);
+        if (!written) MessageBox(dialog, kCannotStoreText, SharedStrings.changeCaption, MB_ICONHAND);
         QuitHelpIfStarted(dialog);
         WipePassword(StoredCopy, sizeof StoredCopy);
-        written = TRUE;
     }
+    // The right old password against an older value, and no new one
+    // written: the value is rewritten as its hash all the same.
+    if (!written && oldMatch == PASSWORD_RIGHT_OLDER_FORM) StorePassword(oldEntry);
     WipePassword(oldEntry, sizeof oldEntry);
     WipePassword(newEntry, sizeof newEntry);
     WipePassword(retypeEntry, sizeof retypeEntry);
@@ -142,8 +181,14 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam
             PostMessage(OldField, EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
             PostMessage(NewField, EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
             PostMessage(RetypeField, EM_LIMITTEXT, PASSWORD_BUFFER_SIZE - 1, 0);
-            ReadStoredPassword(StoredCopy);
-            if (StoredCopy[0]) {
+            {
+                // Nothing read is no password: the first-password form, as
+                // for a user without a profile file yet.
+                BOOL read = ReadStoredPassword(StoredCopy);
+                StoredKnown = !read || IsStoredPasswordForm(StoredCopy);
+                PasswordIsSet = read && (StoredCopy[0] || !StoredKnown);
+            }
+            if (PasswordIsSet) {
                 EnableNewFields(FALSE);
                 SetFocus(OldField);
             } else {
@@ -162,7 +207,7 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam
                     EnableNewFields(GetWindowTextLength(OldField) != 0);
                     return FALSE;
                 case 105:
-                    if (StoredCopy[0]) {
+                    if (PasswordIsSet) {
                         EnableWindow(ChangeOkButton, TRUE);
                     } else if (GetWindowTextLength(NewField) != 0) {
                         SendMessage(dialog, DM_SETDEFID, IDOK, 0);
@@ -192,6 +237,35 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam
     }
 }
 
+BOOL ReadStoredPassword(LPSTR value) {
+    GetPrivateProfileString(SharedStrings.passwordSection, SharedStrings.passwordKey, kNothingRead, value,
+                            STORED_PASSWORD_SIZE, SharedStrings.profileFile);
+    if (strcmp(value, kNothingRead) != 0) return TRUE;
+    value[0] = '\0';
+    return FALSE;
+}
+
+BOOL StoreHoldsSections(void) {
+    // The first section name, cut short: only whether there is one counts.
+    char names[3];
+    return GetPrivateProfileString(NULL, NULL, "", names, sizeof names, SharedStrings.profileFile) > 0;
+}
+
+BOOL StorePassword(LPCSTR typed) {
+    PasswordBuffer upper = {};
+    strncpy(upper, typed ? typed : "", PASSWORD_BUFFER_SIZE - 1);
+    AnsiUpper(upper);
+    char hash[PASSWORD_HASH_SIZE] = {};
+    // An empty text removes the password: it is stored as the empty value.
+    BOOL made = !upper[0] || HashPasswordText(upper, hash);
+    WipeSecret(upper, sizeof upper);
+    if (made)
+        WritePrivateProfileString(SharedStrings.passwordSection, SharedStrings.passwordKey, hash,
+                                  SharedStrings.profileFile);
+    WipeSecret(hash, sizeof hash);
+    return made;
+}
+
 BOOL RefusesPasswordChar(HWND field, WPARAM character) {
     if (!field || (field != PromptField && field != OldField && field != NewField && field != RetypeField))
         return FALSE;
@@ -201,21 +275,23 @@ BOOL RefusesPasswordChar(HWND field, WPARAM character) {
 }
 
 void KeepStartProtection(void) {
-    StartedProtected = PWProtectedSetting != 0;
-    if (StartedProtected) StartStoredKnown = ReadStoredPasswordIfAny(StartStored);
+    // Without its section name (string 1007 failed to load) the saver
+    // cannot read whether it is protected.
+    if (PWProtectedSetting != 0 || !SaverSection[0]) BeginProtection();
 }
 
 void ForgetStartProtection(void) {
-    StartedProtected = StartStoredKnown = FALSE;
-    WipePassword(StartStored, sizeof StartStored);
+    RunProtected = KeptKnown = FALSE;
+    WipePassword(Kept, sizeof Kept);
 }
 
 BOOL AskPasswordToClose(HWND saverWindow) {
     HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(saverWindow, GWW_HINSTANCE));
     INT16 isProtected = ReadSettingValue(SharedStrings.pwProtectedKey, 0);
-    // A file gone, replaced or unreadable reads as 0: a run that started
+    // A file gone, replaced or unreadable reads as 0: a run that is
     // protected asks all the same.
-    if (isProtected == 0 && !StartedProtected) return TRUE;
+    if (isProtected == 0 && !RunProtected) return TRUE;
+    if (!RunProtected) BeginProtection();
     FARPROC proc = MakeProcInstance(ProcCast<FARPROC>(DLGGETPASSWORD), instance);
     if (!proc) return FALSE;
     int result = DialogBox(instance, MAKEINTRESOURCE(2001), saverWindow, ProcCast<DLGPROC>(proc));
@@ -249,14 +325,10 @@ BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
         }
         case WM_COMMAND:
             if (wParam == IDOK) {
-                PasswordBuffer typed = {}, stored = {};
+                PasswordBuffer typed = {};
                 GetDlgItemText(dialog, 107, typed, PASSWORD_BUFFER_SIZE);
-                StoredPasswordForPrompt(stored);
-                BOOL valid = IsPasswordText(typed);
-                EncodePassword(typed);
-                BOOL right = lstrcmpi(typed, stored) == 0 && valid;
+                BOOL right = PromptEntryIsRight(typed);
                 WipePassword(typed, sizeof typed);
-                WipePassword(stored, sizeof stored);
                 if (right) {
                     EndDialog(dialog, 1);
                     PromptField = 0;

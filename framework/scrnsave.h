@@ -40,13 +40,17 @@
  *         CreateWindowEx -> SaverWindow
  *           SCREENSAVERPROC(WM_CREATE)
  *             ReadCommonSettings / LoadSharedStrings, the saver's settings
- *       KeepStartProtection                          protected: the stored value
+ *       KeepStartProtection                          protected (or no section
+ *                                                    name): the stored value
  *       GetMessage / TranslateMessage / DispatchMessage until WM_QUIT
  *         SCREENSAVERPROC(WM_TIMER, WM_ERASEBKGND, ...)
  *           DefaultSaverProc(...)                    input -> close attempt
  *             AskPasswordToClose(SaverWindow)        when "PWProtected" or
- *                                                    started protected
+ *                                                    protected before
+ *               GetPrivateProfileString "Password"   protection begins now
  *               DialogBox 2001 DLGGETPASSWORD
+ *                 the stored value, the check        OK (older value right:
+ *                                                    rewritten as a hash)
  *                 DialogBox 2002 DLGINVALIDPASSWORD  after a wrong entry
  *             PostMessage WM_CLOSE                   when allowed
  *           DefaultSaverProc(WM_DESTROY) -> PostQuitMessage(0)
@@ -76,18 +80,20 @@
 
 #include <windows.h>
 
+#include "passhash.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* ---- Supplied by the saver ---------------------------------------------- */
-
+/* ---- Supplied by the saver (in the web build: web/one_program.h) -------- */
+#ifndef KELVO_CHOSEN_SAVER
 LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL InitSettingsDialogClasses(HINSTANCE instance);
 extern char SaverTitle[40];
 extern const char SaverVersionLine[];
-
+#endif
 /* ---- Offered by the framework -------------------------------------------- */
 
 #define SAVER_SECTION_SIZE 40
@@ -145,8 +151,12 @@ extern HWND SetPasswordButton;
 extern HWND OkButton;
 
 /* LoadSharedStrings, then "mousemove" (default 1) and "PWProtected"
-   (default 0) from SaverSection. Run mode uses it at WM_CREATE too. */
+   (default 0) from SaverSection. Run mode uses it at WM_CREATE too.
+   MouseMoveSetting is 1 (mouse moves do not end the saver) only when
+   "mousemove" is 1; with ReadCommonSettingsMouseMoveNotZero, for a saver
+   whose "mousemove" counts as on when it is not 0, whenever it is not 0. */
 void ReadCommonSettings(void);
+void ReadCommonSettingsMouseMoveNotZero(void);
 void InitCommonSettingsControls(HWND dialog);
 void ReadCommonSettingsControls(HWND dialog);
 void WriteMouseMoveSetting(void);
@@ -165,11 +175,18 @@ int RunSettingsDialog(HINSTANCE instance, BOOL withOwner);
 LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam);
 
 /* ---- The password store ----------------------------------------------------
-   Every password text is a PasswordBuffer. The stored value is the typed
-   text upper-cased with AnsiUpper and scrambled; passwords are compared in
-   that form with lstrcmpi. PasswordMixChar and PasswordCharSet are one
-   choice for the whole system: changing either makes the savers refuse the
-   passwords already stored. */
+   Every typed password is a PasswordBuffer (at most 20 characters). The
+   stored value is a salted, slow hash (passhash.h) of the typed text
+   upper-cased with AnsiUpper, a StoredPassword; an empty value means no
+   password is set. Values of the two older forms (the classic scramble
+   below, and the early scramble whose set still held the small letters)
+   are still accepted and are rewritten as a hash at the first right entry.
+   PasswordMixChar and PasswordCharSet are one choice for the whole system:
+   changing either makes the savers refuse the older values still stored. */
+
+#define STORED_PASSWORD_SIZE PASSWORD_HASH_SIZE /* a stored value of any form */
+
+typedef char StoredPassword[STORED_PASSWORD_SIZE];
 
 extern const char PasswordMixChar;
 /* Whether a byte may appear in a scrambled character (PasswordCharSet). */
@@ -180,17 +197,46 @@ BOOL PasswordFieldTakes(char c);
 /* Whether every character of a text is one the password fields take. */
 BOOL IsPasswordText(LPCSTR text);
 char MixIfPrintable(char c, WORD mixingValue);
+/* The classic scramble, and the early one (its set with the small
+   letters); EncodePassword is AnsiUpper and the classic scramble. */
 void ScramblePassword(LPSTR text);
+void ScrambleEarlyPassword(LPSTR text);
 void EncodePassword(LPSTR text);
-/* Clears a buffer that held a password so no copy stays in memory. */
+/* Clears a buffer that held a password or a stored value. */
 void WipePassword(void* buffer, size_t size);
+
+/* The stored value into `value` (a StoredPassword). TRUE when the file
+   gave one, the empty value too; FALSE, with `value` empty, when it has
+   none to give: the key or the file is missing, or the read failed. */
+BOOL ReadStoredPassword(LPSTR value);
+/* Whether the profile file can be read and holds a section. After a read
+   that gave nothing it tells a missing key (no password is set) from a
+   store that cannot be read. */
+BOOL StoreHoldsSections(void);
+/* Whether a stored value is of one of the store's forms: empty, a hash, or
+   an older value (its first 20 characters all of the early set). A value
+   of no form is right for no entry. */
+BOOL IsStoredPasswordForm(LPCSTR value);
+
+#define PASSWORD_WRONG 0
+#define PASSWORD_RIGHT 1
+#define PASSWORD_RIGHT_OLDER_FORM 2 /* right; the value is to be rewritten as a hash */
+
+/* Checks a typed text against a stored value, in a time that does not say
+   how they differ, and without a traced comparison. */
+int MatchStoredPassword(LPCSTR typed, LPCSTR stored);
+/* Writes the typed text as the stored password: its hash, or the empty
+   value for an empty text. FALSE, with nothing written, when the hash
+   cannot be made. */
+BOOL StorePassword(LPCSTR typed);
 
 /* TRUE when the saver may close: at once when it is not protected,
    otherwise after the right password was typed into the prompt. */
 BOOL AskPasswordToClose(HWND saverWindow);
 /* Run mode, once the saver window exists: a run that started protected
-   (PWProtectedSetting, read at WM_CREATE) keeps the stored value and stays
-   protected until ForgetStartProtection, after the message loop. */
+   (PWProtectedSetting, read at WM_CREATE, or no SaverSection) keeps the
+   stored value and stays protected until ForgetStartProtection, after the
+   message loop; so does one whose protection begins at a close attempt. */
 void KeepStartProtection(void);
 void ForgetStartProtection(void);
 /* Whether a WM_CHAR for `field` is a character a password field of the

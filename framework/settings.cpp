@@ -102,16 +102,29 @@ INT16 ReadIntegerField(HWND dialog, int id) {
     return 0;
 }
 
-void ReadCommonSettings(void) {
+}  // extern "C"
+
+namespace {
+
+// A hand-edited value other than 0 or 1 reads as what it does: any
+// non-zero "PWProtected" asks for the password, and "mousemove" is on
+// (mouse moves do not end the saver) as the saver's own rule says: only
+// at 1, or whenever it is not 0.
+void ReadCommon(bool mouseMoveOnWhenNotZero) {
     LoadSharedStrings();
-    // A hand-edited value other than 0 or 1 reads as what it does: any
-    // non-zero "PWProtected" asks for the password, and only 1 in
-    // "mousemove" keeps mouse moves from ending the saver.
     INT16 mouseMove = ReadSettingValue(kMouseMoveKey, 1);
     INT16 isProtected = ReadSettingValue(SharedStrings.pwProtectedKey, 0);
-    MouseMoveSetting = mouseMove == 1 ? 1 : 0;
+    MouseMoveSetting = (mouseMoveOnWhenNotZero ? mouseMove != 0 : mouseMove == 1) ? 1 : 0;
     PWProtectedSetting = isProtected != 0 ? 1 : 0;
 }
+
+}  // namespace
+
+extern "C" {
+
+void ReadCommonSettings(void) { ReadCommon(false); }
+
+void ReadCommonSettingsMouseMoveNotZero(void) { ReadCommon(true); }
 
 void InitCommonSettingsControls(HWND dialog) {
     SendDlgItemMessage(dialog, IDC_MOUSEMOVE, BM_SETCHECK, static_cast<WPARAM>(MouseMoveSetting), 0);

@@ -5,6 +5,7 @@
 #   scripts/deps.sh run    building and running the programs (run.sh)
 #   scripts/deps.sh test   that, and the tests and benchmarks (test.sh)
 #   scripts/deps.sh fuzz   that, and clang with its libFuzzer (scripts/fuzz.sh)
+#   scripts/deps.sh web    the web build and its browser (scripts/web.sh)
 #
 # It runs apt-get as root, or through sudo for an ordinary user who may use
 # it; otherwise it names the missing packages and the command that installs
@@ -13,22 +14,27 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake make pkg-config
-  libsdl2-dev libwayland-dev libpng-dev libgif-dev libimagequant-dev libx11-dev libxext-dev libxss-dev
-  scdoc
+  libsdl2-dev libwayland-dev libpng-dev libgif-dev libimagequant-dev libx11-dev libxext-dev libxss-dev libsodium-dev
+  scdoc libdecor-0-plugin-1-cairo
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb libxtst6 weston time
+  xvfb libxtst6 openbox weston time
   xscreensaver xscreensaver-data-extra imagemagick dpkg-dev libxml2-utils
+  python3 clang-tidy
+  lintian desktop-file-utils systemd dbus-daemon
 )
 fuzz_packages=(clang libclang-rt-dev)
+# The web build (scripts/web.sh) and its tests in the system's browser.
+web_packages=(emscripten node-acorn chromium python3)
 
 case "${1:-}" in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
+  web) packages=("${run_packages[@]}" "${web_packages[@]}") ;;
   fuzz) packages=("${run_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
   *)
-    echo "usage: scripts/deps.sh run|test|fuzz" >&2
+    echo "usage: scripts/deps.sh run|test|fuzz|web" >&2
     exit 2
     ;;
 esac
@@ -59,4 +65,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" "${install[@]}" -qq
+# Quietly: no questions, and no debconf notes that read like failures
+# (set past sudo, which would drop them from the environment).
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes "${install[@]}" -qq

@@ -29,7 +29,8 @@ run() { # NAME PROGRAM SWITCHES... MODE: one run, its trace and status in OUTDIR
   echo "status $?" >>"$out/$name.trace"
 }
 
-for saver in $(cat "$top/savers/savers.list" 2>/dev/null || echo mirrors solids original poly popcorn bouncer torch); do
+savers=$("$top/scripts/savers.sh") || exit 1
+for saver in $savers; do
   s="$bin/$saver"
   for size_depth in 640x480:24 320x200:1 800x600:4 1024x768:8 1920x1080:24 97x61:24; do
     size=${size_depth%:*}

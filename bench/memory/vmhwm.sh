@@ -2,21 +2,22 @@
 # vmhwm.sh BIN [SIZES] : the peak resident memory (VmHWM) of every saver's
 # run, headless, through the SDL host and through the X11 host on a private
 # Xvfb, beside the bound (the full-screen bitmaps the saver makes + 2) x the
-# frame's bytes + 20 MiB (at --scale=auto: the bitmaps + 1 screens and the
-# window surface).
+# frame's bytes + 20 MiB (scaled: the bitmaps + 1 screens and the window
+# surface).
 #
 # Each run is 3 s of run mode (/s) with fresh settings; the peak is what
 # the kernel kept as the process's high-water mark, read by /usr/bin/time
 # (%M, the same figure as VmHWM in /proc/<pid>/status at exit). SIZES is a
 # list of WxH (default "640x480 1920x1080 3840x2160"); the SDL runs use an
 # Xvfb of that size, full screen at scale 1 (the screen is the display) and
-# with --scale=auto; the X11 runs draw into its root window (-root), which
-# they capture as the desktop. Prints one line per run: host, saver, size,
-# peak and bound in MiB, and whether it is within.
+# at the largest whole scale that leaves a 640x480 screen; the X11 runs draw
+# into its root window (-root), which they capture as the desktop. SAVERS
+# (default every saver of savers/savers.list) picks savers. Prints one line per run: host, saver, size, peak and
+# bound in MiB, and whether it is within.
 set -eu
 BIN=$(cd "$1" && pwd)
 SIZES=${2:-"640x480 1920x1080 3840x2160"}
-SAVERS=${SAVERS:-$(cat "$(dirname "$0")/../../savers/savers.list" 2>/dev/null || echo mirrors solids original poly popcorn bouncer torch)}
+SAVERS=${SAVERS:-$("$(dirname "$0")/../../scripts/savers.sh")}
 WORK=$(mktemp -d)
 XPID=
 trap '[ -n "$XPID" ] && kill "$XPID" 2>/dev/null; rm -rf "$WORK"' EXIT
@@ -52,14 +53,14 @@ for size in $SIZES; do
         for s in $SAVERS; do SDL_AUDIODRIVER=dummy peak sdl "$s" "$size" $((($(bitmaps "$s") + 2) * w * h)) --scale=1; done
         # The X11 host: the screen and the host's image of it.
         for s in $SAVERS; do peak x11 "$s" "$size" $((($(bitmaps "$s") + 2) * w * h)) -root; done
-        # At --scale=auto the screen (and every bitmap) is the display
+        # Scaled, the screen (and every bitmap) is the display
         # divided by the scale; the window surface is the display's size:
         # the bound is (bitmaps + 1) screens and one window surface.
         for s in $SAVERS; do
             scale=1
             for k in 2 3 4 5 6; do [ $((w / k)) -ge 640 ] && [ $((h / k)) -ge 480 ] && scale=$k; done
             sw=$((w / scale)) sh=$((h / scale))
-            SDL_AUDIODRIVER=dummy peak "sdl-auto/$scale" "$s" "$size" $((($(bitmaps "$s") + 1) * sw * sh + w * h)) --scale=auto
+            SDL_AUDIODRIVER=dummy peak "sdl-auto/$scale" "$s" "$size" $((($(bitmaps "$s") + 1) * sw * sh + w * h)) --scale=$scale
         done
         kill "$XPID" 2>/dev/null || true
         wait "$XPID" 2>/dev/null || true

@@ -4,7 +4,7 @@
 # the same time, and what our savers send.
 #
 # For each screen size (SIZES, default "640x480 1920x1080 3840x2160") and
-# each saver (savers/savers.list, or the seven), three private Xvfb servers
+# each saver (SAVERS, default every saver of savers/savers.list), three private Xvfb servers
 # of that size (24 bits, -displayfd) are started, each root painted with the
 # same desktop (bench-bin/root_picture: gradients and flat windows), and on
 # them at once, drawing into the root window:
@@ -25,8 +25,9 @@
 # The hacks get a PATH with xscreensaver-getimage and a HOME whose
 # .xscreensaver points it at a picture of that desktop, so spotlight and
 # decayscreen show it (without, they draw colour bars or "Loading...").
-# Bouncer also runs in the SDL host at --scale=1 and --scale=auto beside
-# the floor.
+# Bouncer also runs in the SDL host beside the floor, full screen at
+# --scale=1 and at the largest whole scale that leaves a 640x480 screen (2
+# at 1920x1080, 4 at 3840x2160).
 #
 # Each program runs 1 s to settle, then SECONDS (default 10) measured: the
 # CPU time of its process and of its X server together (every thread's run
@@ -50,7 +51,7 @@ hacks=/usr/libexec/xscreensaver
 secs=${1:-10}
 stats_secs=${STATS_SECONDS:-5}
 sizes=${SIZES:-"640x480 1920x1080 3840x2160"}
-savers=${SAVERS:-$(cat "$root/savers/savers.list" 2>/dev/null || echo mirrors solids original poly popcorn bouncer torch)}
+savers=${SAVERS:-$("$root/scripts/savers.sh")}
 
 for f in "$benchbin/libframe_count.so" "$benchbin/server_copy" "$benchbin/root_picture"; do
   [ -e "$f" ] || { echo "missing $f: build with cmake -S . -B build && cmake --build build" >&2; exit 1; }
@@ -231,7 +232,9 @@ for size in $sizes; do
       unset 'ms_ours[peer]'
     done < <(peers "$saver" "$t"; [ -n "$(peers "$saver" "$t")" ] || echo "- none")
   done
-  for scale in 1 auto; do
+  w=${size%x*} h=${size#*x} big=1
+  for k in 2 3 4 5 6; do [ $((w / k)) -ge 640 ] && [ $((h / k)) -ge 480 ] && big=$k; done
+  for scale in $(printf '%s\n' 1 "$big" | uniq); do
     [ -x "$bin/bouncer" ] || continue
     start_server "$size"
     server_of[sdl]=$server_pid

@@ -1,7 +1,9 @@
 // helpfile.cpp - the help-file reader and the lookup of help files.
 #include "help/helpfile.h"
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -17,13 +19,19 @@ bool IsFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The folder the platform library was loaded from (<build>/bin).
+// The folder the platform library was loaded from (<build>/bin). In the
+// browser's build the platform is inside the one program, whose files hold
+// the help folder at the top (/help).
 std::string LibraryFolder() {
+#ifdef __EMSCRIPTEN__
+    return std::string();
+#else
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&FindHelpFile), &info) == 0 || info.dli_fname == nullptr) return {};
     std::string path = info.dli_fname;
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+#endif
 }
 
 }  // namespace
@@ -73,6 +81,9 @@ std::string FindHelpFile(const std::string& name) {
     }
     const std::string folder = LibraryFolder();
     if (!folder.empty() && IsFile(folder + "/help/" + name)) return folder + "/help/" + name;
+#ifdef __EMSCRIPTEN__
+    if (IsFile("/help/" + name)) return "/help/" + name;
+#endif
     char windows[512] = {};
     if (GetWindowsDirectory(windows, sizeof windows) > 0) {
         const std::string path = std::string(windows) + "/" + name;

@@ -71,6 +71,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -90,14 +92,19 @@ inline bool ClockLater(uint32_t a, uint32_t b) { return static_cast<int32_t>(a -
 
 // One piece of user input, in platform terms. Positions are screen pixels
 // of the platform's screen (a host that scales divides first).
+// Close: the user closed the host's window from outside the program (the
+// window manager's close, or its Alt+F4): the program's active window is
+// asked to close, as Alt+F4 asks it. Focus: the host's window got or lost
+// the display's keyboard focus, which the active window's caption shows.
 struct InputEvent {
-    enum class Type : uint8_t { KeyDown, KeyUp, Char, MouseMove, ButtonDown, ButtonUp, Quit };
+    enum class Type : uint8_t { KeyDown, KeyUp, Char, MouseMove, ButtonDown, ButtonUp, Quit, Close, Focus };
     Type type = Type::MouseMove;
-    int virtualKey = 0;  // KeyDown/KeyUp: a VK_ code
-    bool alt = false;    // KeyDown/KeyUp: Alt held (gives WM_SYSKEYDOWN)
-    int character = 0;   // Char: a Windows-1252 character code
-    int x = 0, y = 0;    // MouseMove, ButtonDown/Up: the pointer position
-    int button = 0;      // ButtonDown/Up: 0 left, 1 right, 2 middle
+    int virtualKey = 0;    // KeyDown/KeyUp: a VK_ code
+    bool alt = false;      // KeyDown/KeyUp: Alt held (gives WM_SYSKEYDOWN)
+    int character = 0;     // Char: a Windows-1252 character code
+    int x = 0, y = 0;      // MouseMove, ButtonDown/Up: the pointer position
+    int button = 0;        // ButtonDown/Up: 0 left, 1 right, 2 middle
+    bool focused = false;  // Focus: got it (true) or lost it
 };
 
 struct HostConfig {
@@ -195,6 +202,12 @@ public:
     // start in the same window still finds the first.
     virtual std::string GivenWindow() const { return std::string(); }
 
+    // The display's own id of the window that shows the program (an X11
+    // window), for a program that starts another one whose windows are to
+    // stay above its own, as owned windows do (KELVO_OWNER_WINDOW, see
+    // host/sdl/README.md); 0 when the host has no such window.
+    virtual unsigned long DisplayWindowId() const { return 0; }
+
     // The pointer: a host that owns a real pointer moves or hides it.
     virtual void WarpPointer(int /*x*/, int /*y*/) {}
     virtual void ShowPointer(bool /*visible*/) {}
@@ -233,10 +246,15 @@ struct HostOptions {
     int display = 0;                        // --display=N
     bool root = false;                      // --root, -root: the X root window
     std::optional<unsigned long> windowId;  // --window-id=ID, -window-id ID: an X window
-    std::string record;                     // --record=FILE.gif
-    std::string snapshot;                   // --snapshot=FILE.png
-    std::string audioOut;                   // --audio-out=FILE.wav
-    std::string commandLine;                // the words after the switches, joined
+    bool fps = false;                       // --fps, -fps (--no-fps): the frame-rate overlay
+    bool sync = false;                      // --sync, -sync: X11 requests answered one by one
+    // --set-KEY VALUE: the saver's settings for this run, in order (a later
+    // one of the same key wins).
+    std::vector<std::pair<std::string, std::string>> settings;
+    std::string record;       // --record=FILE.gif
+    std::string snapshot;     // --snapshot=FILE.png
+    std::string audioOut;     // --audio-out=FILE.wav
+    std::string commandLine;  // the words after the switches, joined
 };
 
 // Makes a host for these switches, or null with *error saying why not.

@@ -13,11 +13,19 @@
 #if KELVO_HOST_X11
 #include "host/x11/x11_host.h"
 #endif
+#if KELVO_HOST_WEB
+#include "host/web/web_host.h"
+#endif
 
 namespace platform {
 namespace {
 
 const HostRow kHosts[] = {
+#if KELVO_HOST_WEB
+    // The page's canvas, for every run of the browser's build (--headless
+    // there gives it the headless host's virtual clock and input).
+    {"web", [](const HostOptions&) { return true; }, &webhost::MakeWebHost, true},
+#endif
     {"headless", [](const HostOptions& o) { return o.headless; }, &headless::MakeHeadlessHost, false},
 #if KELVO_HOST_X11
     // A window given to draw into (--root, --window-id, XSCREENSAVER_WINDOW).

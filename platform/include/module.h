@@ -46,11 +46,22 @@ typedef struct tagMODULEDEFINITION {
     WEPPROC wep;         /* libraries only; may be NULL */
 } MODULEDEFINITION;
 
+/* One export of a module, by its name in the .def file's EXPORTS. */
+typedef struct tagEXPORTENTRY {
+    LPCSTR name;
+    FARPROC proc;
+} EXPORTENTRY;
+
 /* Registers a module. The first non-library module registered is the
    program; libraries get their instance handle and their start-up entry is
    called when the platform starts (or, for one loaded later with
    LoadLibrary, at that moment). */
 WIN16API void RegisterModuleDefinition(const MODULEDEFINITION *module);
+
+/* The exports of a registered module (the resource compiler's table): what
+   GetProcAddress binds by name and what a trace names a procedure by, on
+   every build. The table must live as long as the module. */
+WIN16API void RegisterModuleExports(const MODULEDEFINITION *module, const EXPORTENTRY *exports, UINT count);
 
 #ifdef __cplusplus
 }

@@ -35,21 +35,27 @@
 // A task is a handle of its own kind, "task1" in the trace; it counts as
 // no live object, since the program that started it owns nothing of it.
 // GetModuleUsage tells 1 while the task runs and 0 once it has ended.
-// Every WinExec and GetModuleUsage call first collects every ended task
-// the program started, so none lingers as a zombie for long; the handle
-// of a task whose end GetModuleUsage has reported is freed.
+// Each task has a thread of its own that waits for its end and collects
+// it at once, so no task the program started lingers as a zombie, whether
+// or not the program ever asks about it (a saver started by Test runs on
+// its own); only where no thread could be started, WinExec and
+// GetModuleUsage collect the ended tasks. The handle of a task whose end
+// GetModuleUsage has reported is freed.
 #include "kernel/exec.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "kernel/api.h"
@@ -68,9 +74,19 @@ constexpr UINT kNotAProgram = 11;
 
 struct TaskObject : Object {};
 
+// What the thread that waits for a task tells of its end.
+struct TaskEnd {
+    std::atomic<int> status{0};
+    std::atomic<bool> ended{false};  // set after the status
+};
+
 struct Task {
     pid_t pid = -1;
     bool ended = false;
+    int status = 0;  // once ended: the exit code, or 128 + the signal
+    // Set by the thread that waits for the task's end; null when there is
+    // no such thread and the task is collected by polling.
+    std::shared_ptr<TaskEnd> watched;
 };
 
 struct Tasks {
@@ -89,15 +105,54 @@ std::map<HANDLE, Task>& StartedTasks() {
     return tasks->running;
 }
 
-// Marks every task that has ended, collecting its exit status.
+// Marks every task that has ended, collecting the exit status of those
+// that no thread waits for.
 void CollectEndedTasks() {
     for (auto& [handle, task] : StartedTasks()) {
         if (task.ended) continue;
+        if (task.watched) {
+            if (task.watched->ended.load()) {
+                task.ended = true;
+                task.status = task.watched->status.load();
+            }
+            continue;
+        }
         int status = 0;
         pid_t done = waitpid(task.pid, &status, WNOHANG);
-        // ECHILD: someone else collected it (or children are not kept).
-        if (done == task.pid || (done < 0 && errno == ECHILD)) task.ended = true;
+        if (done == task.pid) {
+            task.ended = true;
+            task.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        // Someone else collected it (or children are not kept): how it
+        // ended is not known.
+        if (done < 0 && errno == ECHILD) task.ended = true;
     }
+}
+
+// A thread that waits for the process to end and collects it, so that no
+// ended task stays a zombie; what it tells holds the task's exit status.
+// Null when no thread could be started.
+std::shared_ptr<TaskEnd> WatchEnd(pid_t pid) {
+#ifdef __EMSCRIPTEN__
+    (void)pid;
+    return nullptr;
+#else
+    auto ended = std::make_shared<TaskEnd>();
+    try {
+        std::thread([pid, ended] {
+            int status = 0;
+            pid_t done;
+            while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+            }
+            // Collected elsewhere: how it ended is not known.
+            if (done == pid) ended->status.store(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+            ended->ended.store(true);
+        }).detach();
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    return ended;
+#endif
 }
 
 std::string ProgramDirectory() {
@@ -168,8 +223,14 @@ UINT ErrorOfSpawn(int error) {
 
 // Starts the program; its process id or the error value.
 UINT Spawn(const std::string& path, const std::vector<std::string>& words, pid_t* pid) {
+#ifdef __EMSCRIPTEN__
+    // A page is one program: it starts no other.
+    (void)path, (void)words, (void)pid;
+    return ErrorOfSpawn(ENOEXEC);
+#else
     int error = SpawnProcess(path, words, SpawnOptions{}, pid);
     return error == 0 ? 32 : ErrorOfSpawn(error);
+#endif
 }
 
 }  // namespace
@@ -228,6 +289,15 @@ std::string QuoteCommandWord(const std::string& word) {
     return out + "\"";
 }
 
+bool TaskEnded(HINSTANCE task, int* status) {
+    CollectEndedTasks();
+    auto& tasks = StartedTasks();
+    auto it = tasks.find(task);
+    if (it == tasks.end() || !it->second.ended) return false;
+    *status = it->second.status;
+    return true;
+}
+
 }  // namespace platform::kernel
 
 using namespace platform;
@@ -250,7 +320,7 @@ UINT WinExec(LPCSTR commandLine, UINT show) {
         // system when this process ends.
         return call.Return(kOutOfMemory);
     }
-    StartedTasks()[task] = Task{pid, false};
+    StartedTasks()[task] = Task{pid, false, 0, WatchEnd(pid)};
     call.Finish(TraceName(task));
     return task;
 }

@@ -2,6 +2,8 @@
 // that build a command line and the tests that check the splitting.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -18,5 +20,11 @@ std::vector<std::string> SplitCommandLine(const std::string& text);
 // is when it holds no blank or double quote, else quoted (an empty word
 // too).
 std::string QuoteCommandWord(const std::string& word);
+
+// Whether a task WinExec started has ended, and then how: its exit code,
+// or 128 + the signal that ended it (0 when someone else collected it).
+// The handle stays for GetModuleUsage, which frees it. Not traced: it is
+// no call of the classic platform.
+bool TaskEnded(HINSTANCE task, int* status);
 
 }  // namespace platform::kernel

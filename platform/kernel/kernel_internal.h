@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform::kernel {
 
@@ -25,6 +27,25 @@ std::string ProfileDirectory();
 // Forgets the parsed files kept for fast reads (tests that rewrite a file
 // behind the platform's back within one clock tick use it).
 void ClearProfileCache();
+
+// The run is over: a write waiting for a profile's lock stops waiting (and
+// fails), and later writes do not wait for a lock that is held. Safe in a
+// signal handler: the runner calls it on the signals that end a run.
+void EndProfileLockWaits();
+// Writes wait for a lock again (a new run).
+void ResetProfileLockWaits();
+// Values that answer the program's reads of one section of one profile
+// file for this run instead of the file (the runner's --set-KEY switches
+// for a saver's own section of control.ini): GetPrivateProfileInt and
+// GetPrivateProfileString of such a key return what the file would give
+// if it held KEY=VALUE, and are traced as any read. Nothing is written;
+// the lists of a section's keys stay the file's. `file` is named as the
+// program names it; a later value of the same key wins.
+void SetProfileOverrides(const std::string& file, const std::string& section,
+                         const std::vector<std::pair<std::string, std::string>>& values);
+void ClearProfileOverrides();
+// The keys of the overrides the program has not read, in their order.
+std::vector<std::string> UnreadProfileOverrides();
 
 // ---- Strings -----------------------------------------------------------------
 

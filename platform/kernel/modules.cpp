@@ -7,6 +7,12 @@
 // symbol that the module itself defines (never one of the libraries it
 // links, so that asking a saver library for "GetDC" gives nothing).
 //
+// A module's export table (RegisterModuleExports, from the resource
+// compiler) comes first: GetProcAddress binds a name found there, and a
+// trace names a procedure by it. It is the only way in the browser's build,
+// which is one WebAssembly program without dynamic symbols: there every
+// library is linked in and LoadLibrary finds only registered modules.
+//
 // LoadLibrary's failure values are the classic ones below 32: 0 when the
 // call was made to fail (out of memory), 2 when no file was found, 20 when
 // the library's start-up entry refused to start.
@@ -15,8 +21,10 @@
 // the last reference goes, but the shared object stays mapped, because its
 // registered definition and resources live in it and a later LoadLibrary
 // must find them again.
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,12 +127,20 @@ std::string ExecutablePath() {
     return std::string(buffer, static_cast<size_t>(n));
 }
 
-std::string ExecutableDirectory() {
+[[maybe_unused]] std::string ExecutableDirectory() {
     std::string path = ExecutablePath();
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The export of that name in a module's table, or null.
+FARPROC TableExport(const Module& m, const char* name) {
+    for (UINT i = 0; i < m.exportCount; ++i)
+        if (m.exports[i].name && std::strcmp(m.exports[i].name, name) == 0) return m.exports[i].proc;
+    return nullptr;
+}
+
+#ifndef __EMSCRIPTEN__
 // The dlopen handle of a module, opened on first need.
 void* LibraryHandle(Module& m) {
     if (m.library) return m.library;
@@ -149,6 +165,7 @@ const link_map* HandleObject(void* handle) {
     if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0) return nullptr;
     return map;
 }
+#endif
 
 bool CallLibMain(Module& m) {
     if (!m.definition || !m.definition->libMain) return true;
@@ -167,9 +184,14 @@ void CallWep(Module& m, int exitType) {
 // one, so traces do not depend on where the program was loaded.
 std::string ProcName(FARPROC proc) {
     if (!proc) return "NULL";
+    for (const Module& m : Reg().modules)
+        for (UINT i = 0; i < m.exportCount; ++i)
+            if (m.exports[i].proc == proc && m.exports[i].name) return m.exports[i].name;
+#ifndef __EMSCRIPTEN__
     Dl_info info;
     void* address = reinterpret_cast<void*>(proc);
     if (dladdr(address, &info) && info.dli_sname && info.dli_saddr == address) return info.dli_sname;
+#endif
     return "proc";
 }
 
@@ -290,10 +312,23 @@ void RegisterModuleDefinition(const MODULEDEFINITION* definition) {
     if (m.isProgram) {
         m.fileName = ExecutablePath();
     } else {
+#ifndef __EMSCRIPTEN__
         Dl_info info;
         if (dladdr(definition, &info) && info.dli_fname) m.fileName = info.dli_fname;
+#endif
     }
     AddModule(std::move(m));
+    call.ReturnVoid();
+}
+
+void RegisterModuleExports(const MODULEDEFINITION* definition, const EXPORTENTRY* exports, UINT count) {
+    ApiCall call("RegisterModuleExports");
+    call.Text(definition ? definition->name : nullptr).Arg(count);
+    for (Module& m : Reg().modules) {
+        if (m.definition != definition) continue;
+        m.exports = exports;
+        m.exportCount = exports ? count : 0;
+    }
     call.ReturnVoid();
 }
 
@@ -325,6 +360,11 @@ HINSTANCE LoadLibrary(LPCSTR name) {
     if (!name || IS_INTRESOURCE(name) || !*name) return call.Return(kFileNotFound);
 
     Module* module = FindModule(name);
+#ifdef __EMSCRIPTEN__
+    // Every library is linked into the one program: only a registered one
+    // is there to load.
+    if (!module || !module->isLibrary) return call.Return(kFileNotFound);
+#else
     if (!module || !module->isLibrary) {
         Registry& r = Reg();
         size_t before = r.modules.size();
@@ -361,6 +401,7 @@ HINSTANCE LoadLibrary(LPCSTR name) {
         }
         if (!module->library) module->library = handle;
     }
+#endif
     if (!module->started) {
         if (!CallLibMain(*module)) return call.Return(kStartFailed);
         module->started = true;
@@ -395,10 +436,16 @@ FARPROC GetProcAddress(HINSTANCE module, LPCSTR name) {
     FARPROC result = nullptr;
     // Exports by ordinal have no meaning for shared objects.
     if (m && name && !IS_INTRESOURCE(name)) {
-        if (void* handle = LibraryHandle(*m)) {
-            void* symbol = dlsym(handle, name);
-            if (symbol && DefiningObject(symbol) == HandleObject(handle)) result = reinterpret_cast<FARPROC>(symbol);
+        result = TableExport(*m, name);
+#ifndef __EMSCRIPTEN__
+        if (!result) {
+            if (void* handle = LibraryHandle(*m)) {
+                void* symbol = dlsym(handle, name);
+                if (symbol && DefiningObject(symbol) == HandleObject(handle))
+                    result = reinterpret_cast<FARPROC>(symbol);
+            }
         }
+#endif
     }
     call.Finish(result ? name : "NULL");
     return result;

@@ -21,10 +21,12 @@ struct Module {
     std::string fileName;                          // the file it came from
     bool isLibrary = false;
     bool isProgram = false;
-    void* library = nullptr;  // dlopen handle, for GetProcAddress
-    bool started = false;     // libMain has run and wep has not
-    bool linked = false;      // started by StartModules: the program links it
-    int loads = 0;            // LoadLibrary calls not yet freed
+    void* library = nullptr;               // dlopen handle, for GetProcAddress
+    const EXPORTENTRY* exports = nullptr;  // the resource compiler's export table
+    UINT exportCount = 0;
+    bool started = false;  // libMain has run and wep has not
+    bool linked = false;   // started by StartModules: the program links it
+    int loads = 0;         // LoadLibrary calls not yet freed
     HINSTANCE instance = 0;
 };
 

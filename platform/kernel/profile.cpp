@@ -11,7 +11,9 @@
 // The value of the key "Password" (any case) is a secret: it shows as
 // <hidden> in the trace, whichever way it goes, and a process that has
 // read or written it can no longer be dumped or attached to by others.
+#ifndef __EMSCRIPTEN__
 #include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -38,8 +40,11 @@ bool IsSecretKey(const char* key) { return key && EqualFolded(Trim(key), "Passwo
 // not dumpable: no core file, no other process of the user reading its
 // memory.
 void KeepSecretFromDumps() {
+#ifndef __EMSCRIPTEN__
     static bool done = false;
     if (!done) done = prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
+#endif
+    // (A page has no core file, and no other process reads its memory.)
 }
 
 // ---- Reading into the caller's buffer -------------------------------------------
@@ -102,6 +107,8 @@ int ReadString(const char* section, const char* key, const char* defaultValue, c
         }
         return CopyList(names, buffer, size);
     }
+    // A value given for this run answers before the file.
+    if (auto value = Override(path, sectionName, Trim(key))) return CopyText(*value, buffer, size);
     if (cached) {
         if (auto value = cached->Value(sectionName, Trim(key))) return CopyText(*value, buffer, size);
     }
@@ -118,7 +125,8 @@ int ReadInt(const char* section, const char* key, int defaultValue, const char* 
     std::string path = Resolve(file, &inDirectory);
     CachedFile* cached = section && key ? Load(path) : nullptr;
     std::optional<std::string> value;
-    if (cached) value = cached->Value(Trim(section), Trim(key));
+    if (section && key) value = Override(path, Trim(section), Trim(key));
+    if (!value && cached) value = cached->Value(Trim(section), Trim(key));
     if (!value) return static_cast<int16_t>(static_cast<uint16_t>(defaultValue));
     const std::string& v = *value;
     size_t i = 0;
@@ -156,6 +164,19 @@ BOOL WriteString(const char* section, const char* key, const char* value, const 
     else
         edit = [&](std::string& text) { return SetKey(text, sectionName, keyName, value); };
     return Rewrite(path, inDirectory, edit) ? TRUE : FALSE;
+}
+
+// The default into the caller's buffer, its trailing blanks stripped,
+// without taking memory: for a read that could not take any.
+int CopyDefault(const char* defaultValue, char* buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    const char* text = defaultValue ? defaultValue : "";
+    size_t length = std::strlen(text);
+    while (length > 0 && IsBlank(text[length - 1])) --length;
+    length = std::min(length, static_cast<size_t>(size - 1));
+    std::memmove(buffer, text, length);
+    buffer[length] = 0;
+    return static_cast<int>(length);
 }
 
 template <class F>
@@ -207,11 +228,19 @@ int ProfileString(ApiCall& call, LPCSTR section, LPCSTR key, LPCSTR defaultValue
         call.Text(defaultValue);
     // A read made to fail reads as a file that cannot be opened: the default.
     const char* from = call.Fail() ? nullptr : file;
-    int n = Guarded([&] { return ReadString(section, key, defaultValue, buffer, size, from); }, 0);
+    int n = Guarded([&] { return ReadString(section, key, defaultValue, buffer, size, from); }, -1);
+    // A read that ran out of memory gives the default too, never an empty
+    // value: for the password an empty value would mean "none is set".
+    if (n < 0) n = CopyDefault(defaultValue, buffer, size);
     if (n == 0 && buffer && size > 0) buffer[0] = 0;
     TraceReadResult(call, secret, buffer, n, !section || !key);
     call.Arg(size);
     if (file && traceFile) call.Text(file);
+    // How long a secret is, is a secret too.
+    if (secret) {
+        call.Finish(trace::Hidden());
+        return n;
+    }
     return call.Return(n);
 }
 

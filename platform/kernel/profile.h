@@ -5,6 +5,8 @@
 //   profile_store.cpp  the file system: where profiles live, reading one, and
 //                      the one locked, atomic way a profile is written
 //   profile_cache.cpp  the texts already read, with the answers found in them
+//   profile_overrides.cpp  the values given for this run, which answer reads
+//                      before the file does
 //   profile.cpp        the API face: GetPrivateProfileInt/String,
 //                      WritePrivateProfileString, the win.ini forms
 // Only profile_store.cpp opens, locks or writes a file.
@@ -95,12 +97,14 @@ void SetDirectory(const std::string& directory);
 // name.
 std::string Resolve(const char* file, bool* inProfileDirectory);
 
-// The status of a regular file of at most kMaxFileSize bytes; false for
-// anything else.
-bool StatRegular(const std::string& path, struct stat* st);
-// Reads a regular file whole; `st` is its status as read. False when it
-// cannot be opened or read, or is no regular file.
-bool ReadRegular(const std::string& path, std::string* text, struct stat* st);
+// The status of the regular file a profile name stands for (`real`: where
+// a link the user made leads), when it is at most kMaxFileSize bytes.
+// False for a missing file, and for what the store refuses (no regular
+// file, a folder others may write: said once on the standard error).
+bool StatProfile(const std::string& path, std::string* real, struct stat* st);
+// Reads the file StatProfile found whole; `st` is its status as read.
+// False when it cannot be opened or read, or is no regular file now.
+bool ReadProfile(const std::string& real, std::string* text, struct stat* st);
 
 // An edit changes the text in place; false refuses the write.
 using Edit = std::function<bool(std::string& text)>;
@@ -137,5 +141,12 @@ struct CachedFile {
 // not exist or cannot be read.
 CachedFile* Load(const std::string& path);
 void ClearCache();
+
+// ---- The values given for this run (profile_overrides.cpp) -----------------------
+
+// The value given for the key of a section of the file at `path` (as
+// Resolve made it), cleaned as a value read from the file; nothing when
+// none was given. Marks it read.
+std::optional<std::string> Override(const std::string& path, std::string_view section, std::string_view key);
 
 }  // namespace platform::kernel::profile

@@ -45,7 +45,8 @@ std::optional<std::string> CachedFile::Value(std::string_view section, std::stri
 CachedFile* Load(const std::string& path) {
     auto& cache = Cache();
     struct stat st;
-    if (path.empty() || !StatRegular(path, &st)) {
+    std::string real;
+    if (path.empty() || !StatProfile(path, &real, &st)) {
         cache.erase(path);
         return nullptr;
     }
@@ -53,7 +54,7 @@ CachedFile* Load(const std::string& path) {
     if (it != cache.end() && it->second.key == KeyOf(st)) return &it->second;
     cache.erase(path);
     CachedFile file;
-    if (!ReadRegular(path, &file.text, &st)) return nullptr;
+    if (!ReadProfile(real, &file.text, &st)) return nullptr;
     file.key = KeyOf(st);
     if (cache.size() >= kMaxCachedFiles) cache.erase(cache.begin());
     return &cache.emplace(path, std::move(file)).first->second;

@@ -15,6 +15,20 @@
 // false, and so does a write to a file that may not be written (mode 0444,
 // or not the writer's to write), as opening it for writing would on the
 // classic platform.
+//
+// The store keeps to files of the user's own. A profile must be a regular
+// file: a FIFO, device or directory in its place is refused without ever
+// being waited on (it is opened without blocking and looked at first). Its
+// folder must be the user's (or root's) and no one else's to write: in a
+// folder others may write, anyone could plant a link or a lock file to
+// make the store replace a file of their choosing or wait for ever, so the
+// store neither reads nor writes there. A link in a folder of the user's
+// own is the user's, and is followed (to a folder that passes the same
+// test); the file it leads to is opened without following any link
+// further. Each refusal is said once on the standard error, and the call
+// fails as a failed read or write does. A wait for the lock ends when the
+// runner is told the run is over (EndProfileLockWaits), and from then on
+// no write waits for a lock that is held.
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -22,9 +36,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <set>
 
 #include "kernel/kernel_internal.h"
 #include "kernel/profile.h"
@@ -68,6 +86,87 @@ std::string DirectoryOf(const std::string& path) {
 std::string BaseOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ---- What the store refuses ------------------------------------------------------
+
+// Set from a signal handler: the run is over, and no write waits for a lock.
+volatile std::sig_atomic_t g_lockWaitsEnded = 0;
+
+// Says on the standard error why a file or folder is not used, once for
+// each file and reason.
+void Refuse(const std::string& what, const std::string& why) {
+    static auto* said = new std::set<std::string>;
+    std::string text = what + ": " + why;
+    if (!said->insert(text).second) return;
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+    std::fflush(stderr);
+}
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    return "no regular file";
+}
+
+void RefuseKind(const std::string& path, mode_t mode) {
+    Refuse(path, std::string("not a regular file but ") + KindOf(mode) + "; its settings are not read or written");
+}
+
+// Whether profiles may be read and written in `directory`: one of the
+// user's own (or root's) that no one else may write. A directory that is
+// not there passes: nothing can be planted in it, and opening in it fails
+// by itself.
+bool TrustedFolder(const std::string& directory) {
+    struct stat st;
+    if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
+    if (st.st_uid != getuid() && st.st_uid != 0) {
+        Refuse(directory, "a folder of another user; the settings in it are not read or written");
+        return false;
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        Refuse(directory,
+               "a folder other users may write; the settings in it are not read or written "
+               "(chmod go-w makes it the user's alone)");
+        return false;
+    }
+    return true;
+}
+
+// The file a link leads to, through every link on the way, also when that
+// file does not exist yet (its folder must); empty when it leads nowhere
+// a file can be.
+std::string FollowLink(const std::string& link) {
+    if (char* real = realpath(link.c_str(), nullptr)) {
+        std::string path = real;
+        std::free(real);
+        return path;
+    }
+    if (errno != ENOENT) return std::string();
+    char text[PATH_MAX];
+    ssize_t n = readlink(link.c_str(), text, sizeof text - 1);
+    if (n <= 0) return std::string();
+    std::string to(text, static_cast<size_t>(n));
+    if (to[0] != '/') to = DirectoryOf(link) + "/" + to;
+    std::string base = BaseOf(to);
+    if (base.empty() || base == "." || base == "..") return std::string();
+    char* folder = realpath(DirectoryOf(to).c_str(), nullptr);
+    if (!folder) return std::string();
+    std::string path = std::string(folder) + "/" + base;
+    std::free(folder);
+    // Another link that leads nowhere.
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) return std::string();
+    return path;
+}
+
+// Opens a file of the store for reading without blocking and without
+// following a link; -1 when it cannot be opened.
+int OpenFile(const std::string& path) {
+    return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
 }
 
 // ---- Descriptors and whole reads and writes ------------------------------------
@@ -193,9 +292,10 @@ bool NameTemporary(int fd, const std::string& directory, const std::string& base
 
 // ---- The steps of a write -----------------------------------------------------------
 
-// Where a write goes: the file (a profile that is a symbolic link is
-// written where it points), its directory and name, and the lock, which
-// lives beside the name the program uses, even when that name is a link.
+// Where a profile is read and written: the file (a profile that is a
+// symbolic link is used where it points), its directory and name, and the
+// lock, which lives beside the name the program uses, even when that name
+// is a link.
 struct Target {
     std::string path;
     std::string directory;
@@ -203,33 +303,49 @@ struct Target {
     std::string lockPath;
 };
 
-Target TargetOf(std::string path) {
-    Target target;
-    target.directory = DirectoryOf(path);
-    target.lockPath = target.directory + "/." + BaseOf(path) + ".lock";
+// Finds where `path` is read and written; false, said why, when the store
+// must not use it.
+bool Locate(std::string path, Target* target) {
+    target->directory = DirectoryOf(path);
+    if (!TrustedFolder(target->directory)) return false;
+    target->lockPath = target->directory + "/." + BaseOf(path) + ".lock";
     struct stat st;
     if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = realpath(path.c_str(), nullptr)) {
-            path = real;
-            std::free(real);
-            target.directory = DirectoryOf(path);
+        std::string real = FollowLink(path);
+        if (real.empty()) {
+            Refuse(path, "a symbolic link that leads to no file; its settings are not read or written");
+            return false;
         }
+        path = std::move(real);
+        target->directory = DirectoryOf(path);
+        if (!TrustedFolder(target->directory)) return false;
     }
-    target.base = BaseOf(path);
-    target.path = std::move(path);
-    return target;
+    target->base = BaseOf(path);
+    target->path = std::move(path);
+    return true;
 }
 
-// Takes the exclusive lock, held until `lock` closes.
+// Takes the exclusive lock, held until `lock` closes. The wait ends, the
+// write failing, when the run is over (EndProfileLockWaits); after that a
+// lock that is held is not waited for.
 bool Lock(const std::string& lockPath, Descriptor* lock) {
-    int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int flags = O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | flags, 0600);
     // flock works on a descriptor opened for reading too, for a lock file
     // that another user made.
-    if (lockFd < 0) lockFd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lockFd < 0) lockFd = open(lockPath.c_str(), O_RDONLY | flags);
     lock->Reset(lockFd);
     if (lock->get() < 0) return false;
-    while (flock(lock->get(), LOCK_EX) != 0) {
-        if (errno != EINTR) return false;
+    struct stat st;
+    if (fstat(lock->get(), &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
+        RefuseKind(lockPath, st.st_mode);
+        return false;
+    }
+    // A signal in the instant between the look at the flag and the wait
+    // itself is missed by this wait; the next signal ends it.
+    while (flock(lock->get(), g_lockWaitsEnded ? LOCK_EX | LOCK_NB : LOCK_EX) != 0) {
+        if (errno != EINTR || g_lockWaitsEnded) return false;
     }
     return true;
 }
@@ -255,11 +371,19 @@ bool Writable(const std::string& path, const struct stat& st) {
 // Reads the current text under the lock. A file that exists but cannot be
 // read must not be replaced: its content would be lost.
 bool ReadCurrent(const std::string& path, Current* current) {
-    Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return errno == ENOENT;
+    Descriptor file(OpenFile(path));
+    if (file.get() < 0) {
+        if (errno == ENOENT) return true;
+        if (errno == ELOOP) Refuse(path, "a symbolic link that appeared meanwhile; the settings are not written");
+        return false;
+    }
     struct stat st;
-    if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) return false;
-    if (!Writable(path, st)) return false;
+    if (fstat(file.get(), &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
+        RefuseKind(path, st.st_mode);
+        return false;
+    }
+    if (st.st_size > kMaxFileSize || !Writable(path, st)) return false;
     if (!ReadAll(file.get(), &current->text)) return false;
     current->exists = true;
     current->mode = st.st_mode & 07777;
@@ -325,20 +449,34 @@ std::string Resolve(const char* file, bool* inProfileDirectory) {
     return ProfileDirectory() + "/" + file;
 }
 
-bool StatRegular(const std::string& path, struct stat* st) {
-    return stat(path.c_str(), st) == 0 && S_ISREG(st->st_mode) && st->st_size <= kMaxFileSize;
+bool StatProfile(const std::string& path, std::string* real, struct stat* st) {
+    Target target;
+    if (!Locate(path, &target)) return false;
+    if (lstat(target.path.c_str(), st) != 0) return false;
+    if (!S_ISREG(st->st_mode)) {
+        // A link here appeared after Locate looked: the next read follows it.
+        if (!S_ISLNK(st->st_mode)) RefuseKind(target.path, st->st_mode);
+        return false;
+    }
+    *real = std::move(target.path);
+    return st->st_size <= kMaxFileSize;
 }
 
-bool ReadRegular(const std::string& path, std::string* text, struct stat* st) {
-    Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return false;
-    return fstat(fd.get(), st) == 0 && S_ISREG(st->st_mode) && ReadAll(fd.get(), text);
+bool ReadProfile(const std::string& real, std::string* text, struct stat* st) {
+    Descriptor fd(OpenFile(real));
+    if (fd.get() < 0 || fstat(fd.get(), st) != 0) return false;
+    if (!S_ISREG(st->st_mode)) {
+        RefuseKind(real, st->st_mode);
+        return false;
+    }
+    return ReadAll(fd.get(), text);
 }
 
 bool Rewrite(std::string path, bool inProfileDirectory, const Edit& edit) {
     if (path.empty()) return false;
     if (inProfileDirectory && !MakeDirectories(DirectoryOf(path))) return false;
-    const Target target = TargetOf(std::move(path));
+    Target target;
+    if (!Locate(std::move(path), &target)) return false;
     Descriptor lock;
     if (!Lock(target.lockPath, &lock)) return false;
     RemoveStaleCopies(target.directory, target.base);
@@ -356,5 +494,9 @@ std::string ProfileDirectory() {
     const std::string& d = profile::DirectoryOverride();
     return d.empty() ? profile::DefaultDirectory() : d;
 }
+
+void EndProfileLockWaits() { profile::g_lockWaitsEnded = 1; }
+
+void ResetProfileLockWaits() { profile::g_lockWaitsEnded = 0; }
 
 }  // namespace platform::kernel

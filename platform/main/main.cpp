@@ -7,5 +7,15 @@
 #include <windows.h>
 
 #include "runner/run.h"
+#ifdef __EMSCRIPTEN__
+#include "host/web/web_host.h"
+#endif
 
-int main(int argc, char** argv) { return platform::RunProgram(argc, argv, &WinMain); }
+int main(int argc, char** argv) {
+    const int status = platform::RunProgram(argc, argv, &WinMain);
+#ifdef __EMSCRIPTEN__
+    // The page hears the status: a program that waited returns to no one.
+    platform::webhost::ProgramEnded(status);
+#endif
+    return status;
+}

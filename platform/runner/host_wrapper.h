@@ -30,6 +30,7 @@ public:
     void PaintDesktop(gdi::Surface& screen) override { inner_->PaintDesktop(screen); }
     bool OwnsInput() const override { return inner_->OwnsInput(); }
     std::string GivenWindow() const override { return inner_->GivenWindow(); }
+    unsigned long DisplayWindowId() const override { return inner_->DisplayWindowId(); }
     void WarpPointer(int x, int y) override { inner_->WarpPointer(x, y); }
     void ShowPointer(bool visible) override { inner_->ShowPointer(visible); }
     void Beep(UINT type) override { inner_->Beep(type); }

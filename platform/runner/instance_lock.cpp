@@ -91,6 +91,12 @@ std::string InstanceLock::FileNameFor(const std::string& program, const std::str
 bool InstanceLock::Acquire(const std::string& program, const std::string& display, const std::string& directory,
                            std::string* error) {
     Release();
+#ifdef __EMSCRIPTEN__
+    // A page is a process of its own: there is no other instance to find
+    // (and no lock to take: open-file-description locks fail there).
+    (void)program, (void)display, (void)directory, (void)error;
+    return false;
+#endif
     std::string dir = directory.empty() ? DefaultDirectory() : directory;
     if (directory.empty()) {
         // $XDG_RUNTIME_DIR itself is the system's; only our subfolder is made.

@@ -7,6 +7,7 @@
 #include "gdi/rect_math.h"
 #include "host/common/beep.h"
 #include "runner/run_state.h"
+#include "user/host_windows.h"
 
 namespace platform::runner {
 bool RecordingHost::OpenRecorders(const HostOptions& options, std::string* error) {
@@ -51,6 +52,7 @@ void RecordingHost::TakeFrame(gdi::Surface& screen, uint32_t at) {
 }
 
 void RecordingHost::Drawn(gdi::Surface& screen, const RECT& changed) {
+    changedSinceKept_ = true;
     if (screen_) {
         changed_ = RectBounds(changed_, changed);
         uint32_t now = Inner().Now();
@@ -92,6 +94,7 @@ uint32_t RecordingHost::DrawingEnd() {
 }
 
 void RecordingHost::Present(gdi::Surface& screen) {
+    changedSinceKept_ = true;
     if (screen_) TakeFrame(screen, DrawingEnd());
     drawing_ = false;
     Inner().Present(screen);
@@ -102,7 +105,19 @@ Host::Woke RecordingHost::Sleep(std::optional<uint32_t> until) {
     // empty, so no Present came) is recorded before the clock moves on.
     if (screen_) TakeFrame(gdi::Screen(), DrawingEnd());
     drawing_ = false;
-    return Inner().Sleep(until);
+    const Woke woke = Inner().Sleep(until);
+    // The input is in the queue, not yet handled: the screen is still what
+    // the user saw. Copied only when it changed since the last copy, and
+    // only while the program shows a window: the release of the key that
+    // ended a saver may come after its window is gone.
+    if (keepAtInput_ && woke == Woke::Input && changedSinceKept_ && ProgramWindowShown()) {
+        const gdi::Surface& screen = gdi::Screen();
+        if (!atInput_) atInput_ = std::make_unique<gdi::Surface>();
+        atInput_->Resize(screen.width, screen.height, screen.depth);
+        std::copy(screen.pixels.begin(), screen.pixels.end(), atInput_->pixels.begin());
+        changedSinceKept_ = false;
+    }
+    return woke;
 }
 
 void RecordingHost::Beep(UINT type) {

@@ -19,6 +19,11 @@
 // up with it. The clock the program sees does not move. Once the run was
 // ended (the time limit, a script's end, a signal) drawing is recorded at
 // the clock time again, so that the clip lasts as long as the run.
+//
+// For --snapshot it also keeps the screen as it stood when the user's
+// input last came (a host's Sleep woke for it) while the program showed a
+// window, before the program handled it: what the screen showed when the
+// key that ends a saver was pressed.
 #pragma once
 
 #include <memory>
@@ -45,6 +50,11 @@ public:
     bool OpenRecorders(const HostOptions& options, std::string* error);
     // Finishes the files. False with *error when one could not be written.
     bool CloseRecorders(std::string* error);
+    // Keeps the screen at each wake for the user's input from now on.
+    void KeepScreenAtInput() { keepAtInput_ = true; }
+    // The screen as it stood when the user's input last came; null when
+    // none came.
+    const gdi::Surface* ScreenAtInput() const { return atInput_.get(); }
 
     void Present(gdi::Surface& screen) override;
     void Drawn(gdi::Surface& screen, const RECT& changed) override;
@@ -73,6 +83,9 @@ private:
     int64_t pixelsDrawn_ = 0;          // the pixels it wrote since
     int64_t markedBefore_ = 0;         // the screen's MarkedPixels at the last change
     uint32_t lastFrame_ = 0;           // the time the last frame was stamped with
+    bool keepAtInput_ = false;         // --snapshot: keep atInput_
+    bool changedSinceKept_ = true;     // the screen was presented or drawn on since atInput_ was taken
+    std::unique_ptr<gdi::Surface> atInput_;
 };
 
 }  // namespace platform::runner

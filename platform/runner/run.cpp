@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -72,6 +74,7 @@ public:
         if (!filesOk_) return kStatusBadSwitch;
         switch (runner::EndReason()) {
             case runner::RunEnd::TimeLimit: return kStatusTimeLimit;
+            case runner::RunEnd::Length: return 0;
             case runner::RunEnd::ScriptError: return kStatusScriptError;
             default: break;
         }
@@ -163,6 +166,7 @@ private:
 
         auto recording = std::make_unique<runner::RecordingHost>(std::move(host));
         runner::RecordingHost* recorder = recording.get();
+        if (!o_.snapshot.empty()) recorder->KeepScreenAtInput();
         SetHost(std::make_unique<runner::RunLoop>(std::move(recording), o_));
         Then([] { SetHost(nullptr); });
         withHost_ = undo_.size();
@@ -185,8 +189,10 @@ private:
         // pictured as the screen stood then, before WM_QUIT ends a dialog
         // that was open.
         if (!o_.snapshot.empty()) {
-            runner::SetRunEndHandler([this] { TakeSnapshot(); });
+            runner::SetRunEndHandler([this] { TakeSnapshot(gdi::Screen()); });
             Then([] { runner::SetRunEndHandler(nullptr); });
+            recorder_ = recorder;
+            Then([this] { recorder_ = nullptr; });
         }
 
         kernel::StartModules();
@@ -195,6 +201,7 @@ private:
             user::Shutdown();
             kernel::StopModules();
         });
+        if (!o_.settings.empty() && !GiveSettings()) return false;
 
         // One instance per program, display and user, in either mode: held
         // to the end.
@@ -205,6 +212,29 @@ private:
         another_ = lock_.Acquire(moduleName.empty() ? program_ : moduleName, display_, std::string(), &lockError);
         if (!lockError.empty()) Complain(program_, "cannot tell whether another instance runs: " + lockError);
         Then([this] { lock_.Release(); });
+        return true;
+    }
+
+    // The --set-KEY values answer the saver's reads of its own section of
+    // control.ini, which its string 1007 names (the framework's
+    // SaverSection); nothing is written. A setting never read is warned of
+    // at the end: a key the saver does not have.
+    bool GiveSettings() {
+        const void* data = nullptr;
+        size_t size = 0;
+        if (!kernel::FindResourceData(kernel::ProgramInstance(), MAKEINTRESOURCE(1007), RT_STRING, &data, &size) ||
+            !size)
+            return Fail(kStatusBadSwitch, "--set-" + o_.settings.front().first + ": " + program_ +
+                                              " names no section of settings (string 1007)");
+        std::string section(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), size));
+        kernel::SetProfileOverrides("control.ini", section, o_.settings);
+        Then([this] {
+            // A second instance ends before it reads anything.
+            for (const std::string& key : another_ ? std::vector<std::string>() : kernel::UnreadProfileOverrides())
+                Complain(program_, "warning: --set-" + key + ": " + program_ + " did not read a setting " + key +
+                                       " (it has no such setting)");
+            kernel::ClearProfileOverrides();
+        });
         return true;
     }
 
@@ -221,12 +251,12 @@ private:
         return std::string();
     }
 
-    // Writes --snapshot of the screen as it is now, once.
-    void TakeSnapshot() {
+    // Writes --snapshot of this picture of the screen, once.
+    void TakeSnapshot(const gdi::Surface& shot) {
         if (snapshotTaken_) return;
         snapshotTaken_ = true;
         std::string error;
-        if (!WritePng(o_.snapshot, gdi::Screen(), &error)) {
+        if (!WritePng(o_.snapshot, shot, &error)) {
             Complain(program_, "--snapshot: " + error);
             filesOk_ = false;
         }
@@ -294,8 +324,14 @@ private:
     void TearDown(int exitCode) {
         // The snapshot shows the screen as the program left it, before the
         // platform's tear-down takes the remaining windows away (unless
-        // the run was ended, and pictured, before).
-        if (!o_.snapshot.empty()) TakeSnapshot();
+        // the run was ended, and pictured, before). A program that ended
+        // after the user's input (the key that ends a saver, the click on
+        // OK) is pictured as the screen stood when that input came, as a
+        // run ended for it is pictured as it stood then.
+        if (!o_.snapshot.empty()) {
+            const gdi::Surface* atInput = recorder_ ? recorder_->ScreenAtInput() : nullptr;
+            TakeSnapshot(atInput && runner::EndReason() == runner::RunEnd::None ? *atInput : gdi::Screen());
+        }
         // What the program left behind is counted before the platform's
         // tear-down frees it, when the program ended by itself. A run the
         // host cut short (time limit, signal) is counted after the
@@ -322,6 +358,7 @@ private:
     bool another_ = false;
     bool filesOk_ = true;
     bool snapshotTaken_ = false;
+    runner::RecordingHost* recorder_ = nullptr;  // while the host is set, with --snapshot
     int status_ = 0;
 };
 
@@ -332,7 +369,8 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
 
-    runner::ParsedSwitches parsed = runner::ParseHostSwitches(words);
+    const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
+    runner::ParsedSwitches parsed = runner::ParseHostSwitches(words, daemonWindow && *daemonWindow);
     if (parsed.status == runner::ParsedSwitches::Status::Help) {
         std::fputs(runner::ProgramHelp(program, kernel::ProgramDescription()).c_str(), stdout);
         std::fflush(stdout);
@@ -343,6 +381,18 @@ int RunProgram(int argc, char** argv, WinMainProc winMain) {
         return kStatusBadSwitch;
     }
     if (!parsed.warning.empty()) Complain(program, "warning: " + parsed.warning);
+    if (!parsed.ignored.empty()) {
+        std::string words;
+        for (const std::string& word : parsed.ignored) words += (words.empty() ? "" : " ") + word;
+        Complain(program, "warning: ignored " + words +
+                              ": no switch of this program (in a given window only the "
+                              "mode is the program's)");
+    }
+    std::string refusal = runner::ModeRefusal(parsed, program, kernel::ProgramDescription());
+    if (!refusal.empty()) {
+        Complain(program, refusal);
+        return kStatusBadSwitch;
+    }
     RunSession session(program, parsed.options);
     return session.Run(winMain);
 }

@@ -1,10 +1,12 @@
 // run_loop.cpp - the run loop around every host (see run_loop.h).
 #include "runner/run_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "kernel/kernel_internal.h"
 #include "runner/run_state.h"
 #include "runner/script.h"
 
@@ -13,11 +15,25 @@ namespace {
 
 volatile std::sig_atomic_t g_signalled = 0;
 
-void OnSignal(int) { g_signalled = 1; }
+// A program waiting for a profile's lock (another process holds it for
+// ever) must still get to the end of its run.
+void OnSignal(int) {
+    g_signalled = 1;
+    kernel::EndProfileLockWaits();
+}
 
 // How many more times Wait may be asked after it said the run is over
 // before the run loop decides the program is not going to stop.
 constexpr int kWaitsAfterEnd = 100000;
+
+// --for=MS is the length of a clip (--record) or a snapshot (--snapshot)
+// taken without a script: its end is the picture's, a success. Every other
+// run was to end by itself, by its script or its program, and a limit that
+// runs out there (--for, or the virtual clock's default) says it did not.
+bool LimitIsLength() {
+    const HostOptions& options = Options();
+    return options.runFor && options.script.empty() && (!options.record.empty() || !options.snapshot.empty());
+}
 
 }  // namespace
 
@@ -29,6 +45,7 @@ RunLoop::RunLoop(std::unique_ptr<Host> inner, const HostOptions& options)
         limit_ = kDefaultRunLimit;
     if (script_) script_->Begin(start_);
     g_signalled = 0;
+    kernel::ResetProfileLockWaits();
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -79,9 +96,11 @@ bool RunLoop::Wait(std::optional<uint32_t> deadline) {
             // a millisecond, so that a polling loop still reaches the limit.
             if (!scriptFirst && VirtualClock()) ++*until;
         }
-        // Nothing more happens within the time limit: sleep until it.
-        bool toLimit = limit_ && (!until || *until - start_ > *limit_);
-        if (toLimit) until = start_ + *limit_;
+        // Nothing more happens within the time limit: sleep until it, in
+        // parts the clock can compare (a limit may be 2^32 - 1 ms away).
+        uint32_t left = limit_ ? *limit_ - std::min(*limit_, now - start_) : 0;
+        bool toLimit = limit_ && (!until || *until - now > left);
+        if (toLimit) until = now + std::min(left, Script::kLongestSleep);
 
         Woke woke = Inner().Sleep(until);
         if (g_signalled || woke == Woke::Closed) {
@@ -90,9 +109,12 @@ bool RunLoop::Wait(std::optional<uint32_t> deadline) {
         }
         if (woke == Woke::Input) return true;
         now = Now();
-        if (toLimit && !ClockLater(*until, now)) {
-            EndRun(RunEnd::TimeLimit, "the run gave up after " + std::to_string(*limit_) +
-                                          " ms of clock time (--for=" + std::to_string(*limit_) + ")");
+        if (toLimit && now - start_ >= *limit_) {
+            if (LimitIsLength())
+                EndRun(RunEnd::Length);
+            else
+                EndRun(RunEnd::TimeLimit, "the run gave up after " + std::to_string(*limit_) +
+                                              " ms of clock time (--for=" + std::to_string(*limit_) + ")");
             return false;
         }
         if (!scriptFirst && deadline && !ClockLater(*deadline, now)) return true;

@@ -20,7 +20,8 @@ class Script;
 enum class RunEnd {
     None,         // still running, or the program ended by itself
     ScriptEnd,    // the script's `end`
-    TimeLimit,    // --for (or the default of a virtual clock) ran out
+    TimeLimit,    // --for (or the default of a virtual clock) ran out on a run that was to end by itself
+    Length,       // --for ran out on a run that records or takes a snapshot: its length, a success
     ScriptError,  // a script command failed
     Signal,       // SIGTERM, SIGINT or SIGHUP, or the host's screen went away
 };

@@ -5,10 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "runner/script/rows.h"
 
@@ -50,13 +50,13 @@ const std::vector<CommandRow>& AllRows() {
     return rows;
 }
 
-uint32_t Running::Deadline(uint32_t ms) {
+uint32_t Running::WaitStart() {
     ScriptRunState::Progress& progress = state_.progress;
     if (!progress.started) {
         progress.started = true;
-        progress.until = now_ + ms;
+        progress.since = now_;
     }
-    return progress.until;
+    return progress.since;
 }
 
 namespace {
@@ -76,10 +76,11 @@ Script::Step Running::InputThenAgain() {
     return Input();
 }
 
-Script::Step Running::SleepUntil(uint32_t time) {
+Script::Step Running::SleepUntilPassed(uint32_t from, uint32_t ms) {
     done_ = false;
     Step step = StepOf(Step::Kind::Sleep);
-    step.wakeAt = time;
+    uint32_t left = ms - (now_ - from);
+    step.wakeAt = now_ + std::min(left, Script::kLongestSleep);
     return step;
 }
 
@@ -104,10 +105,12 @@ std::unique_ptr<Script> Script::Load(const std::string& path, std::string* error
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) return cannot(std::strerror(errno));
     if (S_ISDIR(st.st_mode)) return cannot("a directory");
+    if (!S_ISREG(st.st_mode)) return cannot("not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return cannot(std::strerror(errno));
     // Bounded, so that /dev/zero or a huge file is refused, not read up.
     std::string text;
+    text.reserve(static_cast<size_t>(std::min<off_t>(st.st_size, kMaxScriptBytes)));
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         text.append(chunk, static_cast<size_t>(in.gcount()));
@@ -121,10 +124,12 @@ std::unique_ptr<Script> Script::Load(const std::string& path, std::string* error
 std::unique_ptr<Script> Script::Parse(const std::string& text, const std::string& name, std::string* error) {
     auto script = std::unique_ptr<Script>(new Script());
     script->name_ = name;
-    std::istringstream in(text);
-    std::string line;
     int lineNumber = 0;
-    while (std::getline(in, line)) {
+    // Line by line, without a copy of the whole text.
+    for (size_t begin = 0; begin < text.size();) {
+        size_t end = std::min(text.find('\n', begin), text.size());
+        const std::string line = text.substr(begin, end - begin);
+        begin = end + 1;
         ++lineNumber;
         auto fail = [&](const std::string& message) {
             *error = name + ":" + std::to_string(lineNumber) + ": " + message;

@@ -78,7 +78,8 @@ struct ScriptRunState {
     // cleared when one is done.
     struct Progress {
         bool started = false;
-        uint32_t until = 0;  // wait, the window waits: when the wait runs out
+        uint32_t since = 0;  // wait, the window waits: the clock time the wait began
+        size_t typed = 0;    // type, set-text: how much of the text is typed
         int phase = 0;
         int expected = 0;  // check and select: what must hold afterwards
         uint16_t control = 0;
@@ -101,10 +102,15 @@ public:
     const std::vector<ScriptCommand>& Commands() const { return commands_; }
     const std::string& Name() const { return name_; }
 
+    // The furthest ahead a step asks to be woken. Clock times are compared
+    // modulo 2^32, so that a time more than 2^31 ms ahead would look past:
+    // a longer wait sleeps again and again.
+    static constexpr uint32_t kLongestSleep = uint32_t(1) << 30;
+
     struct Step {
         enum class Kind {
             Input,     // input was pushed or messages posted: let the program run
-            Sleep,     // call again no later than wakeAt
+            Sleep,     // call again no later than wakeAt (at most kLongestSleep ahead)
             Finished,  // no more commands
             End,       // the script's `end`
             Error,     // a command failed: message

@@ -2,6 +2,8 @@
 // each reads its value and which field of HostOptions it sets.
 #include "runner/switches.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 
@@ -60,6 +62,19 @@ bool SetName(std::string_view value, ParsedSwitches& p, std::string* why) {
     if (value.empty()) return Bad(why, "needs a file or directory name");
     p.options.*field = std::string(value);
     return true;
+}
+
+// A file the run reads. What the name stands for now must be a regular
+// file (a directory is told apart by its reader): a FIFO or a device would
+// be waited on, or read without end, before the run could begin.
+template <std::string HostOptions::*field>
+bool SetInputFile(std::string_view value, ParsedSwitches& p, std::string* why) {
+    if (!SetName<field>(value, p, why)) return false;
+    struct stat st {};
+    if (stat((p.options.*field).c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return true;
+    return Bad(why, S_ISFIFO(st.st_mode)   ? "a FIFO, not a regular file"
+                    : S_ISSOCK(st.st_mode) ? "a socket, not a regular file"
+                                           : "a device, not a regular file");
 }
 
 bool SetScreen(std::string_view value, ParsedSwitches& p, std::string* why) {
@@ -128,6 +143,46 @@ bool SetWindowId(std::string_view value, ParsedSwitches& p, std::string* why) {
     return true;
 }
 
+// A flag that turns its field off.
+template <bool HostOptions::*field>
+bool ClearFlag(std::string_view, ParsedSwitches& p, std::string*) {
+    p.options.*field = false;
+    return true;
+}
+
+// A switch of the screen-saver daemon that means nothing here: taken, so
+// that the words after it are not read as the mode, and otherwise ignored.
+bool Accept(std::string_view, ParsedSwitches&, std::string*) { return true; }
+
+bool AcceptVisual(std::string_view value, ParsedSwitches&, std::string* why) {
+    return !value.empty() || Bad(why, "needs a visual: default, best, or an id");
+}
+
+// The daemon's frame delay, in microseconds: each saver keeps its own
+// timer, so the number is checked and not used.
+bool AcceptDelay(std::string_view value, ParsedSwitches&, std::string* why) {
+    return ParseNumber(value, 100000000).has_value() ||
+           Bad(why, "expected microseconds from 0 to 100000000 (the saver's timers are its own)");
+}
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+// --set-KEY VALUE: the value the saver's own setting KEY reads as in this
+// run. The password and its protection are the saver's dialog's alone.
+bool SetSetting(std::string_view keyAndValue, ParsedSwitches& p, std::string* why) {
+    size_t equals = keyAndValue.find('=');
+    std::string_view key = keyAndValue.substr(0, equals), value = keyAndValue.substr(equals + 1);
+    if (key.empty() || key.front() == '[' || key.front() == ';' || HasLineBreak(key))
+        return Bad(why, "not the name of a setting");
+    if (HasLineBreak(value)) return Bad(why, "a setting's value is one line");
+    std::string folded;
+    for (char c : key) folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (folded == "password" || folded == "pwprotected")
+        return Bad(why, "the password and its protection are set in the saver's settings dialog only");
+    p.options.settings.emplace_back(key, value);
+    return true;
+}
+
 // --help is the runner's own: the run only prints what the program is.
 bool AskHelp(std::string_view, ParsedSwitches& p, std::string*) {
     p.status = ParsedSwitches::Status::Help;
@@ -136,29 +191,39 @@ bool AskHelp(std::string_view, ParsedSwitches& p, std::string*) {
 
 using O = HostOptions;
 
-// The single-dash spellings of --root and --window-id are the ones the
-// screen-saver daemon of X starts its hacks with.
+// The single-dash spellings are the ones the screen-saver daemon of X and
+// its settings program start their hacks with, and its hacks' common
+// switches (-fps, -visual, -install, -sync, -delay).
 constexpr SwitchRow kRows[] = {
     {{"--headless"}, "run without a display, on a virtual clock", SetFlag<&O::headless>},
     {{"--window"}, "show the screen in an ordinary window instead of full screen", SetFlag<&O::window>},
-    {{"--screen=WxH"}, "the platform's screen size (default 640x480)", SetScreen},
+    {{"--screen=WxH"}, "the screen size (full screen: the display's; else 640x480)", SetScreen},
     {{"--depth=1|4|8|24"}, "the display's bits per pixel (default 24)", SetDepth},
     {{"--clock=MS"}, "the value the clock starts from (headless default 10000)", SetClock},
     {{"--ini-dir=DIR"}, "the directory of profile files named without a directory", SetName<&O::iniDir>},
-    {{"--desktop=FILE.png"}, "what the screen shows before the program draws", SetName<&O::desktop>},
-    {{"--script=FILE"}, "run a script of timed input and checks (see docs/scripts.md)", SetName<&O::script>},
+    {{"--desktop=FILE.png"}, "what the screen shows before the program draws", SetInputFile<&O::desktop>},
+    {{"--script=FILE"}, "run a script of timed input and checks (see docs/scripts.md)", SetInputFile<&O::script>},
     {{"--trace=FILE"}, "write every platform call the program makes to FILE (- is stderr)", SetName<&O::trace>},
     {{"--trace-messages"}, "also trace the messages dispatched to window procedures", SetFlag<&O::traceMessages>},
     {{"--fail=NAME[@N],..."}, "make calls of NAME fail (only the Nth with @N)", SetFail},
     {{"--for=MS"}, "give up after MS of clock time (headless default 60000)", SetRunFor},
-    {{"--scale=N|auto"}, "draw each platform pixel as NxN display pixels", SetScale},
+    {{"--scale=N|auto"}, "draw each pixel as NxN display pixels (auto: 1, or dpi/96 if dense)", SetScale},
     {{"--display=N"}, "the monitor to use (default 0)", SetDisplay},
     {{"--root", "-root"}, "draw into the X root window", SetFlag<&O::root>},
-    {{"--window-id=ID", "-window-id ID"}, "draw into the X window ID, hex or decimal", SetWindowId},
+    {{"--window-id=ID", "--window-id ID", "-window-id ID"}, "draw into the X window ID, hex or decimal", SetWindowId},
+    {{"--fps", "-fps"}, "show frames per second, the CPU a frame costs and the load in a corner", SetFlag<&O::fps>},
+    {{"--no-fps", "-no-fps"}, "no frame-rate overlay (the default)", ClearFlag<&O::fps>},
+    {{"--set-KEY VALUE", "--set-KEY=VALUE"},
+     "the saver's setting KEY reads as VALUE in this run; control.ini stays",
+     SetSetting},
+    {{"--delay N", "--delay=N", "-delay N"}, "taken and not used: the saver's timers are its own", AcceptDelay},
+    {{"--visual V", "-visual V"}, "taken and not used: the host draws in the window's own visual", AcceptVisual},
+    {{"--install", "-install"}, "taken and not used: a TrueColor visual needs no colormap", Accept},
+    {{"--sync", "-sync"}, "X11: make every request to the X server wait for its answer", SetFlag<&O::sync>},
     {{"--record=FILE.gif"}, "record the screen as an animated GIF", SetName<&O::record>},
     {{"--snapshot=FILE.png"}, "write the screen as a PNG picture when the run ends", SetName<&O::snapshot>},
     {{"--audio-out=FILE.wav"}, "write the sounds played as a WAVE file", SetName<&O::audioOut>},
-    {{"--help"}, "say what the program is, its modes and switches, and exit", AskHelp},
+    {{"--help", "-help", "-h"}, "say what the program is, its modes and switches, and exit", AskHelp},
 };
 
 }  // namespace

@@ -24,18 +24,42 @@ namespace platform::runner {
 //   "--headless"      a flag: the word alone, without a value
 //   "--screen=WxH"    the value in the same word, after '='
 //   "-window-id ID"   the value in the next word
+//   "--set-KEY VALUE" a named switch: the word goes on with a name of the
+//                     user's (the capitals after the last dash stand for
+//                     it), and its value comes either way
+// A row may spell one word both ways, "--window-id=ID" and "--window-id ID".
 struct Spelling {
     enum class Value { None, InWord, NextWord };
-    std::string_view word;  // what the command line holds: "--screen", "-window-id"
+    // What the command line holds: "--screen", "-window-id"; for a named
+    // switch the part before the name, "--set-".
+    std::string_view word;
     Value value = Value::None;
     std::string_view placeholder;  // "WxH", "ID"; empty for a flag
+    std::string_view name;         // "KEY" for a named switch; empty for the others
 };
+
+constexpr bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
 
 constexpr Spelling ReadSpelling(std::string_view written) {
     size_t at = written.find_first_of("= ");
-    if (at == std::string_view::npos) return {written, Spelling::Value::None, {}};
-    return {written.substr(0, at), written[at] == '=' ? Spelling::Value::InWord : Spelling::Value::NextWord,
-            written.substr(at + 1)};
+    Spelling s{written, Spelling::Value::None, {}, {}};
+    if (at != std::string_view::npos) {
+        s = {written.substr(0, at),
+             written[at] == '=' ? Spelling::Value::InWord : Spelling::Value::NextWord,
+             written.substr(at + 1),
+             {}};
+    }
+    // A named switch: the word ends in capitals after a dash.
+    size_t dash = s.word.find_last_of('-');
+    if (dash != std::string_view::npos && dash + 1 < s.word.size() && dash > 1) {
+        bool capitals = true;
+        for (char c : s.word.substr(dash + 1)) capitals = capitals && IsCapital(c);
+        if (capitals) {
+            s.name = s.word.substr(dash + 1);
+            s.word = s.word.substr(0, dash + 1);
+        }
+    }
+    return s;
 }
 
 struct SwitchRow {
@@ -45,9 +69,10 @@ struct SwitchRow {
     std::array<const char*, 4> spellings;
     // Its line of --help, after the first spelling.
     const char* help;
-    // Parses the value (empty for a flag) and sets the switch's field of
-    // parsed.options. False with *why saying what is wrong with the value;
-    // the parser puts the switch as written in front of it.
+    // Parses the value (empty for a flag; "NAME=VALUE" for a named switch)
+    // and sets the switch's field of parsed.options. False with *why saying
+    // what is wrong with the value; the parser puts the switch as written
+    // in front of it.
     bool (*apply)(std::string_view value, ParsedSwitches& parsed, std::string* why);
 
     // The spellings given, without the null places.

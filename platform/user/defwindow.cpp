@@ -1,14 +1,14 @@
-// defwindow.cpp - DefWindowProc with the classic defaults and the system
-// menu.
+// defwindow.cpp - DefWindowProc with the classic defaults.
 //
 // The defaults are the ones programs of the classic platform count on:
 // WM_CLOSE destroys the window, WM_ERASEBKGND fills with the class brush,
 // WM_PAINT validates, WM_SETCURSOR shows the class cursor (a child asks its
 // parent first; none hides the pointer), WM_ACTIVATE gives the window the
 // focus, WM_NCACTIVATE redraws the caption and agrees, Alt+F4 and the
-// system menu's Close send WM_CLOSE.
-#include <cstring>
-
+// system menu's Close send WM_CLOSE. A press on the caption moves the
+// window (SC_MOVE); a press on the system-menu box, or Alt+Space, opens
+// the system menu (SC_MOUSEMENU, SC_KEYMENU), whose choice comes back as
+// WM_SYSCOMMAND.
 #include "gdi/gdi_internal.h"
 #include "user/user_internal.h"
 #include "user/user_state.h"
@@ -16,36 +16,6 @@
 namespace platform::user {
 
 namespace {
-
-const UINT kDefaultItems[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE, 0, SC_TASKLIST};
-
-// The system menu of a window as the style makes it: what the window cannot
-// do is greyed.
-void FillDefaultMenu(SystemMenu& menu, const Window& w) {
-    menu.items.clear();
-    for (UINT id : kDefaultItems) {
-        if (id == 0) {
-            menu.items.push_back({0, MF_SEPARATOR});
-            continue;
-        }
-        UINT state = MF_ENABLED;
-        if (id == SC_RESTORE) state = MF_GRAYED;
-        if (id == SC_SIZE && !(w.style & WS_THICKFRAME)) state = MF_GRAYED;
-        if (id == SC_MINIMIZE && (!(w.style & WS_MINIMIZEBOX) || (w.style & WS_CHILD))) state = MF_GRAYED;
-        if (id == SC_MAXIMIZE && (!(w.style & WS_MAXIMIZEBOX) || (w.style & WS_CHILD))) state = MF_GRAYED;
-        if (id == SC_CLOSE && w.cls && (w.cls->style & CS_NOCLOSE)) state = MF_GRAYED;
-        menu.items.push_back({id, state});
-    }
-}
-
-SystemMenu* MenuOf(HMENU menu) { return LookupAs<SystemMenu>(menu, Kind::Menu); }
-
-SystemMenu::Item* FindItem(SystemMenu& menu, UINT item, UINT flags) {
-    if (flags & MF_BYPOSITION) return item < menu.items.size() ? &menu.items[item] : nullptr;
-    for (auto& i : menu.items)
-        if (!(i.state & MF_SEPARATOR) && i.id == item) return &i;
-    return nullptr;
-}
 
 LRESULT EraseWithClassBrush(Window& w, HDC hdc) {
     if (!w.cls) return 0;
@@ -92,21 +62,6 @@ HWND NextTopLevel(HWND from, bool previous) {
 }
 
 }  // namespace
-
-void FreeSystemMenu(Window& w) {
-    if (w.systemMenu) FreeHandle(w.systemMenu);
-    w.systemMenu = 0;
-}
-
-bool SystemMenuItemEnabled(HWND hwnd, UINT id) {
-    Window* w = WindowOf(hwnd);
-    if (!w) return false;
-    if (w->cls && (w->cls->style & CS_NOCLOSE) && id == SC_CLOSE) return false;
-    SystemMenu* menu = MenuOf(w->systemMenu);
-    if (!menu) return true;
-    SystemMenu::Item* item = FindItem(*menu, id, MF_BYCOMMAND);
-    return item && !(item->state & (MF_GRAYED | MF_DISABLED));
-}
 
 }  // namespace platform::user
 
@@ -163,15 +118,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (HasCaption(w->style)) PaintNonClient(hwnd);
             return call.Return<LRESULT>(TRUE);
         }
-        case WM_GETTEXT: {
-            char* buffer = reinterpret_cast<char*>(lParam);
-            int size = wParam;
-            if (!buffer || size <= 0) return call.Return<LRESULT>(0);
-            int n = std::min<int>(static_cast<int>(w->text.size()), size - 1);
-            std::memcpy(buffer, w->text.data(), static_cast<size_t>(n));
-            buffer[n] = 0;
-            return call.Return<LRESULT>(n);
-        }
+        case WM_GETTEXT: return call.Return<LRESULT>(CopyText(w->text, reinterpret_cast<char*>(lParam), wParam));
         case WM_GETTEXTLENGTH: return call.Return<LRESULT>(static_cast<LRESULT>(w->text.size()));
         case WM_SYSKEYDOWN:
             // Alt+F4 closes the top-level window through its system menu's
@@ -181,9 +128,26 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 if (top && SystemMenuItemEnabled(top, SC_CLOSE)) SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
             }
             return call.Return<LRESULT>(0);
+        case WM_NCLBUTTONDOWN:
+            if (wParam == kHitCaption) SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | kHitCaption, lParam);
+            if (wParam == kHitSysMenu) SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | kHitSysMenu, lParam);
+            return call.Return<LRESULT>(0);
+        case WM_SYSCHAR:
+            // Alt+Space: the system menu of the top-level window.
+            if (wParam == ' ')
+                if (HWND top = TopLevelOf(hwnd); top && (WindowOf(top)->style & WS_SYSMENU))
+                    SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+            return call.Return<LRESULT>(0);
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
                 case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+                case SC_MOVE: TrackMove(hwnd, (wParam & 0x000F) == kHitCaption); break;
+                case SC_MOUSEMENU:
+                case SC_KEYMENU:
+                    if ((wParam & 0xFFF0) == SC_MOUSEMENU || lParam == ' ')
+                        if (UINT chosen = TrackSystemMenu(hwnd, (wParam & 0xFFF0) == SC_KEYMENU))
+                            SendMessage(hwnd, WM_SYSCOMMAND, chosen, 0);
+                    break;
                 case SC_NEXTWINDOW:
                 case SC_PREVWINDOW: {
                     bool previous = (wParam & 0xFFF0) == SC_PREVWINDOW;
@@ -195,7 +159,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                     }
                     break;
                 }
-                default: break;  // no task list, no moving or sizing, no saver start
+                default: break;  // no task list, no sizing, no saver start
             }
             return call.Return<LRESULT>(0);
         case WM_CTLCOLOR: {
@@ -208,47 +172,4 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_QUERYOPEN: return call.Return<LRESULT>(TRUE);
         default: return call.Return<LRESULT>(0);
     }
-}
-
-// ---- The system menu ------------------------------------------------------------
-
-HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
-    ApiCall call("GetSystemMenu");
-    call.Handle(hwnd).Arg(revert);
-    Window* w = WindowOf(hwnd);
-    if (!w || hwnd == S().desktop) return call.ReturnHandle(0);
-    if (revert) {
-        // Back to the default items; the copy the program changed is gone.
-        FreeSystemMenu(*w);
-        return call.ReturnHandle(0);
-    }
-    if (!w->systemMenu) {
-        auto menu = std::make_unique<SystemMenu>();
-        menu->owner = hwnd;
-        FillDefaultMenu(*menu, *w);
-        w->systemMenu = NewHandle(Kind::Menu, std::move(menu), Counted::No);
-    }
-    return call.ReturnHandle(w->systemMenu);
-}
-
-BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
-    ApiCall call("EnableMenuItem");
-    call.Handle(menu).Arg(item).Arg(flags);
-    SystemMenu* m = MenuOf(menu);
-    if (!m) return call.Return(-1);
-    SystemMenu::Item* i = FindItem(*m, item, flags);
-    if (!i || (i->state & MF_SEPARATOR)) return call.Return(-1);
-    int previous = static_cast<int>(i->state & (MF_GRAYED | MF_DISABLED));
-    i->state = (i->state & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
-    return call.Return(previous);
-}
-
-UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
-    ApiCall call("GetMenuState");
-    call.Handle(menu).Arg(item).Arg(flags);
-    SystemMenu* m = MenuOf(menu);
-    if (!m) return call.Return(static_cast<UINT>(-1));
-    SystemMenu::Item* i = FindItem(*m, item, flags);
-    if (!i) return call.Return(static_cast<UINT>(-1));
-    return call.Return(i->state);
 }

@@ -12,12 +12,12 @@ namespace platform::user {
 
 void ReleaseCaptureIn(HWND hwnd) {
     State& s = S();
-    if (s.capture && (s.capture == hwnd || IsChild(hwnd, s.capture))) s.capture = 0;
+    if (s.capture && (s.capture == hwnd || IsDescendant(hwnd, s.capture))) s.capture = 0;
 }
 
 bool FocusWithin(HWND hwnd) {
     State& s = S();
-    return s.focus && (s.focus == hwnd || IsChild(hwnd, s.focus));
+    return s.focus && (s.focus == hwnd || IsDescendant(hwnd, s.focus));
 }
 
 bool Activate(HWND hwnd, int how) {

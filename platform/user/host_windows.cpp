@@ -28,4 +28,27 @@ bool ProgramWindowShown() {
     return false;
 }
 
+bool OnProgramCaption(POINT screen) {
+    for (HWND hwnd : user::TopLevelWindows()) {
+        const user::Window* w = user::WindowOf(hwnd);
+        if (!w || !user::IsReallyVisible(*w) || (w->style & WS_MINIMIZE) || !RectContains(w->window, screen)) continue;
+        // A disabled window (the owner of a modal dialog) refuses the drag
+        // as it refuses a click.
+        return !(w->style & WS_DISABLED) && user::HitTest(*w, screen) == user::kHitCaption;
+    }
+    return false;
+}
+
+void MoveProgramWindows(int dx, int dy) {
+    if (!dx && !dy) return;
+    // Collected first: each move repaints and runs the program's code.
+    std::vector<HWND> shown;
+    for (HWND hwnd : user::TopLevelWindows())
+        if (const user::Window* w = user::WindowOf(hwnd); w && user::IsReallyVisible(*w)) shown.push_back(hwnd);
+    for (HWND hwnd : shown)
+        if (const user::Window* w = user::WindowOf(hwnd))
+            SetWindowPos(hwnd, 0, w->window.left + dx, w->window.top + dy, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace platform

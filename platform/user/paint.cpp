@@ -1,6 +1,7 @@
 // paint.cpp - what windows show: visible regions, window device contexts,
 // update areas and WM_PAINT's material, the desktop, saved screen bits and
-// the non-client area in the classic look; system colours and metrics.
+// the non-client area in the classic look (its colours and sizes are
+// metrics.cpp's).
 //
 // The screen is one surface that every window draws on directly, so a
 // window DC is the window's area minus whatever covers it. Every live DC is
@@ -106,67 +107,26 @@ void EndPaintDC(HDC hdc) {
     }
 }
 
+// Sends the erase a window has pending (WM_ERASEBKGND on a DC for its
+// update area) and notes whether it went unanswered, for BeginPaint's
+// fErase.
+void EraseNow(Window& w) {
+    if (!w.erasePending || w.update.Empty()) return;
+    w.erasePending = false;
+    const HWND hwnd = w.self;
+    HDC hdc = PaintDC(w, w.update);
+    if (!hdc) return;
+    LRESULT erased = Send(hwnd, WM_ERASEBKGND, hdc, 0);
+    if (Window* still = WindowOf(hwnd)) still->eraseUnanswered = erased == 0;
+    EndPaintDC(hdc);
+}
+
 void InvalidateScreenPart(Window& w, const gdi::Region& part) {
     if (part.Empty()) return;
     if (!part.Subtract(gdi::Region(w.client)).Empty()) w.ncPaintPending = true;
     gdi::Region client = part.Intersect(w.client);
     client.Offset(-w.client.left, -w.client.top);
     InvalidateClient(w, client, true);
-}
-
-COLORREF Classic16(int index) {
-    switch (index) {
-        case COLOR_SCROLLBAR: return RGB(192, 192, 192);
-        case COLOR_BACKGROUND: return RGB(128, 128, 0);
-        case COLOR_ACTIVECAPTION: return RGB(0, 0, 128);
-        case COLOR_INACTIVECAPTION: return RGB(255, 255, 255);
-        case COLOR_MENU: return RGB(255, 255, 255);
-        case COLOR_WINDOW: return RGB(255, 255, 255);
-        case COLOR_WINDOWFRAME: return RGB(0, 0, 0);
-        case COLOR_MENUTEXT: return RGB(0, 0, 0);
-        case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-        case COLOR_CAPTIONTEXT: return RGB(255, 255, 255);
-        case COLOR_ACTIVEBORDER: return RGB(192, 192, 192);
-        case COLOR_INACTIVEBORDER: return RGB(192, 192, 192);
-        case COLOR_APPWORKSPACE: return RGB(255, 255, 255);
-        case COLOR_HIGHLIGHT: return RGB(0, 0, 128);
-        case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-        case COLOR_BTNFACE: return RGB(192, 192, 192);
-        case COLOR_BTNSHADOW: return RGB(128, 128, 128);
-        case COLOR_GRAYTEXT: return RGB(192, 192, 192);
-        case COLOR_BTNTEXT: return RGB(0, 0, 0);
-        case COLOR_INACTIVECAPTIONTEXT: return RGB(0, 0, 0);
-        case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
-        default: return RGB(0, 0, 0);
-    }
-}
-
-COLORREF Classic256(int index) {
-    switch (index) {
-        case COLOR_BACKGROUND: return RGB(160, 160, 164);
-        case COLOR_ACTIVECAPTION: return RGB(164, 200, 240);
-        case COLOR_CAPTIONTEXT: return RGB(0, 0, 0);
-        case COLOR_HIGHLIGHT: return RGB(164, 200, 240);
-        case COLOR_HIGHLIGHTTEXT: return RGB(0, 0, 0);
-        default: return Classic16(index);
-    }
-}
-
-COLORREF Classic2(int index) {
-    // Monochrome: things drawn on a light ground are black, grounds white,
-    // and the highlighted or active elements inverted.
-    switch (index) {
-        case COLOR_ACTIVECAPTION:
-        case COLOR_HIGHLIGHT:
-        case COLOR_BTNSHADOW:
-        case COLOR_GRAYTEXT:
-        case COLOR_WINDOWFRAME:
-        case COLOR_MENUTEXT:
-        case COLOR_WINDOWTEXT:
-        case COLOR_BTNTEXT:
-        case COLOR_INACTIVECAPTIONTEXT: return RGB(0, 0, 0);
-        default: return RGB(255, 255, 255);
-    }
 }
 
 // Fills a screen rectangle within a region (non-client painting draws
@@ -186,9 +146,15 @@ void FrameWithin(const gdi::Region& region, const RECT& r, int width, COLORREF c
 
 }  // namespace
 
-gdi::Region VisibleRegion(const Window& w, bool client) {
+namespace {
+
+// What of `area` (screen coordinates, the window's or its client's) the
+// screen shows of a window: inside its ancestors' client areas and not
+// under siblings above it (always for top-level windows, under
+// WS_CLIPSIBLINGS for children).
+gdi::Region ClippedByAncestors(const Window& w, const RECT& area) {
     if (!IsReallyVisible(w)) return gdi::Region();
-    gdi::Region region(RectIntersect(client ? w.client : w.window, ScreenRect()));
+    gdi::Region region(RectIntersect(area, ScreenRect()));
     const Window* cur = &w;
     while (cur && cur->self != S().desktop) {
         Window* parent = WindowOf(cur->parent);
@@ -203,6 +169,15 @@ gdi::Region VisibleRegion(const Window& w, bool client) {
             }
         cur = parent;
     }
+    return region;
+}
+
+}  // namespace
+
+gdi::Region ShownArea(const Window& w) { return ClippedByAncestors(w, w.window); }
+
+gdi::Region VisibleRegion(const Window& w, bool client) {
+    gdi::Region region = ClippedByAncestors(w, client ? w.client : w.window);
     if (w.style & WS_CLIPCHILDREN)
         for (HWND c : w.children)
             if (Window* cw = WindowOf(c); cw && (cw->style & WS_VISIBLE))
@@ -343,15 +318,7 @@ void SyncPaint(HWND hwnd) {
         Send(hwnd, WM_NCPAINT, 1, 0);
     }
     if ((w = WindowOf(hwnd)) == nullptr) return;
-    if (w->erasePending && !w->update.Empty()) {
-        w->erasePending = false;
-        HDC hdc = PaintDC(*w, w->update);
-        if (hdc) {
-            LRESULT erased = Send(hwnd, WM_ERASEBKGND, hdc, 0);
-            if ((w = WindowOf(hwnd)) != nullptr) w->eraseUnanswered = erased == 0;
-            EndPaintDC(hdc);
-        }
-    }
+    EraseNow(*w);
     if ((w = WindowOf(hwnd)) == nullptr) return;
     std::vector<HWND> children = w->children;
     for (HWND c : children) SyncPaint(c);
@@ -483,7 +450,7 @@ void PaintNonClient(HWND hwnd) {
     if (area.Empty()) return;
     RECT r = w->window;
     int frame = FrameSize(w->style, w->exStyle);
-    bool dialogFrame = (w->exStyle & WS_EX_DLGMODALFRAME) || (w->style & WS_CAPTION) == WS_DLGFRAME;
+    bool dialogFrame = HasDialogFrame(w->style, w->exStyle);
     COLORREF black = SysColour(COLOR_WINDOWFRAME);
     if (frame > 0) {
         FrameWithin(area, r, 1, black);
@@ -528,20 +495,6 @@ void PaintNonClient(HWND hwnd) {
     SelectObject(hdc, oldFont);
     gdi::DeleteWindowDC(hdc);
 }
-
-// ---- user_internal.h ---------------------------------------------------------------
-
-COLORREF SysColour(int index) {
-    if (index < 0 || index > COLOR_BTNHIGHLIGHT) return RGB(0, 0, 0);
-    int depth = gdi::Screen().depth;
-    if (depth == 1) return Classic2(index);
-    if (depth == 8) return Classic256(index);
-    return Classic16(index);
-}
-
-int CaptionHeight() { return GetSystemMetrics(SM_CYCAPTION) - 1; }
-
-int FrameWidth(DWORD style, DWORD exStyle) { return FrameSize(style, exStyle); }
 
 }  // namespace platform::user
 
@@ -626,15 +579,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
     if (!w) return call.Return(FALSE);
     RECT bounds = w->update.Empty() ? RECT{0, 0, 0, 0} : w->update.Bounds();
     if (rect) *rect = bounds;
-    if (erase && w->erasePending && !w->update.Empty()) {
-        w->erasePending = false;
-        HDC hdc = PaintDC(*w, w->update);
-        if (hdc) {
-            LRESULT erased = Send(hwnd, WM_ERASEBKGND, hdc, 0);
-            if ((w = WindowOf(hwnd)) != nullptr) w->eraseUnanswered = erased == 0;
-            EndPaintDC(hdc);
-        }
-    }
+    if (erase) EraseNow(*w);
     return call.Return(RectEmpty(bounds) ? FALSE : TRUE);
 }
 
@@ -718,49 +663,4 @@ BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clip, HRG
     call.Handle(hdc).Arg(dx).Arg(dy).Rect(scroll).Rect(clip).Handle(update);
     if (call.Fail()) return call.Return(FALSE);
     return call.Return(gdi::ScrollDCPixels(hdc, dx, dy, scroll, clip, update, updateRect));
-}
-
-DWORD GetSysColor(int index) {
-    ApiCall call("GetSysColor");
-    call.Arg(index);
-    COLORREF c = SysColour(index);
-    call.Finish(trace::Colour(c));
-    return c;
-}
-
-int GetSystemMetrics(int index) {
-    ApiCall call("GetSystemMetrics");
-    call.Arg(index);
-    int w = gdi::Screen().width, h = gdi::Screen().height;
-    int v = 0;
-    switch (index) {
-        case SM_CXSCREEN: v = w; break;
-        case SM_CYSCREEN: v = h; break;
-        case SM_CXVSCROLL: v = 17; break;
-        case SM_CYHSCROLL: v = 17; break;
-        case SM_CYCAPTION: v = 20; break;
-        case SM_CXBORDER:
-        case SM_CYBORDER: v = 1; break;
-        case SM_CXDLGFRAME:
-        case SM_CYDLGFRAME: v = 4; break;
-        case SM_CXICON:
-        case SM_CYICON:
-        case SM_CXCURSOR:
-        case SM_CYCURSOR: v = 32; break;
-        case SM_CYMENU: v = 18; break;
-        case SM_CXFULLSCREEN: v = w; break;
-        case SM_CYFULLSCREEN: v = h - 20; break;
-        case SM_MOUSEPRESENT: v = 1; break;
-        case SM_CXMIN: v = 100; break;
-        case SM_CYMIN: v = 27; break;
-        case SM_CXSIZE:
-        case SM_CYSIZE: v = 18; break;
-        case SM_CXFRAME:
-        case SM_CYFRAME: v = 4; break;
-        case SM_CXDOUBLECLK:
-        case SM_CYDOUBLECLK: v = 4; break;
-        case SM_PENWINDOWS: v = 0; break;  // no pen-input extension
-        default: v = 0; break;
-    }
-    return call.Return(v);
 }

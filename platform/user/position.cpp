@@ -1,9 +1,10 @@
-// position.cpp - where windows are: the frame and client rectangles a
-// style gives, hit testing, z-order, showing and hiding, moving and sizing.
+// position.cpp - where windows are and whether they show: showing and
+// hiding, moving and sizing (SetWindowPos and the calls built on it), the
+// move to another parent, and the rectangles the API reports.
 //
-// Siblings are kept in z-order, top first. Among top-level windows the
-// topmost ones (WS_EX_TOPMOST) stay above the others, and owned windows
-// above their owner. Every change of place repaints what it uncovered.
+// Every change of place repaints what it uncovered; a window that hides
+// gives up the activation, the focus and the capture within it. The order
+// among siblings is zorder.cpp's, the frame a style gives metrics.cpp's.
 #include "user/user_internal.h"
 #include "user/user_state.h"
 
@@ -11,92 +12,7 @@ namespace platform::user {
 
 namespace {
 
-Window* ParentOf(const Window& w) { return LookupAs<Window>(w.parent, Kind::Window); }
-
-void LinkAtBottom(Window& w) {
-    std::vector<HWND>* list = SiblingsOf(w);
-    if (!list) return;
-    list->erase(std::remove(list->begin(), list->end(), w.self), list->end());
-    size_t at = list->size();
-    if (IsTopLevel(w) && (w.exStyle & WS_EX_TOPMOST))
-        while (at > 0 && !Topmost((*list)[at - 1])) --at;
-    list->insert(list->begin() + static_cast<long>(at), w.self);
-}
-
-// Owned windows stay above their owner: after the owner moved to the top,
-// its owned windows (and theirs) are put back above it.
-void RaiseOwned(HWND owner) {
-    Window* desk = WindowOf(S().desktop);
-    if (!desk) return;
-    std::vector<HWND> owned;
-    for (HWND h : desk->children)
-        if (Window* w = WindowOf(h); w && w->owner == owner) owned.push_back(h);
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
-        Window* o = WindowOf(*it);
-        Window* ow = WindowOf(owner);
-        if (!o || !ow) continue;
-        if ((ow->exStyle & WS_EX_TOPMOST) && !(o->exStyle & WS_EX_TOPMOST)) continue;
-        auto& list = desk->children;
-        list.erase(std::remove(list.begin(), list.end(), o->self), list.end());
-        auto pos = std::find(list.begin(), list.end(), owner);
-        list.insert(pos, o->self);
-        RaiseOwned(o->self);
-    }
-}
-
-// Re-layers a window and repaints what the change uncovered.
-template <class Change>
-void Restack(Window& w, Change change) {
-    bool visible = IsReallyVisible(w);
-    gdi::Region before = visible ? VisibleRegion(w, false) : gdi::Region();
-    change();
-    if (!visible) return;
-    gdi::Region after = VisibleRegion(w, false);
-    gdi::Region gained = after.Subtract(before);
-    gdi::Region lost = before.Subtract(after);
-    if (!gained.Empty()) {
-        RECT c = w.client;
-        if (!gained.Subtract(gdi::Region(c)).Empty()) w.ncPaintPending = true;
-        gdi::Region part = gained.Intersect(c);
-        part.Offset(-c.left, -c.top);
-        InvalidateClient(w, part, true);
-    }
-    RefreshDCs();
-    if (!lost.Empty()) Expose(lost);
-}
-
-bool HasDialogFrame(DWORD style, DWORD exStyle) {
-    return (exStyle & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME;
-}
-
-}  // namespace
-
-std::vector<HWND>* SiblingsOf(const Window& w) {
-    Window* p = ParentOf(w);
-    return p ? &p->children : nullptr;
-}
-
-void Unlink(Window& w) {
-    if (auto* list = SiblingsOf(w)) list->erase(std::remove(list->begin(), list->end(), w.self), list->end());
-}
-
-bool Topmost(HWND h) {
-    Window* w = WindowOf(h);
-    return w && (w->exStyle & WS_EX_TOPMOST);
-}
-
-// Puts a top-level window at the top of its band (topmost windows above
-// the others), or a child at the top of its siblings.
-void LinkAtTop(Window& w) {
-    std::vector<HWND>* list = SiblingsOf(w);
-    if (!list) return;
-    list->erase(std::remove(list->begin(), list->end(), w.self), list->end());
-    size_t at = 0;
-    if (IsTopLevel(w) && !(w.exStyle & WS_EX_TOPMOST))
-        while (at < list->size() && Topmost((*list)[at])) ++at;
-    list->insert(list->begin() + static_cast<long>(at), w.self);
-}
-
+// Moves a window and all its descendants by dx, dy (screen coordinates).
 void OffsetTree(Window& w, int dx, int dy) {
     OffsetRect(&w.window, dx, dy);
     OffsetRect(&w.client, dx, dy);
@@ -104,12 +20,7 @@ void OffsetTree(Window& w, int dx, int dy) {
         if (Window* cw = WindowOf(c)) OffsetTree(*cw, dx, dy);
 }
 
-void BringToTopInternal(Window& w) {
-    Restack(w, [&] {
-        LinkAtTop(w);
-        if (IsTopLevel(w)) RaiseOwned(w.self);
-    });
-}
+}  // namespace
 
 void ShowInternal(Window& w, int command) {
     State& s = S();
@@ -135,7 +46,7 @@ void ShowInternal(Window& w, int command) {
         if (WindowOf(h)) SyncPaint(h);
     } else {
         bool reallyVisible = IsReallyVisible(w);
-        gdi::Region old = reallyVisible ? VisibleRegion(w, false) : gdi::Region();
+        gdi::Region old = reallyVisible ? ShownArea(w) : gdi::Region();
         w.style &= ~WS_VISIBLE;
         ReleaseCaptureIn(h);
         if (IsTopLevel(w) && s.active == h) ActivateNext(h);
@@ -145,41 +56,6 @@ void ShowInternal(Window& w, int command) {
         InvalidateSavedBits(w.window, h);
         SyncPaintAll();
     }
-}
-
-int FrameSize(DWORD style, DWORD exStyle) {
-    if (HasDialogFrame(style, exStyle)) return GetSystemMetrics(SM_CXDLGFRAME);
-    if (style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
-    if (style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
-    return 0;
-}
-
-bool HasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
-
-RECT ClientFromWindow(const RECT& window, DWORD style, DWORD exStyle) {
-    int f = (style & WS_CHILD) && !(style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) && !exStyle
-                ? 0
-                : FrameSize(style, exStyle);
-    RECT c{window.left + f, window.top + f, window.right - f, window.bottom - f};
-    if (HasCaption(style)) c.top += CaptionHeight();
-    if (c.right < c.left) c.right = c.left;
-    if (c.bottom < c.top) c.bottom = c.top;
-    return c;
-}
-
-int HitTest(const Window& w, POINT p) {
-    if (!RectContains(w.window, p)) return kHitNowhere;
-    if (RectContains(w.client, p)) return kHitClient;
-    if (HasCaption(w.style)) {
-        int f = FrameSize(w.style, w.exStyle);
-        RECT caption{w.window.left + f, w.window.top + f, w.window.right - f, w.client.top};
-        if (RectContains(caption, p)) {
-            int box = CaptionHeight() - 1;
-            if ((w.style & WS_SYSMENU) && p.x < caption.left + box) return kHitSysMenu;
-            return kHitCaption;
-        }
-    }
-    return kHitBorder;
 }
 
 }  // namespace platform::user
@@ -234,9 +110,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int width, int height, UI
     State& s = S();
     Window* w = WindowOf(hwnd);
     if (!w || hwnd == s.desktop) return call.Return(FALSE);
-    Window* p = WindowOf(w->parent);
-    int ox = (p && w->parent != s.desktop) ? p->client.left : 0;
-    int oy = (p && w->parent != s.desktop) ? p->client.top : 0;
+    const POINT origin = ClientOrigin(w->parent);
+    const int ox = origin.x, oy = origin.y;
     RECT target = w->window;
     if (!(flags & SWP_NOMOVE)) OffsetRect(&target, ox + x - target.left, oy + y - target.top);
     if (!(flags & SWP_NOSIZE)) {
@@ -248,7 +123,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int width, int height, UI
                  (target.bottom - target.top) != (w->window.bottom - w->window.top);
     if (moved || sized) {
         bool visible = IsReallyVisible(*w);
-        gdi::Region old = visible ? VisibleRegion(*w, false) : gdi::Region();
+        gdi::Region old = visible ? ShownArea(*w) : gdi::Region();
         InvalidateSavedBits(w->window, hwnd);
         InvalidateSavedBits(target, hwnd);
         w->savedValid = false;
@@ -280,14 +155,9 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int width, int height, UI
         } else if (after == HWND_TOP) {
             BringToTopInternal(*w);
         } else if (after == HWND_BOTTOM) {
-            Restack(*w, [&] { LinkAtBottom(*w); });
+            SendToBottomInternal(*w);
         } else if (Window* aw = WindowOf(after); aw && aw->parent == w->parent && after != hwnd) {
-            Restack(*w, [&] {
-                auto* list = SiblingsOf(*w);
-                list->erase(std::remove(list->begin(), list->end(), hwnd), list->end());
-                auto pos = std::find(list->begin(), list->end(), after);
-                list->insert(pos == list->end() ? pos : pos + 1, hwnd);
-            });
+            PlaceBelowInternal(*w, after);
         }
     }
     if (flags & SWP_SHOWWINDOW)
@@ -329,4 +199,30 @@ BOOL BringWindowToTop(HWND hwnd) {
         BringToTopInternal(*w);
     SyncPaintAll();
     return call.Return(TRUE);
+}
+
+HWND SetParent(HWND child, HWND parent) {
+    ApiCall call("SetParent");
+    call.Handle(child).Handle(parent);
+    State& s = S();
+    Window* w = WindowOf(child);
+    HWND target = parent ? parent : s.desktop;
+    Window* np = WindowOf(target);
+    if (!w || !np || child == s.desktop || child == target || IsDescendant(child, target)) return call.ReturnHandle(0);
+    HWND old = (w->parent == s.desktop) ? 0 : w->parent;
+    bool visible = IsReallyVisible(*w);
+    gdi::Region before = visible ? ShownArea(*w) : gdi::Region();
+    const POINT from = ClientOrigin(w->parent), to = ClientOrigin(target);
+    Unlink(*w);
+    w->parent = target;
+    OffsetTree(*w, to.x - from.x, to.y - from.y);
+    if (target == s.desktop)
+        LinkAtTop(*w);
+    else
+        np->children.insert(np->children.begin(), child);
+    RefreshDCs();
+    if (visible) Expose(before);
+    if (IsReallyVisible(*w)) InvalidateWhole(*w);
+    SyncPaintAll();
+    return call.ReturnHandle(old);
 }

@@ -1,17 +1,14 @@
-// tree.cpp - the window tree: parents and owners, the relations GetWindow
-// walks, and the windows under a point.
+// tree.cpp - the window tree as the API reads it: parents and owners, the
+// relations GetWindow walks, and the windows under a point.
 //
 // A child's parent is a window; a top-level window's parent is the
 // desktop, and what the classic calls give as its parent is its owner.
+// The look-ups themselves are window_tree.cpp's; SetParent, which moves a
+// window, is position.cpp's.
 #include "user/user_internal.h"
 #include "user/user_state.h"
 
 namespace platform::user {
-
-HWND ParentWord(const Window& w) {
-    if (w.style & WS_CHILD) return w.parent == S().desktop ? 0 : w.parent;
-    return w.owner;
-}
 
 HWND InputWindowAt(POINT p) {
     Window* desk = WindowOf(S().desktop);
@@ -43,11 +40,6 @@ HWND InputWindowAt(POINT p) {
     return 0;
 }
 
-std::vector<HWND> TopLevelWindows() {
-    Window* desk = WindowOf(S().desktop);
-    return desk ? desk->children : std::vector<HWND>();
-}
-
 }  // namespace platform::user
 
 using namespace platform;
@@ -58,35 +50,6 @@ HWND GetParent(HWND hwnd) {
     call.Handle(hwnd);
     Window* w = WindowOf(hwnd);
     return call.ReturnHandle(w ? ParentWord(*w) : 0);
-}
-
-HWND SetParent(HWND child, HWND parent) {
-    ApiCall call("SetParent");
-    call.Handle(child).Handle(parent);
-    State& s = S();
-    Window* w = WindowOf(child);
-    HWND target = parent ? parent : s.desktop;
-    Window* np = WindowOf(target);
-    if (!w || !np || child == s.desktop || child == target || IsChild(child, target)) return call.ReturnHandle(0);
-    Window* op = WindowOf(w->parent);
-    HWND old = (w->parent == s.desktop) ? 0 : w->parent;
-    bool visible = IsReallyVisible(*w);
-    gdi::Region before = visible ? VisibleRegion(*w, false) : gdi::Region();
-    int ox = (op && w->parent != s.desktop) ? op->client.left : 0,
-        oy = (op && w->parent != s.desktop) ? op->client.top : 0;
-    int nx = (target != s.desktop) ? np->client.left : 0, ny = (target != s.desktop) ? np->client.top : 0;
-    Unlink(*w);
-    w->parent = target;
-    OffsetTree(*w, nx - ox, ny - oy);
-    if (target == s.desktop)
-        LinkAtTop(*w);
-    else
-        np->children.insert(np->children.begin(), child);
-    RefreshDCs();
-    if (visible) Expose(before);
-    if (IsReallyVisible(*w)) InvalidateWhole(*w);
-    SyncPaintAll();
-    return call.ReturnHandle(old);
 }
 
 HWND GetWindow(HWND hwnd, UINT relation) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -216,7 +217,30 @@ struct State {
 
 State& S();
 
-// ---- Windows (windows.cpp) -------------------------------------------------
+// The host's clock (0 before there is a host).
+inline uint32_t Now() { return CurrentHost() ? CurrentHost()->Now() : 0; }
+
+// A WORD or LONG in a window's or class's extra bytes: false when it does
+// not lie wholly inside them. Swap stores the value and gives the old one.
+template <class T>
+bool ReadExtra(const std::vector<uint8_t>& extra, int index, T* value) {
+    if (index < 0 || static_cast<size_t>(index) + sizeof(T) > extra.size()) return false;
+    std::memcpy(value, extra.data() + index, sizeof(T));
+    return true;
+}
+template <class T>
+bool SwapExtra(std::vector<uint8_t>& extra, int index, T value, T* old) {
+    if (!ReadExtra(extra, index, old)) return false;
+    std::memcpy(extra.data() + index, &value, sizeof(T));
+    return true;
+}
+
+// The sections below follow USER's files from the bottom up: a file calls
+// only those of the sections before it, its own API calls included
+// (README.md has the whole order). A function that a lower file needs
+// from a higher one belongs lower down.
+
+// ---- The window tree's look-ups (window_tree.cpp) ----------------------------
 
 Window* WindowOf(HWND hwnd);  // null for a bad handle (the desktop included)
 bool IsTopLevel(const Window& w);
@@ -224,6 +248,17 @@ HWND TopLevelOf(HWND hwnd);
 // Visible itself and every ancestor below the desktop.
 bool IsReallyVisible(const Window& w);
 bool IsEnabledTree(HWND hwnd);  // the window and its ancestors are enabled
+// IsChild's rule: hwnd is a child of `ancestor`, or a child's child ...
+bool IsDescendant(HWND ancestor, HWND hwnd);
+// What the classic calls give as a window's parent: a child's parent (0 for
+// the desktop), a top-level window's owner.
+HWND ParentWord(const Window& w);
+// The screen point a child of `parent` counts its coordinates from: the
+// parent's client corner, or the screen's for the desktop.
+POINT ClientOrigin(HWND parent);
+// The siblings a window is kept among (its parent's children, top first),
+// or null for the desktop.
+std::vector<HWND>* SiblingsOf(const Window& w);
 // The pre-order list of a window's visible tree, top-level windows first in
 // z-order (used by WM_PAINT retrieval and exposure).
 void ForEachWindow(const std::function<void(Window&)>& visit);
@@ -231,8 +266,6 @@ void ForEachWindow(const std::function<void(Window&)>& visit);
 // holds, or 0. It copies nothing, so `match` must leave the windows as
 // they are.
 HWND FindVisibleWindow(const std::function<bool(const Window&)>& match);
-// Sends a message to a window procedure, traced, in a callback scope.
-LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Classes and atoms (window_classes.cpp) ---------------------------------
 
@@ -243,53 +276,37 @@ WindowClass* FindClass(LPCSTR name, HINSTANCE instance);
 std::string AtomName(UINT atom);
 UINT RegisterAtom(const char* name);
 
-// ---- Position, z-order and showing (position.cpp) ---------------------------
+// ---- System metrics and the frame (metrics.cpp) -----------------------------
 
-// The siblings a window is kept among (its parent's children, top first),
-// or null for the desktop.
-std::vector<HWND>* SiblingsOf(const Window& w);
-void Unlink(Window& w);  // takes a window out of its siblings
-bool Topmost(HWND hwnd);
-// Puts a top-level window at the top of its band (topmost windows above
-// the others), or a child at the top of its siblings.
-void LinkAtTop(Window& w);
-// Moves a window and all its descendants by dx, dy (screen coordinates).
-void OffsetTree(Window& w, int dx, int dy);
-// Raises a window (and a top-level window's owned windows) and repaints
-// what that uncovered.
-void BringToTopInternal(Window& w);
-// ShowWindow's work, untraced.
-void ShowInternal(Window& w, int command);
 int FrameSize(DWORD style, DWORD exStyle);
 bool HasCaption(DWORD style);
+bool HasDialogFrame(DWORD style, DWORD exStyle);
 RECT ClientFromWindow(const RECT& window, DWORD style, DWORD exStyle);
 int HitTest(const Window& w, POINT screen);
 
-// ---- The tree (tree.cpp) ------------------------------------------------------
+// ---- Messages into window procedures (message_trace.cpp) ---------------------
 
-// What the classic calls give as a window's parent: a child's parent (0 for
-// the desktop), a top-level window's owner.
-HWND ParentWord(const Window& w);
-// The window under a screen point for input: visible and enabled windows
-// only, children before parents; the disabled top-level window itself when
-// its whole tree is disabled.
-HWND InputWindowAt(POINT screen);
-
-// ---- Activation and focus (focus.cpp) ----------------------------------------
-
-// Activation and focus, as the platform's own steps (not traced).
-bool Activate(HWND hwnd, int how);
-void ActivateNext(HWND leaving);
-HWND ChangeFocus(HWND hwnd);
-// A window that goes away, hides or is disabled gives up the capture and
-// the focus held by it or a descendant.
-void ReleaseCaptureIn(HWND hwnd);
-bool FocusWithin(HWND hwnd);
+std::string MessageName(UINT message);
+// An lParam as traces write it: pointers as "ptr", WM_SETTEXT's text quoted.
+std::string ParamText(UINT message, LPARAM lParam);
+void TraceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// A message as call traces write it: the window, the message's name, the
+// wParam (hidden when it is a key typed into a password field) and the
+// lParam as ParamText gives it.
+void TraceMessageArgs(ApiCall& call, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Calls a window procedure with a message, traced, in a callback scope.
+LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Sends a message to a window's procedure (0 for a bad handle).
+LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Painting (paint.cpp) --------------------------------------------------
 
-// The part of a window the screen shows, in screen coordinates.
+// The part of a window the screen shows, in screen coordinates: where it
+// may draw (under WS_CLIPCHILDREN not on its children).
 gdi::Region VisibleRegion(const Window& w, bool client);
+// The part of the screen a window shows with its children: what is
+// uncovered when it goes, hides or moves, and what it gains when raised.
+gdi::Region ShownArea(const Window& w);
 // Brings every live window DC up to date after windows changed.
 void RefreshDCs();
 // Marks what the screen shows in `region` (screen coordinates) as needing
@@ -310,24 +327,90 @@ void PaintNonClient(HWND hwnd);
 void RepaintDesktop(const gdi::Region& region);
 HDC MakeAreaDC(HWND hwnd, bool client, const gdi::Region* clipClient);
 
-// ---- The queue (queue.cpp) ---------------------------------------------------
+// ---- Z-order (zorder.cpp) ---------------------------------------------------
 
-std::string MessageName(UINT message);
-// An lParam as traces write it: pointers as "ptr", WM_SETTEXT's text quoted.
-std::string ParamText(UINT message, LPARAM lParam);
-void TraceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// A message as call traces write it: the window, the message's name, the
-// wParam (hidden when it is a key typed into a password field) and the
-// lParam as ParamText gives it.
-void TraceMessageArgs(ApiCall& call, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void ApplyCursor();
-// What a window leaves in the queue when it goes: its timers and messages.
-void DestroyTimersOf(HWND hwnd);
-void PurgeMessagesOf(HWND hwnd);
+void Unlink(Window& w);  // takes a window out of its siblings
+bool Topmost(HWND hwnd);
+// Puts a top-level window at the top of its band (topmost windows above
+// the others), or a child at the top of its siblings.
+void LinkAtTop(Window& w);
+// Raises a window (and a top-level window's owned windows), puts it at the
+// bottom of its band, or just below a sibling, and repaints what that
+// uncovered.
+void BringToTopInternal(Window& w);
+void SendToBottomInternal(Window& w);
+void PlaceBelowInternal(Window& w, HWND above);
 
-// ---- DefWindowProc (defwindow.cpp) --------------------------------------------
+// ---- Activation and focus (focus.cpp) ----------------------------------------
+
+// Activation and focus, as the platform's own steps (not traced).
+bool Activate(HWND hwnd, int how);
+void ActivateNext(HWND leaving);
+HWND ChangeFocus(HWND hwnd);
+// A window that goes away, hides or is disabled gives up the capture and
+// the focus held by it or a descendant.
+void ReleaseCaptureIn(HWND hwnd);
+bool FocusWithin(HWND hwnd);
+
+// ---- Showing, moving and sizing (position.cpp) --------------------------------
+
+// ShowWindow's work, untraced.
+void ShowInternal(Window& w, int command);
+
+// ---- The tree's API (tree.cpp) --------------------------------------------------
+
+// The window under a screen point for input: visible and enabled windows
+// only, children before parents; the disabled top-level window itself when
+// its whole tree is disabled.
+HWND InputWindowAt(POINT screen);
+
+// ---- The system menu (system_menu.cpp) ------------------------------------------------
 
 void FreeSystemMenu(Window& w);
 bool SystemMenuItemEnabled(HWND hwnd, UINT id);
+// The items of a window's system menu as it would show now: the copy the
+// program changed, or the ones its style gives.
+std::vector<SystemMenu::Item> SystemMenuItems(HWND hwnd);
+
+// ---- Timers (timers.cpp) ----------------------------------------------------------
+
+// The earliest due timer of the windows `wanted` accepts, or null.
+Timer* DueTimer(uint32_t now, const std::function<bool(HWND)>& wanted);
+// When the next timer of those windows is due (now when one is overdue).
+std::optional<uint32_t> NextTimerDue(const std::function<bool(HWND)>& wanted);
+void DestroyTimersOf(HWND hwnd);
+void DestroyAllTimers();
+
+// ---- Hooks (hooks.cpp) --------------------------------------------------------------
+
+void UnhookAll();
+
+// ---- Input (input.cpp) ----------------------------------------------------------------
+
+// Gives a piece of input its message (see PendingInput); false drops it.
+bool PrepareInput(PendingInput& p);
+// The character a key makes on a US keyboard, or 0.
+int CharacterOf(int vk, bool shift, bool caps, bool control);
+void ApplyCursor();
+
+// ---- The queue (messages.cpp) -----------------------------------------------------------
+
+// What a window leaves in the queue when it goes.
+void PurgeMessagesOf(HWND hwnd);
+
+// ---- Showing the system menu (menu_popup.cpp) ----------------------------------
+
+// Shows a window's system menu below its system-menu box and follows the
+// mouse and the keys until an item is chosen (its SC_ id) or the menu is
+// closed (0). `byKey`: opened from the keyboard (Alt+Space), the first
+// item is highlighted; else by a press on the box.
+UINT TrackSystemMenu(HWND hwnd, bool byKey);
+
+// ---- Moving a window (window_move.cpp) ---------------------------------------------
+
+// Moves a top-level window with the mouse while its button is held
+// (`byMouse`: a press on the caption), or with the arrow keys until Enter
+// (Escape puts it back), as the system menu's Move does.
+void TrackMove(HWND hwnd, bool byMouse);
 
 }  // namespace platform::user

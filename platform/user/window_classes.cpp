@@ -149,9 +149,8 @@ LONG GetClassLong(HWND hwnd, int index) {
     if (!w || !w->cls) return call.Return<LONG>(0);
     WindowClass& c = *w->cls;
     if (index >= 0) {
-        if (static_cast<size_t>(index) + 4 > c.extra.size()) return call.Return<LONG>(0);
-        LONG v;
-        std::memcpy(&v, c.extra.data() + index, 4);
+        LONG v = 0;
+        ReadExtra(c.extra, index, &v);
         return call.Return(v);
     }
     return call.Return(static_cast<LONG>(GetClassWord(hwnd, index)));
@@ -164,9 +163,8 @@ WORD GetClassWord(HWND hwnd, int index) {
     if (!w || !w->cls) return call.Return<WORD>(0);
     WindowClass& c = *w->cls;
     if (index >= 0) {
-        if (static_cast<size_t>(index) + 2 > c.extra.size()) return call.Return<WORD>(0);
-        WORD v;
-        std::memcpy(&v, c.extra.data() + index, 2);
+        WORD v = 0;
+        ReadExtra(c.extra, index, &v);
         return call.Return(v);
     }
     switch (index) {
@@ -185,9 +183,13 @@ int GetClassName(HWND hwnd, LPSTR buffer, int size) {
     ApiCall call("GetClassName");
     call.Handle(hwnd).Arg(size);
     Window* w = WindowOf(hwnd);
-    if (!w || !w->cls || !buffer || size <= 0) return call.Return(0);
-    int n = std::min<int>(static_cast<int>(w->cls->name.size()), size - 1);
-    std::memcpy(buffer, w->cls->name.data(), static_cast<size_t>(n));
-    buffer[n] = 0;
-    return call.Return(n);
+    if (!w || !w->cls || size <= 0) return call.Return(0);
+    return call.Return(CopyText(w->cls->name, buffer, static_cast<size_t>(size)));
+}
+
+UINT RegisterWindowMessage(LPCSTR name) {
+    ApiCall call("RegisterWindowMessage");
+    call.Text(name);
+    if (call.Fail() || !name || !name[0]) return call.Return(0u);
+    return call.Return(RegisterAtom(name));
 }

@@ -2,8 +2,6 @@
 // WM_GETTEXT, so that a window procedure can answer for it), its style,
 // identifier and extra bytes (the window words and longs), and its
 // procedure.
-#include <cstring>
-
 #include "user/user_state.h"
 
 using namespace platform;
@@ -40,9 +38,8 @@ LONG GetWindowLong(HWND hwnd, int index) {
     Window* w = WindowOf(hwnd);
     if (!w) return call.Return<LONG>(0);
     if (index >= 0) {
-        if (static_cast<size_t>(index) + 4 > w->extra.size()) return call.Return<LONG>(0);
-        LONG v;
-        std::memcpy(&v, w->extra.data() + index, 4);
+        LONG v = 0;
+        ReadExtra(w->extra, index, &v);
         return call.Return(v);
     }
     switch (index) {
@@ -61,10 +58,8 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
     Window* w = WindowOf(hwnd);
     if (!w || hwnd == S().desktop) return call.Return<LONG>(0);
     if (index >= 0) {
-        if (static_cast<size_t>(index) + 4 > w->extra.size()) return call.Return<LONG>(0);
-        LONG old;
-        std::memcpy(&old, w->extra.data() + index, 4);
-        std::memcpy(w->extra.data() + index, &value, 4);
+        LONG old = 0;
+        SwapExtra(w->extra, index, value, &old);
         return call.Return(old);
     }
     LONG old = 0;
@@ -93,9 +88,8 @@ WORD GetWindowWord(HWND hwnd, int index) {
     Window* w = WindowOf(hwnd);
     if (!w) return call.Return<WORD>(0);
     if (index >= 0) {
-        if (static_cast<size_t>(index) + 2 > w->extra.size()) return call.Return<WORD>(0);
-        WORD v;
-        std::memcpy(&v, w->extra.data() + index, 2);
+        WORD v = 0;
+        ReadExtra(w->extra, index, &v);
         return call.Return(v);
     }
     switch (index) {
@@ -112,10 +106,8 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value) {
     Window* w = WindowOf(hwnd);
     if (!w || hwnd == S().desktop) return call.Return<WORD>(0);
     if (index >= 0) {
-        if (static_cast<size_t>(index) + 2 > w->extra.size()) return call.Return<WORD>(0);
-        WORD old;
-        std::memcpy(&old, w->extra.data() + index, 2);
-        std::memcpy(w->extra.data() + index, &value, 2);
+        WORD old = 0;
+        SwapExtra(w->extra, index, value, &old);
         return call.Return(old);
     }
     WORD old = 0;

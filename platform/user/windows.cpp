@@ -1,12 +1,11 @@
-// windows.cpp - windows themselves: USER's state and its start with the
-// desktop window, the creation and destruction of windows, and what a
-// window is (IsWindow, IsWindowVisible, IsWindowEnabled, IsChild).
+// windows.cpp - windows themselves: their creation and destruction, and
+// what a window is (IsWindow, IsWindowVisible, IsWindowEnabled, IsChild).
 //
-// The rest of the window manager stands beside it, one file to a part:
-// window_classes.cpp (classes and the atom table), position.cpp (geometry,
-// z-order, showing and hiding), window_data.cpp (text and window words),
-// tree.cpp (the window tree and finding windows) and focus.cpp
-// (activation, focus, enabling and capture).
+// The rest of the window manager stands beside it, one file to a part (the
+// README names them all): window_tree.cpp (USER's state and the look-ups
+// into the tree, below everything else), position.cpp (showing, moving,
+// sizing), zorder.cpp, focus.cpp (activation, focus, enabling, capture)
+// and paint.cpp, which this file calls, never the other way round.
 //
 // The order of the messages a window gets follows the classic platform:
 // CreateWindowEx sends WM_NCCREATE, WM_CREATE, WM_SIZE and WM_MOVE (and
@@ -24,33 +23,7 @@
 
 namespace platform::user {
 
-// Weak, so that USER links and runs before the dialog manager is there.
-void RegisterControlClasses() __attribute__((weak));
-
-State& S() {
-    static State state;
-    return state;
-}
-
 namespace {
-
-RECT ScreenRect() { return RECT{0, 0, gdi::Screen().width, gdi::Screen().height}; }
-
-LRESULT DesktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_ERASEBKGND) {
-        RepaintDesktop(gdi::Region(ScreenRect()));
-        return 1;
-    }
-    if (message == WM_CLOSE) return 0;
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-WindowClass& DesktopClass() {
-    static WindowClass cls;
-    cls.name = "#32769";
-    cls.proc = &DesktopProc;
-    return cls;
-}
 
 bool IsUseDefault(int v) { return v == CW_USEDEFAULT || v == -32768; }
 
@@ -96,9 +69,8 @@ HWND CreateInternal(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     w->proc = cls->proc;
     w->style = style & ~WS_VISIBLE;
     w->exStyle = exStyle;
-    int ox = parentHandle == s.desktop ? 0 : parentWindow->client.left;
-    int oy = parentHandle == s.desktop ? 0 : parentWindow->client.top;
-    w->window = RECT{ox + x, oy + y, ox + x + cx, oy + y + cy};
+    POINT origin = ClientOrigin(parentHandle);
+    w->window = RECT{origin.x + x, origin.y + y, origin.x + x + cx, origin.y + y + cy};
     w->client = ClientFromWindow(w->window, w->style, w->exStyle);
     w->parent = parentHandle;
     w->owner = owner;
@@ -147,10 +119,8 @@ HWND CreateInternal(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     w->created = true;
     Send(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
     if ((w = WindowOf(h)) == nullptr) return 0;
-    Window* p = WindowOf(w->parent);
-    int px = (p && w->parent != s.desktop) ? p->client.left : 0;
-    int py = (p && w->parent != s.desktop) ? p->client.top : 0;
-    Send(h, WM_MOVE, 0, MAKELPARAM(w->client.left - px, w->client.top - py));
+    origin = ClientOrigin(w->parent);
+    Send(h, WM_MOVE, 0, MAKELPARAM(w->client.left - origin.x, w->client.top - origin.y));
     if ((w = WindowOf(h)) == nullptr) return 0;
     if (child && !(exStyle & WS_EX_NOPARENTNOTIFY))
         Send(parentHandle, WM_PARENTNOTIFY, WM_CREATE, MAKELPARAM(h, w->id));
@@ -201,107 +171,7 @@ void DestroyTree(HWND h) {
 
 }  // namespace
 
-Window* WindowOf(HWND hwnd) { return LookupAs<Window>(hwnd, Kind::Window); }
-
-bool IsTopLevel(const Window& w) { return w.parent == S().desktop && w.self != S().desktop; }
-
-HWND TopLevelOf(HWND hwnd) {
-    Window* w = WindowOf(hwnd);
-    while (w && !IsTopLevel(*w)) {
-        Window* p = WindowOf(w->parent);
-        if (!p) break;
-        w = p;
-    }
-    return w ? w->self : 0;
-}
-
-bool IsReallyVisible(const Window& w) {
-    const Window* cur = &w;
-    while (cur) {
-        if (!(cur->style & WS_VISIBLE)) return false;
-        if (cur->self == S().desktop) return true;
-        cur = WindowOf(cur->parent);
-    }
-    return true;
-}
-
-bool IsEnabledTree(HWND hwnd) {
-    for (Window* w = WindowOf(hwnd); w && w->self != S().desktop; w = WindowOf(w->parent))
-        if (w->style & WS_DISABLED) return false;
-    return true;
-}
-
-void ForEachWindow(const std::function<void(Window&)>& visit) {
-    std::function<void(HWND)> walk = [&](HWND h) {
-        Window* w = WindowOf(h);
-        if (!w || !(w->style & WS_VISIBLE)) return;
-        visit(*w);
-        std::vector<HWND> children = w->children;
-        for (HWND c : children) walk(c);
-    };
-    Window* desk = WindowOf(S().desktop);
-    if (!desk) return;
-    std::vector<HWND> tops = desk->children;
-    for (HWND t : tops) walk(t);
-}
-
-namespace {
-
-HWND FindBelow(HWND h, const std::function<bool(const Window&)>& match) {
-    const Window* w = WindowOf(h);
-    if (!w || !(w->style & WS_VISIBLE)) return 0;
-    if (match(*w)) return h;
-    for (HWND c : w->children)
-        if (HWND found = FindBelow(c, match)) return found;
-    return 0;
-}
-
-}  // namespace
-
-HWND FindVisibleWindow(const std::function<bool(const Window&)>& match) {
-    const Window* desk = WindowOf(S().desktop);
-    if (!desk) return 0;
-    for (HWND t : desk->children)
-        if (HWND found = FindBelow(t, match)) return found;
-    return 0;
-}
-
-LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = WindowOf(hwnd);
-    if (!w || !w->proc) return 0;
-    WNDPROC proc = w->proc;
-    TraceMessage(hwnd, message, wParam, lParam);
-    CallbackScope scope;
-    return proc(hwnd, message, wParam, lParam);
-}
-
 int TopLevelWindowsMade() { return S().topLevelMade; }
-
-void Startup() {
-    State& s = S();
-    if (s.started) Shutdown();
-    s = State();
-    gdi::Surface& screen = gdi::Screen();
-    s.desktopPixels.Pack(screen);
-    auto desk = std::make_unique<Window>();
-    Window* d = desk.get();
-    d->cls = &DesktopClass();
-    d->proc = &DesktopProc;
-    d->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    d->window = d->client = ScreenRect();
-    s.desktop = NewHandle(Kind::Window, std::move(desk), Counted::No);
-    SetTraceName(s.desktop, "desktop");
-    d->self = s.desktop;
-    d->created = true;
-    s.cursorPos = POINT{screen.width / 2, screen.height / 2};
-    s.started = true;
-    // GDI's FillRgn reads COLOR_x + 1 through this hook, installed from
-    // above so that GDI calls nothing in USER.
-    gdi::SetSystemColourLookup(&SysColour);
-    // The dialog manager registers the system classes; a platform built
-    // without it (USER's own tests) simply has none.
-    if (&RegisterControlClasses) RegisterControlClasses();
-}
 
 }  // namespace platform::user
 
@@ -338,7 +208,7 @@ BOOL DestroyWindow(HWND hwnd) {
     // Hidden first, as the classic platform does, so that the activation
     // and the focus move on and what the window covered is repainted.
     bool reallyVisible = IsReallyVisible(*w);
-    gdi::Region old = reallyVisible ? VisibleRegion(*w, false) : gdi::Region();
+    gdi::Region old = reallyVisible ? ShownArea(*w) : gdi::Region();
     w->destroying = true;
     w->style &= ~WS_VISIBLE;
     ReleaseCaptureIn(hwnd);
@@ -384,11 +254,5 @@ BOOL IsWindowEnabled(HWND hwnd) {
 BOOL IsChild(HWND parent, HWND hwnd) {
     ApiCall call("IsChild");
     call.Handle(parent).Handle(hwnd);
-    Window* w = WindowOf(hwnd);
-    if (!WindowOf(parent)) return call.Return(FALSE);
-    while (w && (w->style & WS_CHILD)) {
-        if (w->parent == parent) return call.Return(TRUE);
-        w = WindowOf(w->parent);
-    }
-    return call.Return(FALSE);
+    return call.Return(IsDescendant(parent, hwnd) ? TRUE : FALSE);
 }

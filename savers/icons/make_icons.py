@@ -1,107 +1,36 @@
 #!/usr/bin/env python3
-"""Draws the class icons (resource 100) of the scroller, kaleidoscope and
-light-beam savers and writes them as .ico files beside each saver's script.
+"""Draws the class icon (resource 100) of every saver in savers/savers.list
+and writes it as <name>/<name>.ico beside the saver's resource script.
 
-Each icon is one 32x32 image in the 16 standard display colours, as the
-icon file format holds it: a 4-bit colour image and a 1-bit mask, both
-stored bottom-up. The pictures are drawn here from simple shapes, so they
-can be changed and written again with `python3 make_icons.py`.
+Each icon is one 32x32 image in the 16 standard display colours
+(tools/pictures writes the file). Each picture is drawn from simple shapes
+by the function named after its saver, so it can be changed and written
+again with `python3 make_icons.py`; a listed saver without one is an error.
 """
 import math
 import os
-import struct
+import sys
 
-SIZE = 32
-
-# The 16 standard colours in palette order.
-PALETTE = [
-    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
-    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
-    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
-    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
-]
-BLACK, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER = range(8)
-GREY, RED, LIME, YELLOW, BLUE, FUCHSIA, AQUA, WHITE = range(8, 16)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pictures"))
+from pictures import (AQUA, BLACK, BLUE, FUCHSIA, GREY, LIME, RED, SIZE, WHITE, YELLOW,  # noqa: E402
+                      Picture, desktop, monitor, stand, top, write)
 
 
-class Picture:
-    def __init__(self, background=None):
-        # None marks a transparent pixel.
-        self.pixels = [[background] * SIZE for _ in range(SIZE)]
-
-    def set(self, x, y, colour):
-        if 0 <= x < SIZE and 0 <= y < SIZE:
-            self.pixels[y][x] = colour
-
-    def rect(self, left, top, right, bottom, colour):
-        for y in range(top, bottom):
-            for x in range(left, right):
-                self.set(x, y, colour)
-
-    def frame(self, left, top, right, bottom, colour):
-        for x in range(left, right):
-            self.set(x, top, colour)
-            self.set(x, bottom - 1, colour)
-        for y in range(top, bottom):
-            self.set(left, y, colour)
-            self.set(right - 1, y, colour)
-
-    def line(self, x0, y0, x1, y1, colour):
-        steps = max(abs(x1 - x0), abs(y1 - y0), 1)
-        for i in range(steps + 1):
-            self.set(round(x0 + (x1 - x0) * i / steps), round(y0 + (y1 - y0) * i / steps), colour)
-
-    def encode(self):
-        """The bytes of a one-image .ico file."""
-        xor_rows = []
-        and_rows = []
-        for y in reversed(range(SIZE)):
-            row = self.pixels[y]
-            colours = bytearray()
-            for x in range(0, SIZE, 2):
-                high = row[x] if row[x] is not None else 0
-                low = row[x + 1] if row[x + 1] is not None else 0
-                colours.append((high << 4) | low)
-            xor_rows.append(bytes(colours))
-            mask = 0
-            for x in range(SIZE):
-                if row[x] is None:
-                    mask |= 1 << (SIZE - 1 - x)
-            and_rows.append(struct.pack(">I", mask))
-        palette = b"".join(struct.pack("BBBB", b, g, r, 0) for (r, g, b) in PALETTE)
-        image = (struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 4, 0, 0, 0, 0, 16, 0) + palette +
-                 b"".join(xor_rows) + b"".join(and_rows))
-        header = struct.pack("<HHH", 0, 1, 1)
-        entry = struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
-        return header + entry + image
-
-
-def desktop(picture, left, top, right, bottom, shift=0):
-    """A small desktop: a teal background with a window on it."""
-    picture.rect(left, top, right, bottom, TEAL)
-    wx, wy = left + 4 + shift, top + 3
-    picture.rect(wx, wy, wx + 14, wy + 10, WHITE)
-    picture.rect(wx, wy, wx + 14, wy + 3, NAVY)
-    picture.frame(wx, wy, wx + 14, wy + 10, BLACK)
-
-
-def scroller():
+def bouncer():
     """A screen whose picture is split by the scroll and an arrow down."""
     picture = Picture()
-    picture.rect(1, 1, 31, 25, SILVER)
-    picture.frame(1, 1, 31, 25, BLACK)
+    monitor(picture)
     desktop(picture, 3, 3, 29, 23)
     # The picture moved down: what left at the bottom comes in at the top.
     picture.rect(3, 3, 29, 5, GREY)
-    picture.rect(12, 25, 20, 28, GREY)
-    picture.rect(7, 28, 25, 31, GREY)
+    stand(picture)
     for i in range(6):
         picture.line(17 + i, 9 + i, 27 - i, 9 + i, YELLOW)
     picture.rect(21, 4, 24, 9, YELLOW)  # the shaft; the head points down
     return picture
 
 
-def kaleidoscope():
+def mirrors():
     """A six-fold mirrored star of coloured strokes on black."""
     picture = Picture()
     cx = cy = 15.5
@@ -125,11 +54,10 @@ def kaleidoscope():
     return picture
 
 
-def spotlight():
+def torch():
     """A black screen with a round light showing the desktop beneath."""
     picture = Picture()
-    picture.rect(1, 1, 31, 25, SILVER)
-    picture.frame(1, 1, 31, 25, BLACK)
+    monitor(picture)
     picture.rect(3, 3, 29, 23, BLACK)
     lit = Picture()
     desktop(lit, 3, 3, 29, 23, shift=2)
@@ -145,11 +73,10 @@ def spotlight():
     return picture
 
 
-def polygons():
+def poly():
     """Bright polygon outlines crossing on a black screen."""
     picture = Picture()
-    picture.rect(1, 1, 31, 25, SILVER)
-    picture.frame(1, 1, 31, 25, BLACK)
+    monitor(picture)
     picture.rect(3, 3, 29, 23, BLACK)
     shapes = (
         (RED, [(5, 6), (20, 4)]),
@@ -162,8 +89,7 @@ def polygons():
             x1, y1 = corners[(i + 1) % len(corners)]
             picture.line(x0, y0, x1, y1, colour)
     # The monitor's stand.
-    picture.rect(12, 25, 20, 28, GREY)
-    picture.rect(7, 28, 25, 31, GREY)
+    stand(picture)
     return picture
 
 
@@ -171,8 +97,7 @@ def popcorn():
     """A black screen with small bright figures flying, two of them meeting
     in a burst."""
     picture = Picture()
-    picture.rect(1, 1, 31, 25, SILVER)
-    picture.frame(1, 1, 31, 25, BLACK)
+    monitor(picture)
     picture.rect(3, 3, 29, 23, BLACK)
     # Each figure with a short trail behind it, the way it came.
     for cx, cy, colour, trail in ((9, 8, YELLOW, -1), (23, 8, RED, 1), (10, 18, LIME, -1), (21, 18, AQUA, 1)):
@@ -194,11 +119,10 @@ def popcorn():
     return picture
 
 
-def line_chain():
+def original():
     """A black screen on which a chain of segments creeps and bounces."""
     picture = Picture()
-    picture.rect(1, 1, 31, 25, SILVER)
-    picture.frame(1, 1, 31, 25, BLACK)
+    monitor(picture)
     picture.rect(3, 3, 29, 23, BLACK)
     # Each segment is the one before it with its ends moved a little; the
     # upper end bounces off the top edge and the colour moves on there.
@@ -207,16 +131,14 @@ def line_chain():
         colour = RED if i <= 6 else BLUE
         picture.line(4 + 2 * i, 21 - i // 2, 7 + 2 * i, upper, colour)
     # The stand below the screen.
-    picture.rect(12, 25, 20, 28, GREY)
-    picture.rect(7, 28, 25, 31, GREY)
+    stand(picture)
     return picture
 
 
 def solids():
     """A perspective room on a black screen with a wire-frame box in it."""
     picture = Picture()
-    picture.rect(1, 1, 31, 25, SILVER)
-    picture.frame(1, 1, 31, 25, BLACK)
+    monitor(picture)
     picture.rect(3, 3, 29, 23, BLACK)
     # The room: its back wall and the edges running to the screen's corners.
     picture.frame(12, 9, 21, 17, BLUE)
@@ -231,21 +153,25 @@ def solids():
     picture.rect(23, 12, 25, 19, RED)
     picture.rect(21, 14, 27, 16, RED)
     # The stand.
-    picture.rect(12, 25, 20, 28, GREY)
-    picture.rect(7, 28, 25, 31, GREY)
+    stand(picture)
     return picture
 
 
+def listed_savers():
+    """The savers of savers/savers.list, in its order."""
+    with open(os.path.join(top(), "savers", "savers.list")) as listing:
+        lines = (line.split("#", 1)[0].strip() for line in listing)
+        return [line for line in lines if line]
+
+
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    savers = os.path.dirname(here)
-    for name, draw in (("bouncer", scroller), ("mirrors", kaleidoscope), ("torch", spotlight),
-                       ("poly", polygons), ("popcorn", popcorn), ("original", line_chain),
-                       ("solids", solids)):
-        path = os.path.join(savers, name, name + ".ico")
-        with open(path, "wb") as out:
-            out.write(draw().encode())
-        print(path)
+    savers = listed_savers()
+    # Each saver's drawing is the function of its name.
+    missing = [name for name in savers if not callable(globals().get(name))]
+    if missing:
+        sys.exit("make_icons.py: no drawing for " + ", ".join(missing))
+    for name in savers:
+        write(os.path.join(top(), "savers", name, name + ".ico"), globals()[name]().ico())
 
 
 if __name__ == "__main__":

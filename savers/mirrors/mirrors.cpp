@@ -391,7 +391,7 @@ void StartSaver(HWND hwnd) {
     // What this selects is discarded with the device context.
     if (Colours) Colours->ApplyStep(hdc);
 
-    ReadCommonSettings();
+    ReadCommonSettingsMouseMoveNotZero();
 
     SetGeometry();
     ChoosePattern();
@@ -451,7 +451,7 @@ LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
-            ReadCommonSettings();
+            ReadCommonSettingsMouseMoveNotZero();
             InitCommonSettingsControls(dialog);
             return TRUE;
         case WM_COMMAND:

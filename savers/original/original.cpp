@@ -120,7 +120,7 @@ int DisplayColourDepth() {
 void LoadLineSettings() {
     static const char* const kColourDefaults[kColourSlots] = {"Red",  "Red",     "Red",    "Blue",
                                                               "Blue", "Magenta", "Magenta"};
-    ReadCommonSettings();
+    ReadCommonSettingsMouseMoveNotZero();
     Settings.lineType = static_cast<INT16>(ReadNumberKey(kLineTypeKey, "0"));
     Settings.width = static_cast<INT16>(Limited(ReadNumberKey(kWidthKey, "0"), 0, 100));
     LONG minStep = ReadNumberKey(kMinStepKey, "2");

@@ -239,7 +239,7 @@ void StartSaver(HWND hwnd) {
         SetBkMode(Polys.windowDC, TRANSPARENT);
     }
 
-    ReadCommonSettings();
+    ReadCommonSettingsMouseMoveNotZero();
     LoadPolygonSettings();
 
     // Without a device context there is nothing to draw with, and a screen
@@ -333,7 +333,7 @@ LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
-            ReadCommonSettings();
+            ReadCommonSettingsMouseMoveNotZero();
             LoadPolygonSettings();
             FillPointLists(dialog);
             SelectPointCounts(dialog);

@@ -4,72 +4,31 @@
 spotted mushroom), GRUMO (a green frog) and BLUVA (a blue jelly).
 
 Each picture is 32x32 pixels in the 16 standard display colours, stored as
-an uncompressed 4-bit bitmap file, bottom-up. The background is colour 0,
+an uncompressed 4-bit bitmap file (tools/pictures writes it). The background is colour 0,
 black, because the saver draws the pictures with a bitwise OR onto a black
 screen: anything but black around a figure would show as a box. The
 figures are drawn here from simple shapes, so they can be changed and
 written again with `python3 make_pictures.py`.
 """
 import os
-import struct
+import sys
 
-SIZE = 32
-
-# The 16 standard colours in palette order.
-PALETTE = [
-    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
-    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
-    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
-    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
-]
-BLACK, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER = range(8)
-GREY, RED, LIME, YELLOW, BLUE, FUCHSIA, AQUA, WHITE = range(8, 16)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pictures"))
+import pictures  # noqa: E402
+from pictures import (AQUA, BLACK, BLUE, FUCHSIA, GREEN, LIME, MAROON, NAVY, OLIVE, RED, SILVER,  # noqa: E402
+                      WHITE, YELLOW)
 
 
-class Picture:
+class Picture(pictures.Picture):
+    """A sprite: black around the figure, as the saver ORs it on black."""
+
     def __init__(self):
-        self.pixels = [[BLACK] * SIZE for _ in range(SIZE)]
-
-    def set(self, x, y, colour):
-        if 0 <= x < SIZE and 0 <= y < SIZE:
-            self.pixels[y][x] = colour
-
-    def rect(self, left, top, right, bottom, colour):
-        for y in range(top, bottom):
-            for x in range(left, right):
-                self.set(x, y, colour)
-
-    def ellipse(self, cx, cy, rx, ry, colour):
-        """Fills the pixels whose centres lie inside the ellipse."""
-        for y in range(SIZE):
-            for x in range(SIZE):
-                dx = (x + 0.5 - cx) / rx
-                dy = (y + 0.5 - cy) / ry
-                if dx * dx + dy * dy <= 1.0:
-                    self.set(x, y, colour)
-
-    def line(self, x0, y0, x1, y1, colour):
-        steps = max(abs(x1 - x0), abs(y1 - y0), 1)
-        for i in range(steps + 1):
-            self.set(round(x0 + (x1 - x0) * i / steps), round(y0 + (y1 - y0) * i / steps), colour)
+        super().__init__(BLACK)
 
     def smile(self, cx, top, half, colour):
         """A small upturned mouth, `half` pixels each side of cx."""
         for dx in range(-half, half + 1):
             self.set(cx + dx, top + (1 if abs(dx) < half else 0), colour)
-
-    def encode(self):
-        """The bytes of a 4-bit .bmp file."""
-        rows = []
-        for y in reversed(range(SIZE)):
-            row = self.pixels[y]
-            rows.append(bytes((row[x] << 4) | row[x + 1] for x in range(0, SIZE, 2)))
-        bits = b"".join(rows)
-        palette = b"".join(struct.pack("BBBB", b, g, r, 0) for (r, g, b) in PALETTE)
-        info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 4, 0, len(bits), 0, 0, 16, 0)
-        offset = 14 + len(info) + len(palette)
-        header = struct.pack("<2sIHHI", b"BM", offset + len(bits), 0, 0, offset)
-        return header + info + palette + bits
 
 
 def eyes(picture, left, right, y, white=WHITE, pupil=BLACK):
@@ -172,10 +131,7 @@ def bluva():
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     for name, draw in (("pipa", pipa), ("toko", toko), ("grumo", grumo), ("bluva", bluva)):
-        path = os.path.join(here, name + ".bmp")
-        with open(path, "wb") as out:
-            out.write(draw().encode())
-        print(path)
+        pictures.write(os.path.join(here, name + ".bmp"), draw().bmp())
 
 
 if __name__ == "__main__":

@@ -4,9 +4,11 @@
 // its instance lock. No input for the delay starts it, input ends it; a
 // suspended screen saver starts nothing; a changed choice and delay are
 // followed without a restart; SIGTERM gives the server its settings back;
-// one watch serves a display; without X11 it says so.
+// one watch serves a display, and none where xscreensaver does; without
+// X11 it says so.
 #include <gtest/gtest.h>
 // After gtest: Xlib's None and Bool would change its names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 #include <X11/keysym.h>
@@ -14,11 +16,13 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "desktop_run.h"
 #include "runner/instance_lock.h"
 #include "xvfb/suite.h"
+#include "support/test_support.h"
 
 namespace desktop_test {
 namespace {
@@ -27,15 +31,7 @@ using headless_test::ReadFile;
 
 using FakeKey = int (*)(Display*, unsigned, Bool, unsigned long);
 
-// Waits up to `seconds` for `done`.
-bool Within(double seconds, const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
+using test_support::Within;
 
 void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
@@ -62,7 +58,7 @@ protected:
     }
     std::string Torch() const { return headless_test::FamilyBinDir() + "/torch"; }
 
-    pid_t StartWatch() {
+    pid_t StartWatch(std::map<std::string, std::string> environment = {}) {
         std::string out = dir_.Dir() / "watch.out", err = dir_.Dir() / "watch.err";
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -70,19 +66,20 @@ protected:
         // to the end of the process.
         std::string suppressions = dir_.Dir() / "lsan.supp";
         headless_test::WriteFile(suppressions, "leak:libdbus-1.so\n");
+        environment.insert({{"DISPLAY", server_->Name()},
+                            {"SDL_AUDIODRIVER", "none-such"},
+                            {"LSAN_OPTIONS", "suppressions=" + suppressions}});
         pid_t pid = headless_test::Start(headless_test::FamilyBinDir() + "/kelvo-desktop",
                                          {"--daemon", "--ini-dir=" + dir_.IniDir(), "--minute=1000"}, dir_.Dir().Path(),
-                                         -1, o, e,
-                                         {{"DISPLAY", server_->Name()},
-                                          {"SDL_AUDIODRIVER", "none-such"},
-                                          {"LSAN_OPTIONS", "suppressions=" + suppressions}});
+                                         -1, o, e, environment);
         close(o);
         close(e);
         return pid;
     }
 
-    void Watch() {
-        watch_ = StartWatch();
+    // The environment goes on to the savers the watch starts.
+    void Watch(const std::map<std::string, std::string>& environment = {}) {
+        watch_ = StartWatch(environment);
         ASSERT_GT(watch_, 0);
     }
 
@@ -200,6 +197,67 @@ TEST_F(IdleWatch, OneWatchServesADisplay) {
     EXPECT_EQ(Stop(), 0) << Errors();
 }
 
+// xscreensaver's daemon, as its own commands find it: a window of the
+// root marked with its version.
+Window MarkXScreenSaver(Display* d) {
+    Window marker = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    Atom property = XInternAtom(d, "_SCREENSAVER_VERSION", False);
+    const char version[] = "6.06";
+    XChangeProperty(d, marker, property, XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(version),
+                    4);
+    XSync(d, False);
+    return marker;
+}
+
+TEST_F(IdleWatch, StaysOutOfXScreenSaversWay) {
+    Display* d = server_->X();
+    Choose(Torch(), 1);
+    // There before the watch: it says so and ends at once.
+    Window marker = MarkXScreenSaver(d);
+    Watch();
+    EXPECT_EQ(headless_test::WaitFor(watch_), 1);
+    watch_ = -1;
+    EXPECT_NE(Errors().find("xscreensaver 6.06 already serves the display"), std::string::npos) << Errors();
+    XDestroyWindow(d, marker);
+    XSync(d, False);
+    // Come after it: at the idle time the watch starts nothing, gives the
+    // server its settings back and ends.
+    Choose(Torch(), 2);
+    Watch();
+    Input();
+    ASSERT_TRUE(Within(20, [&] {
+        int timeout = 0, interval = 0, blanking = 0, exposures = 0;
+        XGetScreenSaver(d, &timeout, &interval, &blanking, &exposures);
+        return timeout == 2;
+    })) << Errors();
+    marker = MarkXScreenSaver(d);
+    EXPECT_EQ(headless_test::WaitFor(watch_), 1);
+    watch_ = -1;
+    EXPECT_FALSE(SaverRuns());
+    EXPECT_NE(Errors().find("already serves the display"), std::string::npos) << Errors();
+    int timeout = 0, interval = 0, blanking = 0, exposures = 0;
+    XGetScreenSaver(d, &timeout, &interval, &blanking, &exposures);
+    EXPECT_EQ(timeout, timeout_);
+    XDestroyWindow(d, marker);
+    XSync(d, False);
+}
+
+TEST_F(IdleWatch, ASaverThatEndsAtOnceWithAFailureIsToldOnce) {
+    // The probe saver ends at once with status 4, as a saver that cannot
+    // open its display does.
+    Choose(dir_.Probe(), 1);
+    Watch({{"KELVO_PROBE_STATUS", "4"}});
+    Input();
+    const std::string told = "kelvo-desktop: the chosen saver " + dir_.Probe() + " ended at once, with status 4\n";
+    ASSERT_TRUE(Within(20, [&] { return Errors().find(told) != std::string::npos; })) << Errors();
+    // The next idle time starts it again, and that is not told again.
+    Input();
+    ASSERT_TRUE(Within(20, [&] { return dir_.ProbeStarts().size() >= 2; })) << Errors();
+    Pause(2.5);  // the watch looks once a second
+    EXPECT_EQ(Errors(), told);
+    EXPECT_EQ(Stop(), 0) << Errors();
+}
+
 TEST(IdleWatchWithoutX11, SaysSoAndExitsWithTheNoDisplayStatus) {
     headless_test::TempDir dir;
     headless_test::Result r =
@@ -210,6 +268,12 @@ TEST(IdleWatchWithoutX11, SaysSoAndExitsWithTheNoDisplayStatus) {
                               {{"DISPLAY", ":kelvo-none"}});
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.err, "kelvo-desktop: --daemon cannot open the X11 display :kelvo-none\n");
+    // In a Wayland session the X11 display is Xwayland's, whose idle time
+    // is not the session's.
+    r = headless_test::Launch(dir, headless_test::FamilyBinDir() + "/kelvo-desktop", {"--daemon"},
+                              {{"DISPLAY", ":kelvo-none"}, {"WAYLAND_DISPLAY", "wayland-9"}});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.err.find("the session is Wayland's (WAYLAND_DISPLAY=wayland-9)"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
 // dialog_test.cpp - the desktop's settings dialog driven by scripts through
 // the headless host: the list of savers and the message about the files
-// left out, the delay's checks, OK and Cancel, and Test and Setup starting
-// the chosen saver with "/s" and "/c" (the probe saver writes down how it
-// was started; the fault switch shows the command line in the trace and
-// the failure's message).
+// left out, the delay's checks, OK and Cancel, idle start at login turned
+// on and off, and Test and Setup starting the chosen saver with "/s" and
+// "/c" (the probe saver writes down how it was started; the fault switch
+// shows the command line in the trace and the failure's message).
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "desktop_run.h"
+#include "framework/renamed_saver.h"
 #include "kernel/api.h"
 #include "kernel/exec.h"
 
@@ -26,7 +27,8 @@ struct Outcome {
     std::string trace;
 };
 
-Outcome RunDesktop(const DesktopDir& dir, const std::string& script, const std::vector<std::string>& switches = {}) {
+Outcome RunDesktop(const DesktopDir& dir, const std::string& script, const std::vector<std::string>& switches = {},
+                   const std::string& program = headless_test::FamilyBinDir() + "/kelvo-desktop") {
     std::string scriptFile = dir.Dir() / "desktop.script", traceFile = dir.Dir() / "trace.txt";
     WriteFile(scriptFile, script);
     std::vector<std::string> args = {"--savers=" + dir.Savers(),  "--headless",
@@ -34,7 +36,8 @@ Outcome RunDesktop(const DesktopDir& dir, const std::string& script, const std::
                                      "--script=" + scriptFile,    "--for=60000"};
     args.insert(args.end(), switches.begin(), switches.end());
     Outcome run;
-    run.result = headless_test::Launch(dir.Dir(), headless_test::FamilyBinDir() + "/kelvo-desktop", args);
+    // Idle start writes into the configuration folder: the test's own.
+    run.result = headless_test::Launch(dir.Dir(), program, args, {{"XDG_CONFIG_HOME", dir.Dir() / "config"}});
     run.trace = ReadFile(traceFile);
     return run;
 }
@@ -133,6 +136,68 @@ TEST(DesktopDialog, OkWritesTheChoiceAndTheDelayAndCancelNothing) {
     EXPECT_EQ(again.result.status, 0) << again.result.err;
 }
 
+TEST(DesktopDialog, IdleStartAtLoginIsTurnedOnAndOffByOk) {
+    DesktopDir dir;
+    // A program in a folder whose name needs the entry's quoting: blanks,
+    // quotes, a dollar, a backslash and a percent sign.
+    const fs::path folder = dir.Dir() / "my \"desk\" $HOME \\ 100%";
+    fs::create_directories(folder);
+    const std::string program = folder / "kelvo-desktop";
+    fs::copy_file(headless_test::FamilyBinDir() + "/kelvo-desktop", program);
+    for (const char* library : {"libplatform.so", "libkelvofx.so"})
+        fs::create_symlink(fs::path(headless_test::FamilyBinDir()) / library, folder / library);
+    const std::string entry = dir.Dir() / "config/autostart/kelvo-desktop-daemon.desktop";
+    const std::string open = "wait-dialog \"Desktop\"\nexpect-checked 106 ";
+    const std::string ok = "press IDOK\nwait-gone dialog \"Desktop\"\n";
+    // Cancel changes nothing; OK with the box ticked writes the entry.
+    Outcome run =
+        RunDesktop(dir, open + "off\ncheck 106 on\npress IDCANCEL\nwait-gone dialog \"Desktop\"\n", {}, program);
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_FALSE(fs::exists(dir.Dir() / "config"));
+    run = RunDesktop(dir, open + "off\ncheck 106 on\n" + ok, {}, program);
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    // Beside a program of the build there is no unit: the entry alone,
+    // which every session runs.
+    EXPECT_EQ(ReadFile(entry),
+              "[Desktop Entry]\nType=Application\nName=Screen saver idle watch\n"
+              "Comment=Starts the screen saver chosen in kelvo-desktop when the display is idle\n"
+              "Exec=\"" +
+                  dir.Dir().Path() +
+                  "/my \\\\\"desk\\\\\" \\\\$HOME \\\\\\\\ 100%%/kelvo-desktop\" --daemon\n"
+                  "TryExec=" +
+                  dir.Dir().Path() +
+                  "/my \"desk\" $HOME \\\\ 100%/kelvo-desktop\n"
+                  "Icon=kelvo-desktop\nTerminal=false\nNoDisplay=true\n");
+    EXPECT_FALSE(fs::exists(dir.Dir() / "config/systemd"));
+    // Shown as on the next time; unticked, OK takes it away.
+    run = RunDesktop(dir, open + "on\ncheck 106 off\n" + ok, {}, program);
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_FALSE(fs::exists(entry));
+    // An entry the user hid by hand counts as off.
+    WriteFile(entry, "[Desktop Entry]\nHidden=true\n");
+    run = RunDesktop(dir, open + "off\nend\n", {}, program);
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+}
+
+TEST(DesktopDialog, WhenIdleStartCannotBeTurnedOnTheDialogStaysOpen) {
+    DesktopDir dir;
+    // The autostart folder cannot be made: a file is in its place.
+    fs::create_directories(dir.Dir() / "config");
+    WriteFile(dir.Dir() / "config/autostart", "");
+    const std::string folder = dir.Dir() / "config/autostart";
+    Outcome run = RunDesktop(dir,
+                             "wait-dialog \"Desktop\"\nset-text 104 \"5\"\ncheck 106 on\npress IDOK\nwait-messagebox\n"
+                             "expect-messagebox \"Idle start could not be turned on: cannot make the folder " +
+                                 folder +
+                                 ": Not a directory.\"\n"
+                                 "press IDOK\nwait-gone messagebox\nexpect-checked 106 on\n"
+                                 "press IDCANCEL\nwait-gone dialog \"Desktop\"\n");
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    // Nothing else was written either.
+    EXPECT_FALSE(fs::exists(dir.IniDir() + "/control.ini"));
+    EXPECT_EQ(LiveObjects(run.trace), "none");
+}
+
 TEST(DesktopDialog, WhenTheSaverCannotStartTheMessageSaysSo) {
     DesktopDir dir;
     std::string failure =
@@ -181,6 +246,25 @@ TEST(DesktopDialog, TestAndSetupStartTheChosenSaverWithoutAShell) {
     EXPECT_NE(dialog.find("\"dialog\":1"), std::string::npos) << dialog;
     EXPECT_NE(dialog.find("\"enabled\":false"), std::string::npos) << dialog;
     EXPECT_NE(run.trace.find("EnableWindow(hwnd1, 0)"), std::string::npos);
+    EXPECT_EQ(LiveObjects(run.trace), "none");
+}
+
+TEST(DesktopDialog, ControlCharactersOfADescriptionAreEscapedInTheList) {
+    DesktopDir dir;
+    // The probe under a name that holds a TAB, a line break and a backslash.
+    std::string saver = kelvo::test::RenamedSaver(ReadFile(headless_test::BinDir() + "/desktop_probe"), "PROBE",
+                                                  "Kelvo's Probe", "Trap\tcut\nx\\y!");
+    ASSERT_FALSE(saver.empty());
+    WriteFile(dir.Savers() + "/forged", saver);
+    fs::permissions(dir.Savers() + "/forged", fs::perms::owner_all);
+    // The script's own escapes: each backslash of the list's text doubled.
+    Outcome run = RunDesktop(dir,
+                             "wait-dialog \"Desktop\"\n"
+                             "select 101 \"Trap\\\\tcut\\\\nx\\\\\\\\y!\"\n"
+                             "expect-text 101 \"Trap\\\\tcut\\\\nx\\\\\\\\y!\"\n"
+                             "press IDCANCEL\n"
+                             "wait-gone dialog \"Desktop\"\n");
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
     EXPECT_EQ(LiveObjects(run.trace), "none");
 }
 

@@ -116,6 +116,15 @@ TEST_F(DesktopOnDisplay, SetupKeepsTheDialogDisabledUntilTheSettingsProgramEnds)
     EXPECT_LT(disabled, enabled);
     EXPECT_NE(trace.find("GetModuleUsage(task1) = 1\n"), std::string::npos);
     EXPECT_NE(trace.find("GetModuleUsage(task1) = 0\n"), std::string::npos);
+    // The preview recorded the probe on a screen it can fill, four times
+    // the 160x121 preview each way.
+    bool recorded = false;
+    for (const auto& words : dir_.ProbeStarts())
+        if (words.size() > 2 && words[1] == "--headless") {
+            recorded = true;
+            EXPECT_EQ(words[2], "--screen=640x484");
+        }
+    EXPECT_TRUE(recorded);
 }
 
 }  // namespace

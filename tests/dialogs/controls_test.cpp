@@ -43,13 +43,8 @@ protected:
             if (msg == WM_COMMAND) notes_.push_back({static_cast<int>(wParam), HIWORD(lParam)});
             return msg == WM_COMMAND;
         };
-        const std::vector<uint8_t> bytes = ControlsTemplate();
-        auto parsed = platform::dialogs::ParseDialogTemplate(bytes.data(), bytes.size());
-        ASSERT_TRUE(parsed.has_value());
-        dialog_ = platform::dialogs::CreateDialogFrom(*parsed, 0, 0, EndingProc, 0, {});
+        dialog_ = ShowDialog(ControlsTemplate(), EndingProc);
         ASSERT_NE(dialog_, 0);
-        ShowWindow(dialog_, SW_SHOW);
-        UpdateWindow(dialog_);
     }
     void TearDown() override {
         if (IsWindow(dialog_)) DestroyWindow(dialog_);
@@ -369,6 +364,66 @@ TEST_F(Controls, ListBoxScrollsWithKeysAndItsScrollBar) {
     Key(VK_HOME);
     Pump(dialog_);
     EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 0);
+}
+
+// A list box shows whole rows: it cuts its height down to the rows that
+// fit in the height it was given (one at least shown as given), again
+// from that height when its font changes, unless LBS_NOINTEGRALHEIGHT.
+TEST_F(DialogTest, ListBoxIsAsTallAsWholeRows) {
+    HFONT small = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+    const struct {
+        DWORD style;
+        int height;    // the window's, a 1-pixel border included
+        int expected;  // with the system font, then with the small one
+        int expectedSmall;
+    } cases[] = {
+        {WS_BORDER, 60, 50, 54},                         // 58 inside: 3 rows of 16, 4 of 13
+        {WS_BORDER, 34, 34, 28},                         // 2 rows of 16 exactly; 2 of 13
+        {WS_BORDER, 12, 12, 12},                         // less than a row: as given
+        {WS_BORDER | LBS_NOINTEGRALHEIGHT, 60, 60, 60},  // as given
+    };
+    for (const auto& c : cases) {
+        HWND list =
+            CreateWindowEx(0, "LISTBOX", "", WS_POPUP | WS_VISIBLE | c.style, 10, 10, 80, c.height, 0, 0, 0, nullptr);
+        ASSERT_NE(list, 0);
+        RECT r;
+        GetWindowRect(list, &r);
+        EXPECT_EQ(r.bottom - r.top, c.expected) << c.height;
+        SendMessage(list, WM_SETFONT, small, FALSE);
+        GetWindowRect(list, &r);
+        EXPECT_EQ(r.bottom - r.top, c.expectedSmall) << c.height;
+        // A resize by its owner is the new height to fit.
+        SetWindowPos(list, 0, 0, 0, 80, 100, SWP_NOMOVE | SWP_NOZORDER);
+        GetWindowRect(list, &r);
+        if (!(c.style & LBS_NOINTEGRALHEIGHT)) {
+            EXPECT_EQ((r.bottom - r.top - 2) % 13, 0) << c.height;
+        }
+        DestroyWindow(list);
+    }
+    DeleteObject(small);
+}
+
+// A static text that reaches past its parent's client area (the password
+// prompt's does) wraps within what shows of it: every line's ink stays
+// left of the parent's edge, none runs up to it and is cut there.
+TEST_F(DialogTest, StaticTextWrapsWithinWhatItsParentShows) {
+    HWND parent = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE | WS_BORDER | SS_WHITERECT, 20, 20, 202, 102, 0,
+                                 0, 0, nullptr);
+    ASSERT_NE(parent, 0);
+    HWND text = CreateWindowEx(0, "STATIC", "mmm mmm mmm mmm mmm mmm mmm mmm mmm mmm mmm mmm mmm mmm mmm mmm",
+                               WS_CHILD | WS_VISIBLE | SS_LEFT, 10, 0, 210, 100, parent, 0, 0, nullptr);
+    ASSERT_NE(text, 0);
+    UpdateWindow(parent);
+    POINT corner{0, 0};
+    ClientToScreen(parent, &corner);
+    const platform::gdi::Surface& screen = platform::gdi::Screen();
+    int inked = 0;
+    for (int y = corner.y; y < corner.y + 100; ++y) {
+        for (int x = corner.x + 10; x < corner.x + 200; ++x) inked += screen.Row(y)[x] == 0x000000u;
+        EXPECT_NE(screen.Row(y)[corner.x + 199], 0x000000u) << "row " << y - corner.y;
+    }
+    EXPECT_GT(inked, 100);
+    DestroyWindow(parent);
 }
 
 // A group box overlaps the controls it frames, before or after them in the

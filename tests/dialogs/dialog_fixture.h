@@ -6,12 +6,15 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "dialogs/template_builder.h"
 #include "gdi/host_screen.h"
 #include "host/headless/test_host.h"
 #include "kernel/api.h"
+#include "user/dialogs/dialog_manager.h"
 #include "user/user_internal.h"
 
 namespace testsupport {
@@ -71,22 +74,39 @@ protected:
     void Type(const char* text) {
         for (const char* p = text; *p; ++p) Char(static_cast<unsigned char>(*p));
     }
-    void Click(int x, int y) {
+    // The pointer to x, y, then its left button pressed or let go there.
+    void Pointer(int x, int y, std::initializer_list<platform::InputEvent::Type> buttons) {
         platform::InputEvent e;
         e.type = platform::InputEvent::Type::MouseMove;
         e.x = x;
         e.y = y;
         At(e);
-        e.type = platform::InputEvent::Type::ButtonDown;
-        At(e);
-        e.type = platform::InputEvent::Type::ButtonUp;
-        At(e);
+        for (platform::InputEvent::Type button : buttons) {
+            e.type = button;
+            At(e);
+        }
+    }
+    void Press(int x, int y) { Pointer(x, y, {platform::InputEvent::Type::ButtonDown}); }
+    void Release(int x, int y) { Pointer(x, y, {platform::InputEvent::Type::ButtonUp}); }
+    void Click(int x, int y) {
+        Pointer(x, y, {platform::InputEvent::Type::ButtonDown, platform::InputEvent::Type::ButtonUp});
     }
     // Clicks the middle of a control.
     void ClickControl(HWND control) {
         RECT r;
         GetWindowRect(control, &r);
         Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+
+    // A modeless dialog made from a template and shown, or 0.
+    HWND ShowDialog(const std::vector<uint8_t>& bytes, DLGPROC proc) {
+        auto parsed = platform::dialogs::ParseDialogTemplate(bytes.data(), bytes.size());
+        if (!parsed.has_value()) return 0;
+        HWND dialog = platform::dialogs::CreateDialogFrom(*parsed, 0, 0, proc, 0, {});
+        if (dialog == 0) return 0;
+        ShowWindow(dialog, SW_SHOW);
+        UpdateWindow(dialog);
+        return dialog;
     }
 
     // Runs a modeless dialog's loop until the queued input has been

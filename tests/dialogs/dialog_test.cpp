@@ -384,6 +384,11 @@ TEST_F(DialogBehaviour, DlgItemIntAndTextThroughAnEditField) {
     EXPECT_EQ(changes, 2);
     GetDlgItemText(dialog, 101, text, sizeof text);
     EXPECT_STREQ(text, "65535");
+    // A buffer past what WM_GETTEXT's 16-bit size can say is filled as one
+    // of 65535 bytes, not as one of its size's low word (3 here: "65").
+    std::vector<char> large(65536 + 3, 'x');
+    EXPECT_EQ(GetDlgItemText(dialog, 101, large.data(), static_cast<int>(large.size())), 5);
+    EXPECT_STREQ(large.data(), "65535");
     SetDlgItemText(dialog, 101, "same");
     EXPECT_EQ(changes, 3);
 

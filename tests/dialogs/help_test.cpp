@@ -7,27 +7,17 @@
 #include <sstream>
 
 #include "help/helpfile.h"
+#include "support/test_support.h"
 
 using platform::help::FindHelpFile;
 using platform::help::ParseHelpFile;
-
-namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
 
 TEST(HelpFile, ShippedFileHasThePasswordTopic) {
     // A bare name is found in the platform's help folder, where the build
     // installed the file.
     const std::string installed = FindHelpFile("control.hlp");
     ASSERT_NE(installed.find("/help/control.hlp"), std::string::npos) << installed;
-    auto file = ParseHelpFile(ReadAll(installed));
+    auto file = ParseHelpFile(test_support::ReadFile(installed));
     ASSERT_TRUE(file.has_value()) << installed;
     ASSERT_EQ(file->topics.count(9000), 1u);
     EXPECT_NE(file->topics.at(9000).text.find("password"), std::string::npos);

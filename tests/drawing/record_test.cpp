@@ -65,8 +65,9 @@ TEST_P(RecordedTransition, ShowsItsStepsAndLeavesTheProgramsClockAlone) {
     recorded.insert(recorded.end(), {"--trace=" + dir / "recorded.trace", "--record=" + dir / "clip.gif", "/s"});
     Result a = Launch(dir, saver, plain);
     Result b = Launch(dir, saver, recorded);
+    // The clip's --for is its length (0); the plain run gave up (3).
     ASSERT_EQ(a.status, 3) << a.err;
-    ASSERT_EQ(b.status, 3) << b.err;
+    ASSERT_EQ(b.status, 0) << b.err;
     // The program saw the same clock, so it made the same calls.
     EXPECT_EQ(ReadFile(dir / "plain.trace"), ReadFile(dir / "recorded.trace"));
 

@@ -1,7 +1,8 @@
 // lssavers_test.cpp - lssavers lists the savers of a directory (by
 // default its own) by the descriptions in their files, passes over what is
 // not ELF and skips with a message what is cut short, without running
-// anything or reading more of a file than its headers and the one section.
+// anything or reading more of a file than its headers and the one section;
+// a description's control characters show as escapes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,18 +14,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+
+#include "support/saver_list.h"
+#include "support/test_support.h"
+#include "framework/renamed_saver.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteExecutable(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -47,17 +46,24 @@ TEST(LsSavers, ListsSaversByDescriptionAndSkipsBadFiles) {
     fs::copy_file(testBin / "fixture", dir / "savers" / "fixture");
     fs::copy_file(testBin / "fixture2", dir / "savers" / "fixture2");
     fs::copy_file(bin / "lssavers", dir / "savers" / "plain");  // ELF without a description
-    std::string saver = ReadAll(testBin / "fixture");
+    std::string saver = test_support::ReadFile(testBin / "fixture");
     WriteExecutable(dir / "savers" / "cut", saver.substr(0, 200));
     WriteExecutable(dir / "savers" / "script", "#!/bin/sh\necho hello\n");
+    // A TAB and a line break in a description would forge a line naming
+    // another file.
+    std::string forged = kelvo::test::RenamedSaver(saver, "FIXTURE", "Kelvo's Fixture", "X\tfixture\n\x1b\\ok!");
+    ASSERT_FALSE(forged.empty());
+    WriteExecutable(dir / "savers" / "forged", forged);
     std::ofstream(dir / "savers" / "notes.txt") << "not executable, not looked at\n";
 
     std::string command = (bin / "lssavers").string() + " " + (dir / "savers").string() + " >" +
                           (dir / "out").string() + " 2>" + (dir / "err").string();
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(ReadAll(dir / "out"), "Kelvo's Fixture\tfixture\nKelvo's Second Fixture\tfixture2\n");
+    const std::string listed =
+        "Kelvo's Fixture\tfixture\nKelvo's Second Fixture\tfixture2\nX\\tfixture\\n\\x1B\\\\ok!\tforged\n";
+    EXPECT_EQ(test_support::ReadFile(dir / "out"), listed);
     // Only the ELF file cut short is worth a word: a script is no saver.
-    std::string errors = ReadAll(dir / "err");
+    std::string errors = test_support::ReadFile(dir / "err");
     EXPECT_EQ(errors, "lssavers: cut: truncated or malformed section headers, skipped\n") << errors;
 
     command = (bin / "lssavers").string() + " " + (dir / "missing").string() + " 2>/dev/null";
@@ -73,12 +79,13 @@ TEST(LsSavers, ListsSaversByDescriptionAndSkipsBadFiles) {
     for (const fs::path& program : {dir / "savers" / "lssavers", dir / "elsewhere" / "ls"}) {
         command = "cd / && " + program.string() + " >" + (dir / "out").string() + " 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << program;
-        EXPECT_EQ(ReadAll(dir / "out"), "Kelvo's Fixture\tfixture\nKelvo's Second Fixture\tfixture2\n") << program;
+        EXPECT_EQ(test_support::ReadFile(dir / "out"), listed) << program;
     }
     fs::remove_all(dir);
 }
 
-// The family's folder lists the family and nothing else: the fixture
+// The family's folder lists the family, each saver of savers/savers.list
+// once, and nothing else: the fixture
 // savers and the benchmarks, which carry descriptions too, are built
 // elsewhere.
 TEST(LsSavers, TheFamilysFolderListsOnlyTheFamily) {
@@ -90,12 +97,16 @@ TEST(LsSavers, TheFamilysFolderListsOnlyTheFamily) {
     fs::path out = fs::temp_directory_path() / ("kelvo-family-" + std::to_string(::getpid()));
     std::string command = (bin / "lssavers").string() + " " + bin.string() + " >" + out.string() + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::istringstream lines(ReadAll(out));
+    std::istringstream lines(test_support::ReadFile(out));
     fs::remove(out);
+    std::set<std::string> listed;
     for (std::string line; std::getline(lines, line);) {
         std::string program = line.substr(line.find('\t') + 1);
         EXPECT_TRUE(fs::is_directory(fs::path(sourceEnv) / "savers" / program)) << line;
+        EXPECT_TRUE(listed.insert(program).second) << program << " is listed twice";
     }
+    // Every saver of savers/savers.list, and nothing else.
+    EXPECT_EQ(listed, std::set<std::string>(test_support::kSavers.begin(), test_support::kSavers.end()));
 }
 
 namespace {
@@ -161,8 +172,8 @@ TEST(LsSavers, ReadsOnlyTheHeadersAndTheSectionOfALargeFile) {
     std::string command = "sh -c '" + limit + (bin / "lssavers").string() + " " + dir.string() + "' >" +
                           (dir / "out").string() + " 2>" + (dir / "err").string();
     int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0) << ReadAll(dir / "err");
-    EXPECT_EQ(ReadAll(dir / "out"), "Big One\tbig\n") << ReadAll(dir / "err");
+    EXPECT_EQ(status, 0) << test_support::ReadFile(dir / "err");
+    EXPECT_EQ(test_support::ReadFile(dir / "out"), "Big One\tbig\n") << test_support::ReadFile(dir / "err");
     fs::remove_all(dir);
 }
 
@@ -181,7 +192,7 @@ TEST(Exports, VisibleByNameInTheDynamicSymbolTable) {
     auto symbols = [&](const fs::path& file) {
         std::string command = "nm -D --defined-only " + file.string() + " >" + out.string();
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return ReadAll(out);
+        return test_support::ReadFile(out);
     };
     auto has = [](const std::string& table, const std::string& name) {
         return table.find(" T " + name + "\n") != std::string::npos;

@@ -1,13 +1,18 @@
-// password_test.cpp - the password store's encoding: MixIfPrintable keeps
-// every scrambled character inside PasswordCharSet, ScramblePassword gives
-// the stored form every saver shares (these values are what control.ini
-// holds, so they must never change), EncodePassword ignores letter case,
-// and no two different passwords scramble to texts that the comparison
-// finds equal.
+// password_test.cpp - the password store: what is hashed (the typed text
+// upper-cased) tells every two passwords apart but for letter case,
+// exhaustively over one and two characters, and the hash itself does, on
+// a sample (each hash takes a noticeable fraction of a second by design);
+// the older forms still read (MixIfPrintable keeps every scrambled
+// character inside PasswordCharSet, the classic and the early scramble
+// give the values control.ini holds, so they must never change, and no
+// two passwords scramble to one value); and the check against every form
+// of stored value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -195,6 +200,146 @@ TEST(EncodePassword, NoTwoLongerPasswordsPassForOneAnother) {
         plain.push_back(near);
     }
     ExpectNoTwoPassForOneAnother(plain);
+}
+
+TEST(ScrambleEarlyPassword, StoredFormsAreFixed) {
+    // What the first releases wrote: the same scramble over a set that
+    // still held the small letters.
+    struct Case {
+        const char* plain;
+        const char* stored;
+    } cases[] = {
+        {"", ""},
+        {"A", "@"},
+        {"SECRET", "SECREQ"},
+        {"SECRET7", "SECREx,"},
+        {"HUNTER2Z", "t<`.z?mu"},
+        {"HUNTER2ZZ", "HTN^E^U9&"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.plain;
+        ScrambleEarlyPassword(text.data());
+        EXPECT_EQ(text, c.stored) << c.plain;
+    }
+}
+
+namespace {
+
+std::string Hash(const char* text) {
+    char hash[PASSWORD_HASH_SIZE];
+    EXPECT_TRUE(HashPasswordText(text, hash)) << text;
+    std::string out = hash;
+    WipePassword(hash, sizeof hash);
+    return out;
+}
+
+// The text the store hashes for a typed one.
+std::string Hashed(const std::string& typed) { return IsPasswordText(typed.c_str()) ? Upper(typed) : "<refused>"; }
+
+}  // namespace
+
+TEST(PasswordStore, WhatIsHashedTellsEveryTwoPasswordsApartButForLetterCase) {
+    // Exhaustive over one and two characters of every kind the fields
+    // take. Upper-casing goes character by character and keeps the
+    // length, so two longer texts hash alike only if every position does.
+    std::vector<char> chars = FieldCharacters();
+    std::vector<std::string> plain;
+    for (char a : chars) {
+        plain.push_back(std::string(1, a));
+        for (char b : chars) plain.push_back(std::string{a, b});
+    }
+    std::map<std::string, std::string> byHashed;
+    size_t clashes = 0;
+    for (const std::string& p : plain) {
+        std::string h = Hashed(p);
+        ASSERT_EQ(h.size(), p.size()) << p;
+        auto [it, fresh] = byHashed.emplace(h, p);
+        bool sameButCase =
+            fresh || std::equal(p.begin(), p.end(), it->second.begin(), [](char x, char y) {
+                return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+            });
+        if (!sameButCase && ++clashes <= 5) ADD_FAILURE() << "\"" << p << "\" and \"" << it->second << "\" hash alike";
+    }
+    EXPECT_EQ(clashes, 0u);
+    // Upper-casing a whole text is upper-casing each of its characters.
+    std::mt19937 random(29);
+    std::uniform_int_distribution<size_t> pick(0, chars.size() - 1);
+    for (int i = 0; i < 1000; ++i) {
+        std::string p(20, ' ');
+        for (char& c : p) c = chars[pick(random)];
+        std::string each;
+        for (char c : p) each += Upper(std::string(1, c));
+        ASSERT_EQ(Upper(p), each) << p;
+    }
+}
+
+TEST(PasswordStore, TheHashTellsPasswordsApartOnASample) {
+    // Near neighbours of each password: other letter case (right), one
+    // character changed, dropped or added, the classic scramble's text,
+    // and nothing (all wrong).
+    for (const char* password : {"A", "SECRET7", "HUNTER2ZZ", "ABCDEFGHIJKLMNOPQRST"}) {
+        SCOPED_TRACE(password);
+        std::string hash = Hash(password);
+        EXPECT_TRUE(IsPasswordHash(hash.c_str()));
+        EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << hash;
+        std::string p = password;
+        std::string lower = p;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string changed = p, dropped = p.substr(0, p.size() - 1), added = p + "Z";
+        changed[p.size() / 2] = changed[p.size() / 2] == 'Q' ? 'R' : 'Q';
+        struct Try {
+            std::string typed;
+            int match;
+        } tries[] = {
+            {p, PASSWORD_RIGHT},       {lower, PASSWORD_RIGHT}, {changed, PASSWORD_WRONG},
+            {dropped, PASSWORD_WRONG}, {added, PASSWORD_WRONG}, {Scrambled(p), PASSWORD_WRONG},
+        };
+        for (const Try& t : tries) EXPECT_EQ(MatchStoredPassword(t.typed.c_str(), hash.c_str()), t.match) << t.typed;
+    }
+    // Each hash has a salt of its own: two of one password differ, and both
+    // are right for it.
+    std::string a = Hash("SECRET7"), b = Hash("SECRET7");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(MatchStoredPassword("secret7", b.c_str()), PASSWORD_RIGHT);
+}
+
+TEST(PasswordStore, EveryFormOfStoredValue) {
+    const std::string hash = Hash("SECRET7");
+    const std::string twentyFive = Scrambled("ABCDEFGHIJKLMNOPQRST") + "EXTRA";
+    struct Case {
+        const char* what;
+        std::string stored;
+        bool form;
+        const char* typed;
+        int match;
+    } cases[] = {
+        {"hash", hash, true, "Secret7", PASSWORD_RIGHT},
+        {"hash, wrong", hash, true, "Secret", PASSWORD_WRONG},
+        {"hash, refused character", hash, true, "Secret7 ", PASSWORD_WRONG},
+        {"no password", "", true, "", PASSWORD_RIGHT},
+        {"no password, text typed", "", true, "x", PASSWORD_WRONG},
+        {"classic", "SECRET+", true, "secret7", PASSWORD_RIGHT_OLDER_FORM},
+        {"classic, wrong", "SECRET+", true, "secret", PASSWORD_WRONG},
+        // Stored before the small letters left the set: its owner's
+        // password is right, and the text that passed for it once is not.
+        {"early", "t<`.z?mu", true, "Hunter2Z", PASSWORD_RIGHT_OLDER_FORM},
+        {"early, what passed for it", "t<`.z?mu", true, "TUN.Z?MZ", PASSWORD_WRONG},
+        {"early, in other case", "T<`.Z?MU", true, "Hunter2Z", PASSWORD_WRONG},
+        // Read as the classic store read it: the first 20 characters.
+        {"older, too long", twentyFive, true, "abcdefghijklmnopqrst", PASSWORD_RIGHT_OLDER_FORM},
+        {"'='", "=", false, "", PASSWORD_WRONG},
+        {"broken hash", "$argon2id$v=19$m=65536,t=2,p=1$broken", false, "", PASSWORD_WRONG},
+        {"cut hash", hash.substr(0, 60), false, "Secret7", PASSWORD_WRONG},
+        {"control bytes", "\x01\x02\x7f", false, "", PASSWORD_WRONG},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsStoredPasswordForm(c.stored.c_str()) != 0, c.form) << c.what;
+        EXPECT_EQ(MatchStoredPassword(c.typed, c.stored.c_str()), c.match) << c.what;
+    }
+    // No single character, nor nothing, is right for '=' or a broken hash.
+    for (const char* stored : {"=", "$argon2id$v=19$m=65536,t=2,p=1$broken"})
+        for (char c : FieldCharacters())
+            EXPECT_EQ(MatchStoredPassword(std::string(1, c).c_str(), stored), PASSWORD_WRONG);
 }
 
 TEST(WipePassword, ClearsTheBuffer) {

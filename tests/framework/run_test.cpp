@@ -7,71 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 
-#include "runner.h"
-
-using kelvo::test::IniValue;
-using kelvo::test::RunResult;
-using kelvo::test::SaverRun;
-using kelvo::test::StoredForm;
-
-namespace {
-
-constexpr int kStillRunning = 3;  // the runner's status when --for ran out
-const char kSection[] = "ScreenSaver.Kelvo's Fixture";
-const char kSaver[] = "wait-window WindowsScreenSaverClass\n";
-const char kClosed[] = "wait-gone window WindowsScreenSaverClass 2000\n";
-const std::vector<std::string> kRun = {"/s"};
-const std::vector<std::string> kSettings = {"/c"};
-const std::vector<std::string> kShort = {"--for=5000"};
-
-const char kWrongOld[] =
-    "The value for Old Password is not correct.\n\nCheck your screen-saver password, and then try again.";
-const char kMismatch[] = "The values for New Password and Retype New Password do not match.\n\nTry again.";
-const char kHelpBox[] = "Insert your call to WinHelp() here.";
-
-std::string Section(const std::string& keys) { return std::string("[") + kSection + "]\n" + keys; }
-
-std::string Protected(const std::string& plain) {
-    return Section("PWProtected=1\nmousemove=0\n") + "[ScreenSaver]\nPassword=" + StoredForm(plain) + "\n";
-}
-
-// The index of the first trace line at or after `from` that starts with
-// `prefix`, or -1.
-int LineIndex(const std::vector<std::string>& lines, const std::string& prefix, size_t from = 0) {
-    for (size_t i = from; i < lines.size(); ++i)
-        if (lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
-    return -1;
-}
-
-// How many times the program ran dialog template `id`.
-int Dialogs(const RunResult& result, int id) {
-    int count = 0;
-    for (const std::string& line : result.Lines("DialogBox("))
-        if (line.find(", " + std::to_string(id) + ", ") != std::string::npos) ++count;
-    return count;
-}
-
-class FrameworkRun : public ::testing::Test {
-protected:
-    RunResult Run(const std::string& script, const std::vector<std::string>& words,
-                  const std::vector<std::string>& switches = {}, const std::string& program = "fixture") {
-        RunResult result = run_.Run(program, script, words, switches);
-        EXPECT_EQ(result.LiveObjects(), "none") << result.errors;
-        // Nothing typed into a password field, and no stored value, ever
-        // reaches the trace.
-        for (const char* secret : {"Secret7", "SECRET7", "Shared1", "SHARED1"})
-            EXPECT_EQ(result.trace.find(secret), std::string::npos) << secret << " leaked into the trace";
-        for (const char* secret : {"Secret7", "Shared1"})
-            EXPECT_EQ(result.trace.find(StoredForm(secret)), std::string::npos) << "a stored value leaked";
-        return result;
-    }
-    SaverRun run_;
-};
-
-}  // namespace
+#include "run_fixture.h"
 
 TEST_F(FrameworkRun, CommandLineChoosesTheMode) {
     enum class Mode { Run, Owned, Unowned };
@@ -246,7 +186,7 @@ TEST_F(FrameworkRun, ProtectionIsPerSaverThePasswordShared) {
             "press IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
             kSettings);
     ASSERT_EQ(result.status, 1) << result.errors;
-    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("Shared1"));
+    EXPECT_TRUE(IsHashOf(IniValue(run_.Ini(), "ScreenSaver", "Password"), "Shared1")) << run_.Ini();
     // ... and the second program asks for it and takes it.
     result = Run(std::string(kSaver) + "key SPACE\nwait-dialog 2001\nset-text 107 \"shared1\"\npress IDOK\n" + kClosed,
                  kRun, kShort, "fixture2");
@@ -275,17 +215,17 @@ TEST_F(FrameworkRun, ChangePasswordFirstPassword) {
             kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
     // Written at once, kept although the settings dialog was cancelled.
-    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("Secret7"));
+    EXPECT_TRUE(IsHashOf(IniValue(run_.Ini(), "ScreenSaver", "Password"), "Secret7")) << run_.Ini();
     EXPECT_EQ(IniValue(run_.Ini(), kSection, "mousemove"), "<missing>");
     // OK ends the dialog first and writes the password after: the last
-    // comparison (new against retyped) is followed by EndDialog with 1,
-    // then the write.
+    // read of the fields (new against retyped) is followed by EndDialog
+    // with 1, then the write.
     std::vector<std::string> lines = result.Lines("");
     int written = LineIndex(lines, "WritePrivateProfileString(\"ScreenSaver\", \"Password\"");
     ASSERT_GE(written, 0) << result.trace;
     int compared = -1;
     for (int i = 0; i < written; ++i)
-        if (lines[static_cast<size_t>(i)].rfind("lstrcmpi(", 0) == 0) compared = i;
+        if (lines[static_cast<size_t>(i)].rfind("GetDlgItemText(", 0) == 0) compared = i;
     int ended = LineIndex(lines, "EndDialog(", static_cast<size_t>(compared + 1));
     ASSERT_GE(ended, 0) << result.trace;
     EXPECT_LT(ended, written) << result.trace;
@@ -559,7 +499,7 @@ TEST_F(FrameworkRun, TwentyCharacterPasswordAndNoTwentyFirst) {
             "press IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
             kSettings);
     EXPECT_EQ(result.status, 1) << result.errors;
-    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("ABCDEFGHIJKLMNOPQRST"));
+    EXPECT_TRUE(IsHashOf(IniValue(run_.Ini(), "ScreenSaver", "Password"), "ABCDEFGHIJKLMNOPQRST")) << run_.Ini();
 }
 
 TEST_F(FrameworkRun, PromptIsTitledCentredAndKeepsItsCloseItemGrey) {
@@ -646,7 +586,7 @@ TEST_F(FrameworkRun, NoOtherPasswordPassesForTheOneSet) {
             "set-text 106 \"hunter2zz\"\npress IDOK\nwait-gone dialog 2000\npress IDCANCEL\n",
             kSettings);
     ASSERT_EQ(result.status, 1) << result.errors;
-    EXPECT_EQ(IniValue(run_.Ini(), "ScreenSaver", "Password"), StoredForm("HUNTER2ZZ"));
+    EXPECT_TRUE(IsHashOf(IniValue(run_.Ini(), "ScreenSaver", "Password"), "HUNTER2ZZ")) << run_.Ini();
     // ... and asked for by another: the texts that once passed for it are
     // refused, their odd characters with a beep each; the password passes.
     struct Case {

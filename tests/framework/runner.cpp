@@ -15,6 +15,7 @@
 
 #include "runner/instance_lock.h"
 #include "scrnsave.h"
+#include "support/test_support.h"
 
 extern char** environ;
 
@@ -22,13 +23,6 @@ namespace kelvo::test {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -85,7 +79,7 @@ void SaverRun::WriteIni(const std::string& text) {
     std::ofstream(dir_ / "ini" / "control.ini", std::ios::binary) << text;
 }
 
-std::string SaverRun::Ini() const { return ReadAll(dir_ / "ini" / "control.ini"); }
+std::string SaverRun::Ini() const { return test_support::ReadFile(dir_ / "ini" / "control.ini"); }
 
 void SaverRun::HoldInstanceLock(const std::string& module) {
     fs::create_directories(dir_ / "run" / "kelvo");
@@ -146,8 +140,8 @@ RunResult SaverRun::Run(const std::string& program, const std::string& script, c
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) return result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.trace = ReadAll(tracePath);
-    result.errors = ReadAll(errorPath);
+    result.trace = test_support::ReadFile(tracePath);
+    result.errors = test_support::ReadFile(errorPath);
     return result;
 }
 
@@ -158,6 +152,10 @@ std::string StoredForm(const std::string& plain) {
     std::string stored = buffer;
     WipePassword(buffer, sizeof buffer);
     return stored;
+}
+
+bool IsHashOf(const std::string& stored, const std::string& plain) {
+    return IsPasswordHash(stored.c_str()) && MatchStoredPassword(plain.c_str(), stored.c_str()) == PASSWORD_RIGHT;
 }
 
 std::string IniValue(const std::string& ini, const std::string& section, const std::string& key) {

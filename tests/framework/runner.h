@@ -51,8 +51,11 @@ private:
     int lockFd_ = -1;
 };
 
-// The stored (scrambled) form of a password, as the framework writes it.
+// The classic scrambled form of a password, as the framework wrote it
+// before the store kept hashes: an older value that it still accepts.
 std::string StoredForm(const std::string& plain);
+// Whether a stored value is a hash the store made of `plain` (as typed).
+bool IsHashOf(const std::string& stored, const std::string& plain);
 
 // The value of `key` in `section` of an ini text, or "<missing>".
 std::string IniValue(const std::string& ini, const std::string& section, const std::string& key);

@@ -10,6 +10,7 @@
 #include "runner/instance_lock.h"
 #include "host/common/png.h"
 #include "host/common/desktop_picture.h"
+#include "host/common/virtual_clock.h"
 #include "host/headless/headless_host.h"
 #include "subprocess.h"
 
@@ -182,10 +183,10 @@ TEST(Wave, DurationFromTheHeader) {
     put32(4000);
     wave += std::string(4000, '\x80');
     auto* bytes = reinterpret_cast<const uint8_t*>(wave.data());
-    EXPECT_EQ(platform::headless::WaveDurationMs(bytes, wave.size()), 500u);
+    EXPECT_EQ(platform::WaveDurationMs(bytes, wave.size()), 500u);
     // A data chunk that claims more than there is counts what is there.
-    EXPECT_EQ(platform::headless::WaveDurationMs(bytes, wave.size() - 2000), 250u);
-    EXPECT_EQ(platform::headless::WaveDurationMs(bytes, 10), 0u);
+    EXPECT_EQ(platform::WaveDurationMs(bytes, wave.size() - 2000), 250u);
+    EXPECT_EQ(platform::WaveDurationMs(bytes, 10), 0u);
 }
 
 TEST(InstanceLock, HeldUntilReleasedAndSharedByLaterStarts) {

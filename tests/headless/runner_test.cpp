@@ -276,6 +276,34 @@ TEST(Runner, TheTimeLimitEndsARunWithStatusThree) {
     EXPECT_TRUE(Contains(r.out, "ticks=")) << r.out;
 }
 
+TEST(Runner, ForIsTheLengthOfAPictureTakenWithoutAScript) {
+    TempDir dir;
+    WriteFile(dir / "idle.script", "wait 100\n");
+    // A clip or snapshot of --for ms ends quietly with 0; with a script, or
+    // with no picture, the run was to end by itself and did not: 3.
+    struct Case {
+        std::vector<std::string> switches;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--record=" + dir / "clip.gif"}, 0},
+        {{"--snapshot=" + dir / "shot.png"}, 0},
+        {{"--record=" + dir / "clip.gif", "--snapshot=" + dir / "shot.png"}, 0},
+        {{"--snapshot=" + dir / "shot.png", "--script=" + dir / "idle.script"}, 3},
+        {{}, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--screen=32x32", "--for=500"};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        Result r = Launch(dir, "hl_ticker", args);
+        EXPECT_EQ(r.status, c.status) << c.switches.size() << ": " << r.err;
+        EXPECT_EQ(Contains(r.err, "500 ms"), c.status == 3) << r.err;
+    }
+    // The default limit of the virtual clock is no length, even for a clip.
+    Result r = Launch(dir, "hl_ticker", {"--headless", "--screen=32x32", "--clock=0", "--record=" + dir / "long.gif"});
+    EXPECT_EQ(r.status, 3) << r.err;
+}
+
 TEST(Runner, AProgramThatOnlyPollsStillReachesTheTimeLimit) {
     TempDir dir;
     Result r = Launch(dir, "hl_probe", {"--headless", "--for=300", "spin"});
@@ -479,7 +507,7 @@ TEST(Runner, ARecordingHoldsAFramePerChange) {
     TempDir dir;
     Result r =
         Launch(dir, "hl_ticker", {"--headless", "--screen=600x16", "--for=1000", "--record=" + dir / "clip.gif"});
-    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
     int error = 0;
     GifFileType* gif = DGifOpenFileName((dir / "clip.gif").c_str(), &error);
     ASSERT_NE(gif, nullptr) << error;

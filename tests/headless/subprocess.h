@@ -16,51 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 extern char** environ;
 
 namespace headless_test {
 
-// Where the tests' programs are: $KELVO_TEST_BIN (set by CTest), else
-// beside the test.
-inline std::string BinDir() {
-    const char* bin = std::getenv("KELVO_TEST_BIN");
-    if (bin && *bin) return bin;
-    char self[4096] = {};
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string("./x");
-    return path.substr(0, path.find_last_of('/'));
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-// A fresh directory for one test, removed when the test ends.
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/kelvo-headless-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path_ = made ? made : "/tmp";
-    }
-    ~TempDir() {
-        std::string command = "rm -rf '" + path_ + "'";
-        if (path_ != "/tmp") (void)std::system(command.c_str());
-    }
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+// Where the tests' programs are ($KELVO_TEST_BIN, else beside the test),
+// files read and written whole, and a folder of a test's own.
+inline std::string BinDir() { return test_support::TestBinDir(); }
+using test_support::FamilyBinDir;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 struct Result {
     int status = -1;  // the exit status, or 128 + signal
@@ -83,12 +51,6 @@ inline std::vector<std::string> ChildEnvironment(const std::string& runtimeDir,
     env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
     for (auto& [k, v] : extra) env.push_back(k + "=" + v);
     return env;
-}
-
-// The family's own programs (the savers, the tools): $KELVO_BIN.
-inline std::string FamilyBinDir() {
-    const char* bin = std::getenv("KELVO_BIN");
-    return bin && *bin ? bin : BinDir() + "/../bin";
 }
 
 // Starts a program of KELVO_TEST_BIN (or one named by its path) with arguments. stdin, stdout and stderr
@@ -119,18 +81,42 @@ inline pid_t Start(const std::string& program, const std::vector<std::string>& a
     return pid;
 }
 
-inline int WaitFor(pid_t pid) {
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
+inline int StatusOf(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
 }
 
+inline int WaitFor(pid_t pid) {
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
+    return StatusOf(status);
+}
+
+// What WaitFor with a time limit gives for a program still running then.
+constexpr int kTimedOut = -2;
+
+// Waits at most `seconds` of real time; a program still running then is
+// killed (so that a test of something that must not hang fails instead).
+inline int WaitFor(pid_t pid, double seconds) {
+    if (pid < 0) return -1;
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+        int status = 0;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return StatusOf(status);
+        if (done < 0) return -1;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return kTimedOut;
+}
+
 // Runs a program to its end in `dir` (its working directory is not
-// changed; paths are absolute) and returns its status and output.
+// changed; paths are absolute) and returns its status and output; with
+// `seconds`, kills it at that limit (status kTimedOut).
 inline Result Launch(const TempDir& dir, const std::string& program, const std::vector<std::string>& args,
-                     const std::map<std::string, std::string>& extra = {}) {
+                     const std::map<std::string, std::string>& extra = {}, double seconds = 0) {
     static int serial = 0;
     std::string base = dir / ("run" + std::to_string(++serial));
     int out = open((base + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -139,7 +125,7 @@ inline Result Launch(const TempDir& dir, const std::string& program, const std::
     pid_t pid = Start(program, args, dir.Path(), -1, out, err, extra);
     close(out);
     close(err);
-    r.status = WaitFor(pid);
+    r.status = seconds > 0 ? WaitFor(pid, seconds) : WaitFor(pid);
     r.out = ReadFile(base + ".out");
     r.err = ReadFile(base + ".err");
     return r;

@@ -2,6 +2,7 @@
 // and the command-line text the program's entry receives.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "doc_tables.h"
@@ -158,6 +159,139 @@ TEST(Switches, TheWindowToDrawIntoIsTakenInEitherSpelling) {
     }
 }
 
+// Every form of the switches the screen-saver daemon of X, its settings
+// program and their users write.
+TEST(Switches, TheScreenSaverDaemonsFormsAreTaken) {
+    using Settings = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        std::vector<std::string> words;
+        unsigned long windowId;  // 0: none
+        bool root, fps, sync;
+        Settings settings;
+        std::string commandLine;
+    };
+    const Case cases[] = {
+        // The settings program's preview.
+        {{"--root", "--window-id", "0xA00E49"}, 0xA00E49, true, false, false, {}, ""},
+        {{"-root", "-fps", "-visual", "default", "-install", "-sync", "-delay", "20000"}, 0, true, true, true, {}, ""},
+        {{"--fps", "--delay", "0", "--delay=5", "--visual", "best", "/s"}, 0, false, true, false, {}, "/s"},
+        {{"-fps", "--no-fps", "-root"}, 0, true, false, false, {}, ""},
+        {{"--root", "--set-size", "3", "--set-COLOR0=Blue", "--set-size", "2"},
+         0,
+         true,
+         false,
+         false,
+         {{"size", "3"}, {"COLOR0", "Blue"}, {"size", "2"}},
+         ""},
+        {{"--set-width=", "/s"}, 0, false, false, false, {{"width", ""}}, "/s"},
+    };
+    for (const Case& c : cases) {
+        ParsedSwitches p = Parse(c.words);
+        ASSERT_EQ(p.status, ParsedSwitches::Status::Run) << c.words[0] << ": " << p.error;
+        EXPECT_EQ(p.options.windowId.value_or(0), c.windowId) << c.words[0];
+        EXPECT_EQ(p.options.root, c.root) << c.words[0];
+        EXPECT_EQ(p.options.fps, c.fps) << c.words[0];
+        EXPECT_EQ(p.options.sync, c.sync) << c.words[0];
+        EXPECT_EQ(p.options.settings, c.settings) << c.words[0];
+        EXPECT_EQ(p.options.commandLine, c.commandLine) << c.words[0];
+        EXPECT_TRUE(p.ignored.empty()) << c.words[0];
+    }
+    for (const char* help : {"-help", "-h", "--help"})
+        EXPECT_EQ(Parse({"-root", help}).status, ParsedSwitches::Status::Help);
+    struct Bad {
+        std::vector<std::string> words;
+        const char* inMessage;
+    };
+    const Bad bad[] = {
+        {{"-delay", "fast"}, "-delay fast: expected microseconds"},
+        {{"-delay"}, "-delay needs a value: -delay N"},
+        {{"-visual"}, "-visual needs a value"},
+        {{"--fps=1"}, "takes no value"},
+        {{"--set-"}, "--set- needs the name of a setting: --set-KEY VALUE"},
+        {{"--set-=4"}, "needs the name of a setting"},
+        {{"--set-size"}, "--set-size needs a value: --set-size VALUE"},
+        {{"--set-Password", "x"}, "--set-Password x: the password and its protection"},
+        {{"--set-pwprotected=0"}, "--set-pwprotected: the password and its protection"},
+        {{"--set-[size", "1"}, "not the name of a setting"},
+        {{"--set-size", "1\n[x]"}, "one line"},
+    };
+    for (const Bad& b : bad) {
+        ParsedSwitches p = Parse(b.words);
+        EXPECT_EQ(p.status, ParsedSwitches::Status::Error) << b.words[0];
+        EXPECT_NE(p.error.find(b.inMessage), std::string::npos) << p.error;
+    }
+}
+
+// In a window another program gave, a dash word that is no switch is
+// passed over rather than taken as the mode; elsewhere it is the program's.
+TEST(Switches, AnUnknownDashWordIsIgnoredOnlyInAGivenWindow) {
+    struct Case {
+        std::vector<std::string> words;
+        bool windowInEnvironment;
+        std::vector<std::string> ignored;
+        std::string commandLine;
+        bool windowGiven;
+    };
+    const Case cases[] = {
+        {{"-root", "-speed", "-fps"}, false, {"-speed"}, "", true},
+        // A word that is no switch ends them: -root is then the program's.
+        {{"-mode", "x", "-root"}, false, {}, "-mode x -root", false},
+        {{"-root", "-mode", "x"}, false, {"-mode"}, "x", true},
+        {{"-foo", "-bar"}, true, {"-foo", "-bar"}, "", true},
+        {{"-root", "-S"}, false, {}, "-S", true},
+        {{"-window-id", "7", "-c"}, false, {}, "-c", true},
+        // Without a window the first such word begins the program's words.
+        {{"-foo", "--trace=t", "/s"}, false, {}, "-foo --trace=t /s", false},
+        {{"--headless", "-foo"}, true, {}, "-foo", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = c.words;
+        ParsedSwitches p = ParseHostSwitches(words, c.windowInEnvironment);
+        ASSERT_EQ(p.status, ParsedSwitches::Status::Run) << c.words[0] << ": " << p.error;
+        EXPECT_EQ(p.ignored, c.ignored) << c.words[0];
+        EXPECT_EQ(p.options.commandLine, c.commandLine) << c.words[0];
+        EXPECT_EQ(p.windowGiven, c.windowGiven) << c.words[0];
+    }
+    // A word with two dashes is still refused.
+    EXPECT_EQ(Parse({"-root", "--bogus"}).status, ParsedSwitches::Status::Error);
+}
+
+// A saver's settings dialog never opens in a window another program gave,
+// and settings given on the command line are for running a saver only.
+TEST(Switches, TheSettingsDialogIsRefusedInAGivenWindow) {
+    const std::string saver = "SCRNSAVE :Kelvo's Probe";
+    struct Case {
+        std::vector<std::string> words;
+        bool windowInEnvironment;
+        std::string description;
+        std::string refusal;  // a part of it; empty: none
+    };
+    const Case cases[] = {
+        {{"-root"}, false, saver, ""},
+        {{"-root", "/s"}, false, saver, ""},
+        {{"-root", "S"}, false, saver, ""},
+        {{"-root", "/c"}, false, saver, "the settings dialog (\"/c\") does not open in a window another program gave"},
+        {{"/p"}, true, saver, "does not open in a window"},
+        {{"-window-id", "7", "-speed", "5"}, false, saver, "(\"5\") does not open"},
+        {{"/c"}, false, saver, ""},
+        {{"-root", "/c"}, false, "a tool", ""},
+        {{"--set-size", "2", "/s"}, false, saver, ""},
+        {{"-root", "--set-size", "2"}, false, saver, ""},
+        {{"--set-size", "2", "/c"}, false, saver, "--set-size: settings are given for running the saver"},
+        {{"--set-size", "2"}, false, saver, "settings are given for running"},
+        {{"--set-size", "2"}, false, "a tool", "--set-size: prog is no screen saver"},
+    };
+    for (const Case& c : cases) {
+        ParsedSwitches p = ParseHostSwitches(c.words, c.windowInEnvironment);
+        ASSERT_EQ(p.status, ParsedSwitches::Status::Run) << p.error;
+        std::string refusal = ModeRefusal(p, "prog", c.description);
+        if (c.refusal.empty())
+            EXPECT_EQ(refusal, "") << c.words[0];
+        else
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+    }
+}
+
 TEST(Switches, HelpSaysWhatTheProgramIsThenListsEverySwitch) {
     ParsedSwitches p = Parse({"--headless", "--help"});
     EXPECT_EQ(p.status, ParsedSwitches::Status::Help);
@@ -182,6 +316,10 @@ TEST(Switches, HelpSaysWhatTheProgramIsThenListsEverySwitch) {
                              "--root",
                              "--window-id=ID",
                              "-window-id ID",
+                             "--fps",
+                             "--set-KEY VALUE",
+                             "--delay N",
+                             "the saver's timers are its own",
                              "--help"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
     // A saver: its name, then its modes with their exit statuses, then the
@@ -230,19 +368,37 @@ TEST(Switches, AHostSwitchAmongTheProgramsWordsIsWarnedAbout) {
 }
 
 // Each spelling is a word of its own that says how its value comes, and a
-// row's spellings all take a value or none.
+// row's spellings all take a value or none. A word is spelt once, or twice
+// in one row: once with its value in the word and once in the next.
 TEST(SwitchTable, EverySpellingIsOneWordOfOneRow) {
-    std::set<std::string_view> words;
+    struct Spelt {
+        const SwitchRow* row;
+        Spelling::Value value;
+    };
+    std::map<std::string_view, std::vector<Spelt>> words;
     for (const SwitchRow& row : SwitchRows()) {
         ASSERT_TRUE(!row.Spellings().empty() && row.apply && *row.help);
-        const bool takesValue = ReadSpelling(row.spellings[0]).value != Spelling::Value::None;
+        const Spelling first = ReadSpelling(row.spellings[0]);
+        const bool takesValue = first.value != Spelling::Value::None;
         for (const char* text : row.Spellings()) {
             Spelling s = ReadSpelling(text);
             EXPECT_EQ(s.word.rfind('-', 0), 0u) << text;
             EXPECT_EQ(s.word.find_first_of("= "), std::string_view::npos) << text;
             EXPECT_EQ(s.value != Spelling::Value::None, takesValue) << text;
             EXPECT_EQ(s.placeholder.empty(), !takesValue) << text;
-            EXPECT_TRUE(words.insert(s.word).second) << s.word << " is spelt twice";
+            // A named switch has a value, and the row's spellings all are.
+            EXPECT_EQ(s.name.empty(), first.name.empty()) << text;
+            EXPECT_TRUE(s.name.empty() || takesValue) << text;
+            words[s.word].push_back({&row, s.value});
+        }
+    }
+    for (const auto& [word, spelt] : words) {
+        EXPECT_LE(spelt.size(), 2u) << word << " is spelt " << spelt.size() << " times";
+        if (spelt.size() == 2) {
+            EXPECT_EQ(spelt[0].row, spelt[1].row) << word << " is spelt in two rows";
+            EXPECT_NE(spelt[0].value, spelt[1].value) << word << " is spelt twice the same way";
+            EXPECT_NE(spelt[0].value, Spelling::Value::None) << word;
+            EXPECT_NE(spelt[1].value, Spelling::Value::None) << word;
         }
     }
 }

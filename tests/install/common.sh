@@ -7,35 +7,46 @@ fail() {
   exit 1
 }
 
-# The savers there are: one folder with a CMakeLists.txt each.
+# The savers there are: those of savers/savers.list.
 savers() {
-  local dir
-  for dir in "$SOURCE"/savers/*/; do
-    if [ -f "$dir/CMakeLists.txt" ]; then basename "$dir"; fi
-  done
+  "$SOURCE/scripts/savers.sh"
 }
 
 # Every file and link an install puts under the prefix, one a line,
-# relative to it.
+# relative to it; `expected_layout package` for the Debian package, which
+# has no list of its own files and no removal script (dpkg keeps those).
 expected_layout() {
   local s
   echo bin/kelvo-desktop
-  echo bin/kelvo-rc
   echo bin/lssavers
+  echo bin/kelvo-xscreensaver
   echo lib/kelvo-screen-savers/help
   echo lib/kelvo-screen-savers/libkelvofx.so
   echo lib/kelvo-screen-savers/libplatform.so
+  echo lib/systemd/user/kelvo-desktop-daemon.service
   echo libexec/kelvo-screen-savers/kelvo-desktop
   echo libexec/kelvo-screen-savers/lssavers
+  echo libexec/kelvo-screen-savers/kelvo-xscreensaver
+  echo share/applications/kelvo-desktop.desktop
   echo share/doc/kelvo-screen-savers/LICENSE-fonts.txt
+  echo share/doc/kelvo-screen-savers/changelog.gz
+  echo share/doc/kelvo-screen-savers/copyright
+  echo share/doc/kelvo-screen-savers/scripts.md
+  echo share/icons/hicolor/32x32/apps/kelvo-desktop.png
   echo share/kelvo-screen-savers/help/control.hlp
-  echo share/man/man1/kelvo-desktop.1
-  echo share/man/man1/kelvo-rc.1
-  echo share/man/man1/lssavers.1
+  if [ "${1:-}" != package ]; then
+    echo share/kelvo-screen-savers/installed-files
+    echo share/kelvo-screen-savers/uninstall.sh
+  fi
+  echo share/man/man1/kelvo-desktop.1.gz
+  echo share/man/man1/kelvo-xscreensaver.1.gz
+  echo share/man/man1/lssavers.1.gz
+  echo share/man/man7/kelvo-switches.7.gz
   for s in $(savers); do
+    echo "bin/kelvo-$s"
     echo "libexec/kelvo-screen-savers/$s"
     echo "libexec/xscreensaver/kelvo-$s"
-    echo "share/man/man6/kelvo-$s.6"
+    echo "share/man/man6/kelvo-$s.6.gz"
     echo "share/xscreensaver/config/kelvo-$s.xml"
   done
 }
@@ -50,4 +61,10 @@ actual_layout() {
 help_script() {
   printf '%s\n' 'wait-dialog 2003' 'press 109' 'wait-dialog 2000' 'key F1' 'wait-window HelpViewer' \
     'key alt+f4' 'wait-gone window HelpViewer' 'press IDCANCEL' 'wait-gone dialog 2000' 'press IDCANCEL'
+}
+
+# A manual page as plain text: roff's marks taken out (a minus is \-, some
+# full stops are marked \&), so that switches and paths read as typed.
+page_text() {
+  gzip -dc "$1" | sed 's/\\&//g; s/\\(.[a-z]//g; s/\\f[BIRP]//g; s/\\//g'
 }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# deb.sh SOURCE BUILD - the Debian package of the build (cpack -G DEB):
-# its dependencies are the packages of the libraries the programs really
-# load, it installs on this machine, its savers run from /usr in a clean
-# environment, and removing it takes every file away. It changes the
-# machine, so it runs only as root (CMake option KELVO_TEST_DEB_INSTALL)
-# and leaves alone a package installed before it (status 77: skipped).
+# deb.sh SOURCE PACKAGE_DIR - the Debian package of the build (the
+# install_package fixture): its dependencies are the packages of the
+# libraries the programs really load, it installs on this machine, its
+# savers run from /usr in a clean environment by the names the pages give,
+# its menu entry is valid, and purging it takes every file and folder of
+# its own away. It changes the machine, so it runs only as root (CMake
+# option KELVO_TEST_DEB_INSTALL) and leaves alone a package installed
+# before it (status 77: skipped).
 set -euo pipefail
-SOURCE=$1 BUILD=$2
+SOURCE=$1 OUT=$2
 . "$SOURCE/tests/install/common.sh"
 package=kelvo-screen-savers
 
@@ -28,16 +30,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-(cd "$BUILD" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || {
-  cat "$work/cpack.log" >&2
-  fail "cpack -G DEB failed"
-}
-deb=$(ls "$work"/package/"$package"_*.deb)
-echo "Built $(basename "$deb")"
+deb=$(ls "$OUT"/"$package"_*.deb)
+echo "Testing $(basename "$deb")"
 
 # Its files are the layout under /usr.
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n 's|^\./usr/||p' | grep -v -e '/$' -e '^$' | sort >"$work/files"
-expected_layout | sort >"$work/expected"
+expected_layout package | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package's files differ from the layout (- missing, + extra)"
 
 installed=1
@@ -51,7 +49,7 @@ dpkg-query -W -f='${Status}' "$package" | grep "install ok installed" >/dev/null
 # comes from a package it depends on.
 depends=$(dpkg-query -W -f='${Depends}' "$package")
 echo "Depends: $depends"
-for file in /usr/libexec/kelvo-screen-savers/* /usr/lib/kelvo-screen-savers/*.so /usr/bin/kelvo-rc; do
+for file in /usr/libexec/kelvo-screen-savers/* /usr/lib/kelvo-screen-savers/*.so; do
   ldd "$file" >"$work/ldd"
   for needed in $(readelf -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     awk -v n="$needed" '$1 == n && $2 == "=>" { print $3 }' "$work/ldd" | xargs -r readlink -f
@@ -84,12 +82,15 @@ mkdir "$work/home"
 clean=(env -i "HOME=$work/home" PATH=/usr/bin:/bin)
 status=0
 for s in $(savers); do
-  "${clean[@]}" "/usr/libexec/xscreensaver/kelvo-$s" --headless --for=1000 --snapshot="$work/$s.png" /s \
-    2>"$work/$s.err" || status=$?
-  [ "$status" -eq 3 ] || fail "/usr/libexec/xscreensaver/kelvo-$s ended with status $status: $(cat "$work/$s.err")"
+  "${clean[@]}" "kelvo-$s" --headless --for=1000 --snapshot="$work/$s.png" /s 2>"$work/$s.err" || status=$?
+  [ "$status" -eq 0 ] || fail "kelvo-$s ended with status $status: $(cat "$work/$s.err")"
   [ -s "$work/$s.png" ] || fail "the installed kelvo-$s wrote no snapshot"
-  status=0
+  [ -s "$work/$s.err" ] && fail "kelvo-$s said: $(cat "$work/$s.err")"
+  [ -x "/usr/libexec/xscreensaver/kelvo-$s" ] || fail "no hack /usr/libexec/xscreensaver/kelvo-$s"
 done
+command -v kelvo-rc >/dev/null && fail "the build tool kelvo-rc is on PATH"
+desktop-file-validate /usr/share/applications/kelvo-desktop.desktop || fail "the menu entry is not valid"
+[ -s /usr/share/doc/$package/copyright ] || fail "no copyright file"
 "${clean[@]}" lssavers >"$work/listed" || fail "the installed lssavers failed"
 [ "$(wc -l <"$work/listed")" -eq "$(savers | wc -l)" ] || fail "lssavers lists: $(cat "$work/listed")"
 for s in $(savers); do
@@ -107,5 +108,9 @@ installed=
 while read -r path; do
   if [ -e "/usr/$path" ] || [ -L "/usr/$path" ]; then fail "/usr/$path is left after removing the package"; fi
 done <"$work/expected"
-[ -d /usr/libexec/kelvo-screen-savers ] && fail "/usr/libexec/kelvo-screen-savers is left after removing the package"
+for folder in /usr/libexec/kelvo-screen-savers /usr/lib/kelvo-screen-savers /usr/share/kelvo-screen-savers \
+  /usr/share/doc/kelvo-screen-savers; do
+  [ -d "$folder" ] && fail "$folder is left after removing the package"
+done
+dpkg-query -W "$package" >/dev/null 2>&1 && fail "dpkg still knows $package after purging it"
 echo "The package installs, runs from /usr and is removed again"

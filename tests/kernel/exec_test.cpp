@@ -111,7 +111,7 @@ TEST_F(ExecTest, NoWordBecomesACommand) {
     EXPECT_FALSE(fs::exists("pwned"));
     EXPECT_FALSE(fs::exists(dir / "pwned"));
     std::string text = trace.Text();
-    EXPECT_NE(text.find("WinExec(\"/usr/bin/touch \\\"" + dir.path()), std::string::npos) << text;
+    EXPECT_NE(text.find("WinExec(\"/usr/bin/touch \\\"" + dir.Path()), std::string::npos) << text;
     EXPECT_NE(text.find(", 1) = task1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("GetModuleUsage(task1) = 0\n"), std::string::npos) << text;
 }
@@ -120,7 +120,7 @@ TEST_F(ExecTest, ANameWithoutAFolderIsLookedUpInPathButNotHere) {
     TempDir dir;
     // A program of that name in the working directory is never the one run.
     std::string here = fs::current_path();
-    fs::current_path(dir.path());
+    fs::current_path(dir.Path());
     WriteFile(dir / "kelvo-exec-here", "#!/bin/sh\ntouch ran\n");
     chmod((dir / "kelvo-exec-here").c_str(), 0700);
     EXPECT_EQ(WinExec("kelvo-exec-here", SW_SHOWNORMAL), 2u);
@@ -157,9 +157,11 @@ TEST_F(ExecTest, ARunningTaskCountsOne) {
 TEST(SpawnProcess, TheChildStartsWithDefaultSignalsAndWhatItIsGiven) {
     TempDir dir;
     const std::string out = dir / "child";
-    const std::string script = "readlink /proc/$$/fd/0 /proc/$$/fd/2 > " + out +
-                               "; grep -E '^Sig(Blk|Ign)' /proc/$$/status >> " + out + "; echo \"$SPAWN_WORD\" >> " +
-                               out;
+    // The masks are read by the program the shell becomes (exec), from its
+    // own status: a child of the shell would read the shell's while it
+    // waits, with the signals it blocks around a fork.
+    const std::string script = "readlink /proc/$$/fd/0 /proc/$$/fd/2 > " + out + "; echo \"$SPAWN_WORD\" >> " + out +
+                               "; exec grep -E '^Sig(Blk|Ign)' /proc/self/status >> " + out;
     sigset_t blocked, old;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGUSR1);
@@ -185,9 +187,9 @@ TEST(SpawnProcess, TheChildStartsWithDefaultSignalsAndWhatItIsGiven) {
     std::string input, errors, blockedLine, ignoredLine, word;
     std::getline(in, input);
     std::getline(in, errors);
+    std::getline(in, word);
     std::getline(in, blockedLine);
     std::getline(in, ignoredLine);
-    std::getline(in, word);
     EXPECT_EQ(input, "/dev/null");
     EXPECT_EQ(errors, "/dev/null");
     EXPECT_EQ(blockedLine, "SigBlk:\t0000000000000000");

@@ -25,7 +25,7 @@ class ProfileTest : public KernelTest {
 protected:
     void SetUp() override {
         KernelTest::SetUp();
-        platform::kernel::SetProfileDirectory(dir.path());
+        platform::kernel::SetProfileDirectory(dir.Path());
     }
     void TearDown() override {
         platform::kernel::SetProfileDirectory("");
@@ -282,6 +282,38 @@ TEST_F(ProfileTest, LinkedProfileIsWrittenWhereItPoints) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
+TEST_F(ProfileTest, ALinkIsFollowedOnlyWhereNoOtherUserCouldHaveMadeIt) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "mine");
+    fs::create_directory(dir / "shared");
+    fs::permissions(dir / "shared", fs::perms::all);
+    WriteFile(dir / "shared/real.ini", "[a]\nx=1\n");
+    // A link to a file that is not there yet: the file is made where it
+    // points, and the link stays.
+    fs::create_symlink("mine/new.ini", File("new.ini"));
+    ASSERT_TRUE(WritePrivateProfileString("a", "x", "2", "new.ini"));
+    EXPECT_TRUE(fs::is_symlink(File("new.ini")));
+    EXPECT_EQ(ReadFile(dir / "mine/new.ini"), "[a]\nx=2\n");
+    EXPECT_EQ(GetPrivateProfileInt("a", "x", 0, "new.ini"), 2);
+    // Into a folder others may write, where anyone could swap the file:
+    // neither read nor written, and said once.
+    fs::create_symlink(dir / "shared/real.ini", File("shared.ini"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetPrivateProfileInt("a", "x", 0, "shared.ini"), 0);
+    EXPECT_EQ(GetPrivateProfileInt("a", "x", 0, "shared.ini"), 0);
+    EXPECT_FALSE(WritePrivateProfileString("a", "x", "2", "shared.ini"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(program_invocation_short_name) + ": " + dir / "shared" +
+                  ": a folder other users may write; the settings in it are not read or written (chmod go-w makes "
+                  "it the user's alone)\n");
+    EXPECT_EQ(ReadFile(dir / "shared/real.ini"), "[a]\nx=1\n");
+    // A link that leads nowhere a file can be is not replaced by a file.
+    fs::create_symlink(dir / "missing/x.ini", File("nowhere.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("a", "x", "2", "nowhere.ini"));
+    EXPECT_TRUE(fs::is_symlink(File("nowhere.ini")));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
 TEST_F(ProfileTest, DefaultDirectoryFollowsTheEnvironment) {
     platform::kernel::SetProfileDirectory("");
     std::string savedXdg = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
@@ -362,12 +394,12 @@ TEST_F(ProfileTest, WriteIntoReadOnlyDirectoryLeavesTheFileUntouched) {
     for (bool lockFileThere : {false, true}) {
         SCOPED_TRACE(lockFileThere ? "lock file writable" : "no lock file");
         if (lockFileThere) {
-            chmod(dir.path().c_str(), 0755);
+            chmod(dir.Path().c_str(), 0755);
             WriteFile(dir / ".test.ini.lock", "");
             chmod((dir / ".test.ini.lock").c_str(), 0666);
         }
-        chmod(dir.path().c_str(), 0555);
-        std::vector<std::string> listed = Listing(dir.path());
+        chmod(dir.Path().c_str(), 0555);
+        std::vector<std::string> listed = Listing(dir.Path());
         int status = InChild([&] {
             if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return kSkipped;
             return WritePrivateProfileString("a", "x", "2", File().c_str()) ? 1 : 0;
@@ -375,9 +407,9 @@ TEST_F(ProfileTest, WriteIntoReadOnlyDirectoryLeavesTheFileUntouched) {
         if (status == kSkipped) GTEST_SKIP() << "cannot become an unprivileged user";
         EXPECT_EQ(status, 0) << "the write must report failure";
         EXPECT_EQ(ReadFile(File()), before);
-        EXPECT_EQ(Listing(dir.path()), listed) << "no temporary file is left";
+        EXPECT_EQ(Listing(dir.Path()), listed) << "no temporary file is left";
     }
-    chmod(dir.path().c_str(), 0755);
+    chmod(dir.Path().c_str(), 0755);
 }
 
 TEST_F(ProfileTest, WriteThatRunsOutOfSpaceLeavesTheFileUntouched) {
@@ -395,7 +427,7 @@ TEST_F(ProfileTest, WriteThatRunsOutOfSpaceLeavesTheFileUntouched) {
     ASSERT_NE(status, kSkipped);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadFile(File()), before);
-    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{".test.ini.lock", "test.ini"}));
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{".test.ini.lock", "test.ini"}));
 }
 
 TEST_F(ProfileTest, ReadOnlyFileIsNotReplaced) {
@@ -413,17 +445,17 @@ TEST_F(ProfileTest, ReadOnlyFileIsNotReplaced) {
     struct stat st;
     ASSERT_EQ(stat(File().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
-    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{".test.ini.lock", "test.ini"}));
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{".test.ini.lock", "test.ini"}));
     // A file someone else owns and only they may write is refused too, in
     // a directory where anyone could replace it.
     chmod(File().c_str(), 0644);
-    chmod(dir.path().c_str(), 0777);
+    chmod(dir.Path().c_str(), 0777);
     int status = InChild([&] {
         if (geteuid() != 0) return kSkipped;  // the file would be the writer's own
         if (setgid(65534) != 0 || setuid(65534) != 0) return kSkipped;
         return WritePrivateProfileString("a", "x", "2", File().c_str()) ? 1 : 0;
     });
-    chmod(dir.path().c_str(), 0755);
+    chmod(dir.Path().c_str(), 0755);
     if (status != kSkipped) {
         EXPECT_EQ(status, 0) << "the write must report failure";
         EXPECT_EQ(ReadFile(File()), before);
@@ -448,10 +480,10 @@ TEST_F(ProfileTest, AWriterKilledMidwayLeavesNoCopyBehind) {
     const std::vector<std::string> clean = {".test.ini.lock", "test.ini"};
     // Where the system makes unnamed files, the half-written text never had
     // a name.
-    int probe = open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+    int probe = open(dir.Path().c_str(), O_TMPFILE | O_WRONLY, 0600);
     if (probe >= 0) {
         close(probe);
-        EXPECT_EQ(Listing(dir.path()), clean);
+        EXPECT_EQ(Listing(dir.Path()), clean);
     }
     // The next writer removes what a killed one left under a name, and
     // nothing else.
@@ -460,7 +492,7 @@ TEST_F(ProfileTest, AWriterKilledMidwayLeavesNoCopyBehind) {
         WriteFile(dir / kept, "x");
     std::filesystem::create_directory(dir / ".test.ini.Zz99Yy");
     ASSERT_TRUE(WritePrivateProfileString("a", "new", "1", File().c_str()));
-    EXPECT_EQ(Listing(dir.path()),
+    EXPECT_EQ(Listing(dir.Path()),
               (std::vector<std::string>{".other.ini.Ab12Cd", ".test.ini.Ab12Cd~", ".test.ini.Zz99Yy", ".test.ini.keep",
                                         ".test.ini.lock", "test.ini", "test.ini.Ab12Cd"}));
     EXPECT_EQ(GetPrivateProfileInt("a", "new", 0, File().c_str()), 1);
@@ -546,8 +578,9 @@ TEST_F(ProfileTest, PasswordNeverAppearsInTheTrace) {
     EXPECT_NE(text.find("WritePrivateProfileString(\"ScreenSaver\", \"PassWord\", <hidden>, \"control.ini\") = 1"),
               std::string::npos)
         << text;
+    // Its length is not shown either.
     EXPECT_NE(text.find("GetPrivateProfileString(\"ScreenSaver\", \"password\", <hidden>, <hidden>, 21, "
-                        "\"control.ini\") = 7"),
+                        "\"control.ini\") = <hidden>"),
               std::string::npos)
         << text;
     // Other keys show their values.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/common/png.h"
+#include "savers/saver_facts.h"
 #include "savers/saver_run.h"
 #include "sdl/loudness.h"
 
@@ -351,6 +352,31 @@ TEST(Bouncer, OkWritesTheCommonKeysThenTheSteps) {
     EXPECT_NE(profile.find("scrollx=12"), std::string::npos) << profile;
     EXPECT_NE(profile.find("scrolly=0"), std::string::npos) << profile;
 }
+
+// What the tests over every saver expect of this one (saver_facts.h).
+[[maybe_unused]] const bool kFacts = RegisterFacts(
+    "bouncer",
+    {.caption = "Kelvo's Scroller Coaster",
+     .systemMenu = true,
+     .controls = {{150, "edit", "0", ES_LEFT | WS_BORDER | WS_TABSTOP, 59, 22, 23, 12},
+                  {151, "edit", "8", ES_LEFT | WS_BORDER | WS_TABSTOP, 59, 43, 23, 12},
+                  {-1, "static", "Horizontal:", SS_RIGHT, 8, 26, 41, 9},
+                  {-1, "static", "Vertical:", SS_RIGHT, 11, 47, 38, 8},
+                  {2004, "button", "&Moving mouse will not disable screen saver.", kAutoCheck, 5, 66, 161, 10},
+                  {108, "button", "&Password Protected", kAutoCheck, 9, 96, 78, 10},
+                  {109, "button", "&Set Password...", kPush, 115, 92, 66, 16},
+                  {1, "button", "O&K", kDefault, 117, 6, 67, 16},
+                  {2, "button", "&Cancel", kPush, 117, 25, 67, 16},
+                  {2006, "button", "&About...", kPush, 117, 45, 67, 16},
+                  {-1, "button", "Password Options", BS_GROUPBOX, 5, 83, 179, 30},
+                  {2005, "button", "Scrolling Amount", BS_GROUPBOX, 5, 8, 106, 52}},
+     .create = Join({{"GetDC"},
+                     kScreenSize,
+                     kStrings,
+                     {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"",
+                      "GetPrivateProfileInt \"scrollx\"", "GetPrivateProfileInt \"scrolly\""},
+                     {"CreateCompatibleDC", "CreateCompatibleBitmap", "SelectObject", "BitBlt", "BitBlt", "SetTimer"}}),
+     .destroy = {"KillTimer", "DeleteDC", "DeleteObject", "ReleaseDC"}});
 
 }  // namespace
 }  // namespace savers_test

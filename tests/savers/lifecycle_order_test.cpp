@@ -1,13 +1,16 @@
-// lifecycle_order_test.cpp - the platform calls each saver makes while its
-// window is created and while it is destroyed, in their order, as the trace
-// of a real run shows them.
+// lifecycle_order_test.cpp - the platform calls each saver of
+// savers/savers.list makes while its window is created and while it is
+// destroyed, in their order, as the trace of a real run shows them and the
+// saver's facts give them (saver_facts.h).
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include "savers/saver_facts.h"
 #include "savers/saver_run.h"
+#include "support/saver_list.h"
 
 namespace savers_test {
 namespace {
@@ -65,124 +68,20 @@ std::vector<std::string> Between(const RunResult& run, const std::string& from, 
     return out;
 }
 
-std::vector<std::string> Repeat(const std::vector<std::string>& part, int times) {
-    std::vector<std::string> out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
-    std::vector<std::string> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-const std::vector<std::string> kStrings = Repeat({"LoadString"}, 9);
-const std::vector<std::string> kScreenSize = {"GetDeviceCaps 8", "GetDeviceCaps 10"};
-
-struct OrderCase {
-    const char* name;
-    const char* program;
-    std::vector<std::string> create;   // WM_CREATE's calls
-    std::vector<std::string> destroy;  // from KillTimer to the quit
-};
-
-class LifecycleOrder : public ::testing::TestWithParam<OrderCase> {};
+class LifecycleOrder : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LifecycleOrder, SetUpAndCleanUpRunInTheirOrder) {
-    const OrderCase& p = GetParam();
-    const RunResult run = RunSaver({p.program, "", EndWithKeyAt(275), {}});
+    const SaverFacts* p = FactsOf(GetParam());
+    ASSERT_NE(p, nullptr) << GetParam() << ": tests/savers/" << GetParam() << "_test.cpp gives no facts";
+    const RunResult run = RunSaver({GetParam(), "", EndWithKeyAt(275), {}});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    EXPECT_EQ(Between(run, "WM_NCCREATE", "WM_CREATE"), p.create);
-    EXPECT_EQ(Between(run, "KillTimer", ""), p.destroy);
+    EXPECT_EQ(Between(run, "WM_NCCREATE", "WM_CREATE"), p->create);
+    EXPECT_EQ(Between(run, "KillTimer", ""), p->destroy);
     EXPECT_EQ(run.LiveObjects(), "none");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Savers, LifecycleOrder,
-    ::testing::Values(
-        OrderCase{
-            "Bouncer",
-            "bouncer",
-            Join({{"GetDC"},
-                  kScreenSize,
-                  kStrings,
-                  {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"",
-                   "GetPrivateProfileInt \"scrollx\"", "GetPrivateProfileInt \"scrolly\""},
-                  {"CreateCompatibleDC", "CreateCompatibleBitmap", "SelectObject", "BitBlt", "BitBlt", "SetTimer"}}),
-            {"KillTimer", "DeleteDC", "DeleteObject", "ReleaseDC"}},
-        OrderCase{"Solids", "solids",
-                  Join({{"GetDC"},
-                        kScreenSize,
-                        kStrings,
-                        {"GetPrivateProfileInt \"border\"", "GetPrivateProfileInt \"2DMirror\"",
-                         "GetPrivateProfileInt \"Connected\"", "GetPrivateProfileInt \"box\"",
-                         "GetPrivateProfileInt \"triangle\"", "GetPrivateProfileInt \"cross\"",
-                         "GetPrivateProfileInt \"cylinder\"", "GetPrivateProfileInt \"mousemove\"",
-                         "GetPrivateProfileInt \"bdelay\"", "GetPrivateProfileInt \"PWProtected\""},
-                        Repeat({"CreatePen"}, 5),
-                        {"SetBkColor", "SelectObject", "SelectObject", "SelectObject", "SetTimer"}}),
-                  Join({{"KillTimer", "SelectObject"}, Repeat({"DeleteObject"}, 5), {"ReleaseDC"}})},
-        OrderCase{"Torch",
-                  "torch",
-                  Join({kStrings,
-                        {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"",
-                         "GetPrivateProfileInt \"size\"", "GetDC"},
-                        kScreenSize,
-                        {"GlobalCompact", "CreateCompatibleDC", "CreateCompatibleBitmap", "SelectObject", "BitBlt",
-                         "CreateCompatibleDC", "SetBkColor", "CreateCompatibleBitmap", "SelectObject", "ExtTextOut",
-                         "CreateEllipticRgn", "SelectClipRgn", "SetTimer"}}),
-                  {"KillTimer", "DeleteDC", "DeleteObject", "DeleteObject", "DeleteDC", "DeleteObject", "ReleaseDC"}},
-        OrderCase{"Mirrors", "mirrors",
-                  Join({{"GetDC"},
-                        kScreenSize,
-                        {"GetCurrentTime", "GetDeviceCaps 12", "GetDeviceCaps 14", "LocalAlloc", "LocalLock"},
-                        Repeat({"CreateSolidBrush", "CreatePen"}, 7),
-                        {"SelectObject", "SelectObject"},
-                        kStrings,
-                        {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"", "SetTimer",
-                         "ReleaseDC"}}),
-                  Join({{"KillTimer"}, Repeat({"DeleteObject"}, 14), {"LocalUnlock", "LocalFree"}})},
-        OrderCase{"Poly", "poly",
-                  Join({{"GetDC"},
-                        kScreenSize,
-                        kStrings,
-                        {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"",
-                         "GetPrivateProfileInt \"polysides0\"", "GetPrivateProfileInt \"polysides1\"",
-                         "GetPrivateProfileInt \"polysides2\"", "GetPrivateProfileInt \"polysides3\""},
-                        Repeat({"CreatePen"}, 6),
-                        Repeat({"LocalAlloc", "LocalLock"}, 4),
-                        Repeat({"SelectObject"}, 8),
-                        {"SetTimer"}}),
-                  Join({{"KillTimer", "SelectObject"},
-                        Repeat({"DeleteObject"}, 6),
-                        Repeat({"LocalUnlock", "LocalFree"}, 4),
-                        {"ReleaseDC"}})},
-        OrderCase{"Popcorn", "popcorn",
-                  Join({{"GetDC"},
-                        kScreenSize,
-                        kStrings,
-                        {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"",
-                         "GetPrivateProfileInt \"Sound\""},
-                        Repeat({"LocalAlloc", "LocalLock", "CreateCompatibleDC", "SelectObject"}, 4),
-                        Repeat({"LocalAlloc", "LocalLock"}, 7),
-                        {"CreateCompatibleDC", "SetBkColor", "CreateCompatibleBitmap", "SelectObject", "ExtTextOut"},
-                        Repeat({"BitBlt"}, 20),
-                        {"SetTimer", "ReleaseDC"}}),
-                  Join({{"KillTimer"},
-                        Repeat({"DeleteDC", "DeleteObject", "LocalUnlock", "LocalFree"}, 4),
-                        Repeat({"LocalUnlock", "LocalFree"}, 6),
-                        {"DeleteDC", "DeleteObject", "LocalUnlock", "LocalFree"}})},
-        OrderCase{"Original", "original",
-                  Join({{"GetCurrentTime", "GetDC"},
-                        kScreenSize,
-                        kStrings,
-                        {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"", "GetDC",
-                         "GetDeviceCaps 14", "GetDeviceCaps 12", "ReleaseDC"},
-                        Repeat({"CreatePen"}, 8),
-                        {"SetTimer"}}),
-                  Join({{"KillTimer", "SelectObject"}, Repeat({"DeleteObject"}, 8), {"ReleaseDC"}})}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Savers, LifecycleOrder, ::testing::ValuesIn(test_support::kSavers),
+                         [](const auto& info) { return CaseName(info.param); });
 
 }  // namespace
 }  // namespace savers_test

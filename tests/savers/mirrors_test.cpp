@@ -18,6 +18,7 @@
 
 #include "host/common/png.h"
 #include "mirrors/rotation.h"
+#include "savers/saver_facts.h"
 #include "savers/saver_run.h"
 
 namespace savers_test {
@@ -493,6 +494,29 @@ TEST(Mirrors, WithoutAColourSetTheScreenStaysBlackUntilInput) {
     EXPECT_GE(run.Count("Rectangle"), 1u);  // the screen-clear transition still runs
     EXPECT_EQ(run.LiveObjects(), "none");
 }
+
+// What the tests over every saver expect of this one (saver_facts.h).
+[[maybe_unused]] const bool kFacts = RegisterFacts(
+    "mirrors",
+    {.caption = "Kelvo's Kaleidoscope",
+     .systemMenu = true,
+     .controls = {{2004, "button", "&Moving mouse will not disable screen saver.", kAutoCheck, 10, 12, 161, 10},
+                  {108, "button", "&Password Protected", kAutoCheck, 13, 50, 78, 10},
+                  {109, "button", "&Set Password...", kPush, 119, 46, 66, 16},
+                  {1, "button", "O&K", kDefault, 201, 6, 67, 16},
+                  {2, "button", "&Cancel", kPush, 201, 25, 67, 16},
+                  {2005, "button", "&About...", kPush, 201, 44, 67, 16},
+                  {-1, "button", "Password Options", BS_GROUPBOX, 9, 37, 179, 30}},
+     .create = Join(
+         {{"GetDC"},
+          kScreenSize,
+          {"GetCurrentTime", "GetDeviceCaps 12", "GetDeviceCaps 14", "LocalAlloc", "LocalLock"},
+          Repeat({"CreateSolidBrush", "CreatePen"}, 7),
+          {"SelectObject", "SelectObject"},
+          kStrings,
+          {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"", "SetTimer", "ReleaseDC"}}),
+     .destroy = Join({{"KillTimer"}, Repeat({"DeleteObject"}, 14), {"LocalUnlock", "LocalFree"}}),
+     .flagOnWhenNotZero = true});
 
 }  // namespace
 }  // namespace savers_test

@@ -1,67 +1,64 @@
-// mouse_move_test.cpp - how each saver's window procedure treats a mouse
-// move by its "mousemove" key: with 1 (or no key) moves are ignored, with 0
-// or a hand-edited 2 a move ends the saver before the key press that
-// follows it.
+// mouse_move_test.cpp - how the window procedure of each saver of
+// savers/savers.list treats a mouse move by its "mousemove" key, over the
+// values a hand-edited profile can hold. Without the key, and at 1, moves
+// never end a saver. A saver that reads its flags as on whenever they are
+// not 0 (saver_facts.h: mirrors, solids, original and poly) ignores moves
+// at every value but 0; the others (popcorn, bouncer and torch) only at 1.
+// A value that reads as 0 (0, or text without digits) lets moves end every
+// saver.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
+#include "savers/saver_facts.h"
 #include "savers/saver_run.h"
+#include "support/saver_list.h"
 
 namespace savers_test {
 namespace {
 
-struct MoveCase {
+constexpr int kStillRunning = 3;  // the runner's status when --for ran out
+
+struct Value {
     const char* name;
-    const char* program;
-    const char* section;
-    const char* mouseMove;  // the key's text, "" for none
-    bool ignored;           // the saver is still running when the key comes
+    const char* text;  // the key's text; nullptr for no key
+    int reads;         // what GetPrivateProfileInt makes of it
 };
 
-class MouseMove : public ::testing::TestWithParam<MoveCase> {};
+constexpr Value kValues[] = {
+    {"None", nullptr, 1},   {"Zero", "0", 0},     {"One", "1", 1},     {"Two", "2", 2},
+    {"MinusOne", "-1", -1}, {"Max", "65535", -1}, {"Junk", "junk", 0},
+};
+
+class MouseMove : public ::testing::TestWithParam<std::tuple<const char*, Value>> {};
 
 TEST_P(MouseMove, EndsTheSaverOnlyWhenTheKeySaysSo) {
-    const MoveCase& p = GetParam();
-    std::string profile = std::string("[") + p.section + "]\n";
-    if (*p.mouseMove) profile += std::string("mousemove=") + p.mouseMove + "\n";
-    // Moves far larger than any jitter, then a key.
-    const std::string script = "at 200\nmove 10 10\nat 300\nmove 400 300\nat 400\nmove 100 400\n" + EndWithKeyAt(700);
-    const RunResult run = RunSaver({p.program, profile, script, {"--for=3000"}});
-    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    size_t keys = 0, passedOn = 0;
-    for (const Call& c : run.calls) {
-        if (c.name == "DispatchMessage" && c.args.size() > 1 && c.args[1] == "WM_KEYDOWN") ++keys;
+    const auto& [saver, value] = GetParam();
+    const SaverFacts* facts = FactsOf(saver);
+    ASSERT_NE(facts, nullptr) << saver << ": tests/savers/" << saver << "_test.cpp gives no facts";
+    const bool ignored = value.reads == 1 || (facts->flagOnWhenNotZero && value.reads != 0);
+    const std::string section = SettingsSection(saver);
+    ASSERT_FALSE(section.empty()) << saver << ".rc has no string 1007, the section of its settings";
+    std::string profile = "[" + section + "]\n";
+    if (value.text) profile += std::string("mousemove=") + value.text + "\n";
+    // The first move only takes the reference position; moves of 1, 2 and
+    // 4 pixels from there put the pointer 7 pixels away, past any jitter.
+    const std::string script =
+        "at 200\nmove 100 100\nat 300\nmove 101 100\nat 400\nmove 103 100\nat 500\nmove 107 100\n";
+    const RunResult run = RunSaver({saver, profile, script, {"--for=1500"}});
+    EXPECT_EQ(run.exitCode, ignored ? kStillRunning : 0) << run.stderrText;
+    size_t passedOn = 0;
+    for (const Call& c : run.calls)
         if (c.name == "DefWindowProc" && c.args.size() > 1 && c.args[1] == "WM_MOUSEMOVE") ++passedOn;
-    }
-    EXPECT_EQ(keys, p.ignored ? 1u : 0u);
-    EXPECT_EQ(passedOn == 0, p.ignored);
+    EXPECT_EQ(passedOn == 0, ignored) << passedOn;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Savers, MouseMove,
-    ::testing::Values(MoveCase{"BouncerDefault", "bouncer", "ScreenSaver.Kelvo's Scroller", "", true},
-                      MoveCase{"BouncerOne", "bouncer", "ScreenSaver.Kelvo's Scroller", "1", true},
-                      MoveCase{"BouncerZero", "bouncer", "ScreenSaver.Kelvo's Scroller", "0", false},
-                      MoveCase{"BouncerTwo", "bouncer", "ScreenSaver.Kelvo's Scroller", "2", false},
-                      // Like every flag of its settings, the solids saver's "mousemove" is on when not 0.
-                      MoveCase{"SolidsDefault", "solids", "ScreenSaver.Kelvo's 3D Objects", "", true},
-                      MoveCase{"SolidsZero", "solids", "ScreenSaver.Kelvo's 3D Objects", "0", false},
-                      MoveCase{"SolidsTwo", "solids", "ScreenSaver.Kelvo's 3D Objects", "2", true},
-                      MoveCase{"TorchDefault", "torch", "ScreenSaver.Kelvo's SpotLight", "", true},
-                      MoveCase{"TorchZero", "torch", "ScreenSaver.Kelvo's SpotLight", "0", false},
-                      MoveCase{"TorchTwo", "torch", "ScreenSaver.Kelvo's SpotLight", "2", false},
-                      MoveCase{"MirrorsDefault", "mirrors", "ScreenSaver.Kelvo's Kaleidoscope", "", true},
-                      MoveCase{"MirrorsZero", "mirrors", "ScreenSaver.Kelvo's Kaleidoscope", "0", false},
-                      MoveCase{"PolyDefault", "poly", "ScreenSaver.Kelvo's Wild Polys", "", true},
-                      MoveCase{"PolyZero", "poly", "ScreenSaver.Kelvo's Wild Polys", "0", false},
-                      MoveCase{"PolyTwo", "poly", "ScreenSaver.Kelvo's Wild Polys", "2", false},
-                      MoveCase{"PopcornDefault", "popcorn", "ScreenSaver.Kelvo's Popcorn", "", true},
-                      MoveCase{"PopcornZero", "popcorn", "ScreenSaver.Kelvo's Popcorn", "0", false},
-                      MoveCase{"OriginalDefault", "original", "ScreenSaver.Kelvo's Original", "", true},
-                      MoveCase{"OriginalZero", "original", "ScreenSaver.Kelvo's Original", "0", false},
-                      MoveCase{"OriginalTwo", "original", "ScreenSaver.Kelvo's Original", "2", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Savers, MouseMove,
+                         ::testing::Combine(::testing::ValuesIn(test_support::kSavers), ::testing::ValuesIn(kValues)),
+                         [](const auto& info) {
+                             return CaseName(std::get<0>(info.param)) + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace savers_test

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/common/png.h"
+#include "savers/saver_facts.h"
 #include "savers/saver_run.h"
 
 namespace savers_test {
@@ -553,6 +554,38 @@ TEST(Poly, HelpAndAboutAnswerWithThePolygonSaversTexts) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].args.at(2), "\"Kelvo's Wild Polys\"");
 }
+
+// What the tests over every saver expect of this one (saver_facts.h).
+[[maybe_unused]] const bool kFacts = RegisterFacts(
+    "poly", {.caption = "Kelvo's Wild Polys",
+             .systemMenu = true,
+             .controls = {{2008, "combobox", "", kDropDownList, 24, 21, 27, 69},
+                          {2010, "combobox", "", kDropDownList, 65, 21, 27, 69},
+                          {2012, "combobox", "", kDropDownList, 24, 39, 27, 69},
+                          {2009, "combobox", "", kDropDownList, 65, 39, 27, 69},
+                          {2004, "button", "Moving mouse will not disable screen saver.", kAutoCheck, 5, 66, 161, 10},
+                          {108, "button", "&Password Protected", kAutoCheck, 9, 96, 78, 10},
+                          {109, "button", "&Set Password...", kPush, 115, 92, 66, 16},
+                          {1, "button", "OK", kDefault, 117, 6, 67, 16},
+                          {2, "button", "Cancel", kPush, 117, 25, 67, 16},
+                          {-1, "button", "Password Options", BS_GROUPBOX, 5, 83, 179, 30},
+                          {2005, "button", "&About...", kPush, 117, 44, 67, 16},
+                          {2007, "button", "Number of Points Per Polygon", BS_GROUPBOX, 6, 4, 105, 55}},
+             .create = Join({{"GetDC"},
+                             kScreenSize,
+                             kStrings,
+                             {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"",
+                              "GetPrivateProfileInt \"polysides0\"", "GetPrivateProfileInt \"polysides1\"",
+                              "GetPrivateProfileInt \"polysides2\"", "GetPrivateProfileInt \"polysides3\""},
+                             Repeat({"CreatePen"}, 6),
+                             Repeat({"LocalAlloc", "LocalLock"}, 4),
+                             Repeat({"SelectObject"}, 8),
+                             {"SetTimer"}}),
+             .destroy = Join({{"KillTimer", "SelectObject"},
+                              Repeat({"DeleteObject"}, 6),
+                              Repeat({"LocalUnlock", "LocalFree"}, 4),
+                              {"ReleaseDC"}}),
+             .flagOnWhenNotZero = true});
 
 }  // namespace
 }  // namespace savers_test

@@ -17,6 +17,7 @@
 
 #include "host/common/png.h"
 #include "savers/popcorn_model.h"
+#include "savers/saver_facts.h"
 #include "savers/saver_run.h"
 
 namespace savers_test {
@@ -538,6 +539,34 @@ TEST(Popcorn, CancelWritesNothing) {
     EXPECT_EQ(run.Count("WritePrivateProfileString"), 0u);
     EXPECT_NE(run.Profile().find("Sound=0"), std::string::npos);
 }
+
+// What the tests over every saver expect of this one (saver_facts.h).
+[[maybe_unused]] const bool kFacts = RegisterFacts(
+    "popcorn",
+    {.caption = "Kelvo's Popcorn",
+     .systemMenu = true,
+     .controls = {{106, "button", "Sound", kAutoCheck, 5, 6, 40, 10},
+                  {2004, "button", "Moving mouse will not disable screen saver.", kAutoCheck, 5, 18, 161, 10},
+                  {108, "button", "&Password Protected", kAutoCheck, 9, 43, 78, 10},
+                  {109, "button", "&Set Password...", kPush, 115, 39, 66, 16},
+                  {1, "button", "OK", kDefault, 204, 6, 67, 16},
+                  {2, "button", "Cancel", kPush, 204, 25, 67, 16},
+                  {-1, "button", "Password Options", BS_GROUPBOX, 5, 30, 179, 30},
+                  {2005, "button", "&About...", kPush, 204, 44, 67, 16}},
+     .create = Join({{"GetDC"},
+                     kScreenSize,
+                     kStrings,
+                     {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"",
+                      "GetPrivateProfileInt \"Sound\""},
+                     Repeat({"LocalAlloc", "LocalLock", "CreateCompatibleDC", "SelectObject"}, 4),
+                     Repeat({"LocalAlloc", "LocalLock"}, 7),
+                     {"CreateCompatibleDC", "SetBkColor", "CreateCompatibleBitmap", "SelectObject", "ExtTextOut"},
+                     Repeat({"BitBlt"}, 20),
+                     {"SetTimer", "ReleaseDC"}}),
+     .destroy = Join({{"KillTimer"},
+                      Repeat({"DeleteDC", "DeleteObject", "LocalUnlock", "LocalFree"}, 4),
+                      Repeat({"LocalUnlock", "LocalFree"}, 6),
+                      {"DeleteDC", "DeleteObject", "LocalUnlock", "LocalFree"}})});
 
 }  // namespace
 }  // namespace savers_test

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace savers_test {
 
 // One traced call: "Name(arg, arg) = result".
@@ -111,12 +113,7 @@ struct RunResult {
         return {};
     }
     // The profile file after the run.
-    std::string Profile() const {
-        std::ifstream in(dir / "control.ini");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Profile() const { return test_support::ReadFile(dir / "control.ini"); }
 };
 
 struct RunOptions {
@@ -127,15 +124,7 @@ struct RunOptions {
     std::string commandLine = "/s";     // the mode switch
 };
 
-inline std::filesystem::path BinDir() {
-    const char* bin = std::getenv("KELVO_BIN");
-    return bin ? std::filesystem::path(bin) : std::filesystem::path(".");
-}
-
-inline std::filesystem::path SourceDir() {
-    const char* source = std::getenv("KELVO_SOURCE");
-    return source ? std::filesystem::path(source) : std::filesystem::path(".");
-}
+using test_support::SourceDir;
 
 // The folders this test process made; they are removed when it ends with
 // every test passed, and kept for inspection otherwise.
@@ -177,16 +166,12 @@ inline std::filesystem::path NewRunDir(const std::string& program) {
 inline RunResult RunSaver(const RunOptions& options) {
     RunResult result;
     result.dir = NewRunDir(options.program);
-    {
-        std::ofstream ini(result.dir / "control.ini");
-        ini << options.profile;
-    }
-    std::vector<std::string> args = {(BinDir() / options.program).string(), "--headless",
+    test_support::WriteFile(result.dir / "control.ini", options.profile);
+    std::vector<std::string> args = {test_support::FamilyBinDir() + "/" + options.program, "--headless",
                                      "--ini-dir=" + result.dir.string(),
                                      "--trace=" + (result.dir / "trace.txt").string()};
     if (!options.script.empty()) {
-        std::ofstream script(result.dir / "script.txt");
-        script << options.script;
+        test_support::WriteFile(result.dir / "script.txt", options.script);
         args.push_back("--script=" + (result.dir / "script.txt").string());
     }
     for (const std::string& s : options.switches) args.push_back(s);
@@ -220,10 +205,7 @@ inline RunResult RunSaver(const RunOptions& options) {
         }
         result.lines.push_back(line);
     }
-    std::ifstream err(errPath);
-    std::stringstream text;
-    text << err.rdbuf();
-    result.stderrText = text.str();
+    result.stderrText = test_support::ReadFile(errPath);
     return result;
 }
 

@@ -13,6 +13,7 @@
 
 #include "crand.h"
 #include "host/common/png.h"
+#include "savers/saver_facts.h"
 #include "savers/saver_run.h"
 
 namespace savers_test {
@@ -336,6 +337,30 @@ TEST(Torch, CancelWritesNothing) {
     EXPECT_EQ(run.Count("WritePrivateProfileString"), 0u);
     EXPECT_NE(run.Profile().find("size=3"), std::string::npos);
 }
+
+// What the tests over every saver expect of this one (saver_facts.h).
+[[maybe_unused]] const bool kFacts = RegisterFacts(
+    "torch",
+    {.caption = "Kelvo's SpotLight",
+     .systemMenu = false,
+     .controls = {{2005, "button", "P&en Light", BS_AUTORADIOBUTTON | WS_GROUP, 5, 10, 57, 10},
+                  {2006, "button", "F&lash Light", BS_AUTORADIOBUTTON, 5, 25, 65, 10},
+                  {2007, "button", "Sp&ot Light", BS_AUTORADIOBUTTON, 5, 41, 60, 10},
+                  {2004, "button", "&Moving mouse will not disable screen saver.", kAutoCheck, 5, 63, 161, 10},
+                  {108, "button", "&Password Protected", kAutoCheck, 9, 91, 78, 10},
+                  {109, "button", "&Set Password...", kPush, 115, 87, 66, 16},
+                  {1, "button", "O&K", kDefault, 117, 6, 67, 16},
+                  {2, "button", "&Cancel", kPush, 117, 25, 67, 16},
+                  {-1, "button", "Password Options", BS_GROUPBOX, 5, 78, 179, 30},
+                  {2008, "button", "&About...", kPush, 117, 44, 67, 16}},
+     .create = Join({kStrings,
+                     {"GetPrivateProfileInt \"mousemove\"", "GetPrivateProfileInt \"PWProtected\"",
+                      "GetPrivateProfileInt \"size\"", "GetDC"},
+                     kScreenSize,
+                     {"GlobalCompact", "CreateCompatibleDC", "CreateCompatibleBitmap", "SelectObject", "BitBlt",
+                      "CreateCompatibleDC", "SetBkColor", "CreateCompatibleBitmap", "SelectObject", "ExtTextOut",
+                      "CreateEllipticRgn", "SelectClipRgn", "SetTimer"}}),
+     .destroy = {"KillTimer", "DeleteDC", "DeleteObject", "DeleteObject", "DeleteDC", "DeleteObject", "ReleaseDC"}});
 
 }  // namespace
 }  // namespace savers_test

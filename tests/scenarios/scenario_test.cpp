@@ -21,6 +21,7 @@
 
 #include "host/common/png.h"
 #include "savers/saver_run.h"
+#include "support/test_support.h"
 
 namespace savers_test {
 namespace {
@@ -49,18 +50,11 @@ bool Rebaseline() {
     return value && std::string(value) == "1";
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The lines of a file that hold something, without comments ("#" to the end
 // of the line), split into words.
 std::vector<std::vector<std::string>> ReadWordLines(const fs::path& path) {
     std::vector<std::vector<std::string>> lines;
-    std::istringstream text(ReadText(path));
+    std::istringstream text(test_support::ReadFile(path));
     std::string line;
     while (std::getline(text, line)) {
         line = line.substr(0, line.find('#'));
@@ -208,14 +202,15 @@ TEST_P(Scenario, MatchesItsBaselines) {
     for (; i < runLines[0].size(); ++i) {
         options.commandLine += (options.commandLine.empty() ? "" : " ") + runLines[0][i];
     }
-    if (fs::exists(folder / "control.ini")) options.profile = ReadText(folder / "control.ini");
+    if (fs::exists(folder / "control.ini")) options.profile = test_support::ReadFile(folder / "control.ini");
 
     // RunSaver makes the run's folder only as it starts the program, so the
     // snapshots, whose paths the script holds before that, get their own.
     const fs::path shots = NewRunDir(scenario + "-snapshots");
     std::vector<std::string> names;
     std::string error;
-    ASSERT_TRUE(RewriteSnapshots(ReadText(folder / "script"), shots, &options.script, &names, &error)) << error;
+    ASSERT_TRUE(RewriteSnapshots(test_support::ReadFile(folder / "script"), shots, &options.script, &names, &error))
+        << error;
     ASSERT_FALSE(names.empty()) << "the script takes no snapshot";
 
     const RunResult run = RunSaver(options);

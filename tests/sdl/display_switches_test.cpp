@@ -21,9 +21,11 @@ constexpr uint32_t kRoot = 0x336699, kPicture = 0xC02080;
 class DisplaySwitches : public xvfbtest::SuiteServer<1280, 960> {
 protected:
     // Runs the dialog program (a popup only, so the desktop shows around
-    // it) on the server for a second of its clock.
+    // it) on the server for a second of its clock, at scale 2: a 640x480
+    // screen, the picture's size.
     Result Run(const std::vector<std::string>& switches) {
         std::vector<std::string> args = switches;
+        args.push_back("--scale=2");
         args.push_back("--for=1000");
         std::string suppressions = dir_ / "lsan.supp";
         headless_test::WriteFile(suppressions, "leak:libdbus-1.so\n");
@@ -44,7 +46,7 @@ TEST_F(DisplaySwitches, ADesktopPictureWinsOverTheCapture) {
     std::string error;
     ASSERT_TRUE(platform::WritePng(dir_ / "pic.png", picture, &error)) << error;
     // Without a picture the screen starts as the captured root; with one,
-    // as the picture. (The time limit ends each run: status 3.)
+    // as the picture. (--for is the snapshot's length: status 0.)
     struct Case {
         std::vector<std::string> switches;
         uint32_t corner;
@@ -55,7 +57,7 @@ TEST_F(DisplaySwitches, ADesktopPictureWinsOverTheCapture) {
     };
     for (const Case& c : cases) {
         Result r = Run(c.switches);
-        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_EQ(r.status, 0) << r.err;
         Surface shot;
         std::string path = c.switches.back().substr(std::string("--snapshot=").size());
         ASSERT_TRUE(platform::ReadPng(path, &shot, &error)) << error;

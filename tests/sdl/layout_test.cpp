@@ -39,20 +39,57 @@ TEST(SdlLayout, ChoosesTheScreenAndScale) {
     struct Case {
         const char* what;
         int displayW, displayH;
-        bool window, screenGiven;
+        float dpi;  // 0: not known
+        bool window, screenGiven, record;
         int width, height, scale;
         Layout want;  // screen w, h, scale, window w, h, offset x, y
     };
     const Case cases[] = {
-        {"4K, auto", 3840, 2160, false, false, 640, 480, 0, {960, 540, 4, 3840, 2160, 0, 0}},
-        {"1080p, auto", 1920, 1080, false, false, 640, 480, 0, {960, 540, 2, 1920, 1080, 0, 0}},
-        {"1280x1024, auto", 1280, 1024, false, false, 640, 480, 0, {640, 512, 2, 1280, 1024, 0, 0}},
-        {"small display, auto", 800, 400, false, false, 640, 480, 0, {800, 400, 1, 800, 400, 0, 0}},
-        {"--scale=3 shares out the rest", 1920, 1080, false, false, 640, 480, 3, {640, 360, 3, 1920, 1080, 0, 0}},
-        {"--scale=7", 1000, 1000, false, false, 640, 480, 7, {142, 142, 7, 1000, 1000, 3, 3}},
-        {"--screen in full screen", 1920, 1080, false, true, 640, 480, 0, {640, 480, 2, 1920, 1080, 320, 60}},
-        {"--window", 1920, 1080, true, false, 640, 480, 0, {640, 480, 1, 640, 480, 0, 0}},
-        {"--window --scale=2", 1920, 1080, true, true, 320, 200, 2, {320, 200, 2, 640, 400, 0, 0}},
+        // auto: the display's own pixels, unless it is dense (192 dpi and
+        // more): then dpi/96 rounded down, keeping 640x480 at least.
+        {"1080p, auto", 1920, 1080, 0, false, false, false, 640, 480, 0, {1920, 1080, 1, 1920, 1080, 0, 0}},
+        {"1080p at 100 dpi", 1920, 1080, 100, false, false, false, 640, 480, 0, {1920, 1080, 1, 1920, 1080, 0, 0}},
+        {"4K at 163 dpi", 3840, 2160, 163, false, false, false, 640, 480, 0, {3840, 2160, 1, 3840, 2160, 0, 0}},
+        {"4K at 192 dpi", 3840, 2160, 192, false, false, false, 640, 480, 0, {1920, 1080, 2, 3840, 2160, 0, 0}},
+        {"4K at 300 dpi", 3840, 2160, 300, false, false, false, 640, 480, 0, {1280, 720, 3, 3840, 2160, 0, 0}},
+        {"1080p at 400 dpi keeps 640x480",
+         1920,
+         1080,
+         400,
+         false,
+         false,
+         false,
+         640,
+         480,
+         0,
+         {960, 540, 2, 1920, 1080, 0, 0}},
+        {"small and dense", 800, 400, 300, false, false, false, 640, 480, 0, {800, 400, 1, 800, 400, 0, 0}},
+        {"a recording keeps the display's size",
+         3840,
+         2160,
+         300,
+         false,
+         false,
+         true,
+         640,
+         480,
+         0,
+         {3840, 2160, 1, 3840, 2160, 0, 0}},
+        {"--scale=3 shares out the rest",
+         1920,
+         1080,
+         0,
+         false,
+         false,
+         false,
+         640,
+         480,
+         3,
+         {640, 360, 3, 1920, 1080, 0, 0}},
+        {"--scale=7", 1000, 1000, 0, false, false, false, 640, 480, 7, {142, 142, 7, 1000, 1000, 3, 3}},
+        {"--screen in full screen", 1920, 1080, 0, false, true, false, 640, 480, 0, {640, 480, 2, 1920, 1080, 320, 60}},
+        {"--window", 1920, 1080, 300, true, false, false, 640, 480, 0, {640, 480, 1, 640, 480, 0, 0}},
+        {"--window --scale=2", 1920, 1080, 0, true, true, false, 320, 200, 2, {320, 200, 2, 640, 400, 0, 0}},
     };
     for (const Case& c : cases) {
         HostOptions o;
@@ -61,11 +98,35 @@ TEST(SdlLayout, ChoosesTheScreenAndScale) {
         o.width = c.width;
         o.height = c.height;
         o.scale = c.scale;
-        Layout l = ChooseLayout(c.displayW, c.displayH, o);
+        if (c.record) o.record = "clip.gif";
+        Layout l = ChooseLayout(c.displayW, c.displayH, c.dpi, o);
         EXPECT_EQ((std::vector<int>{l.screenWidth, l.screenHeight, l.scale, l.windowWidth, l.windowHeight, l.offsetX,
                                     l.offsetY}),
                   (std::vector<int>{c.want.screenWidth, c.want.screenHeight, c.want.scale, c.want.windowWidth,
                                     c.want.windowHeight, c.want.offsetX, c.want.offsetY}))
+            << c.what;
+    }
+}
+
+TEST(SdlLayout, AFittedWindowLiesWhereItsPartDoesInFullScreen) {
+    // Scale 2 with a (320,60) border: the part (100,50)-(300,200) is the
+    // display's (520,160)-(920,460); at scale 1 without a border, itself.
+    const Layout bordered{640, 480, 2, 1920, 1080, 320, 60}, plain{1920, 1080, 1, 1920, 1080, 0, 0};
+    const RECT part{100, 50, 300, 200}, off{-30, 10, 50, 60};
+    struct Case {
+        const char* what;
+        const Layout& full;
+        RECT part, want;
+    };
+    const Case cases[] = {
+        {"scale 2, bordered", bordered, part, RECT{520, 160, 920, 460}},
+        {"scale 1", plain, part, part},
+        {"partly off the screen", bordered, off, RECT{260, 80, 420, 180}},
+    };
+    for (const Case& c : cases) {
+        RECT r = PartOnDisplay(c.full, c.part);
+        EXPECT_EQ((std::vector<long>{r.left, r.top, r.right, r.bottom}),
+                  (std::vector<long>{c.want.left, c.want.top, c.want.right, c.want.bottom}))
             << c.what;
     }
 }

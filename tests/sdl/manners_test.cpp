@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "headless/subprocess.h"
+#include "host/common/x11_error_trap.h"
 #include "sdl/loudness.h"
 #include "xvfb/suite.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -37,14 +39,7 @@ using headless_test::WriteFile;
 
 constexpr uint32_t kRoot = 0x336699, kRed = 0xFF0000;
 
-// Whether `test` comes true within `seconds`, looking every 50 ms.
-bool Within(double seconds, const std::function<bool()>& test) {
-    for (int i = 0; i < seconds * 20; ++i) {
-        if (test()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return test();
-}
+using test_support::Within;
 
 // Runs a program on a server, as the tests of the other files do.
 class OnServer {
@@ -83,8 +78,10 @@ std::string TextProperty(Display* d, Window w, const char* name, const char* typ
     unsigned long count, after;
     unsigned char* data = nullptr;
     std::string text;
-    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, XInternAtom(d, type, False), &actual,
-                           &format, &count, &after, &data) == Success &&
+    const Atom property = XInternAtom(d, name, False), wanted = XInternAtom(d, type, False);
+    platform::XErrorTrap trap(d);  // a window gone has none
+    if (XGetWindowProperty(d, w, property, 0, 1024, False, wanted, &actual, &format, &count, &after, &data) ==
+            Success &&
         data && format == 8)
         text.assign(reinterpret_cast<char*>(data), count);
     if (data) XFree(data);
@@ -96,8 +93,10 @@ std::vector<unsigned long> NumberProperty(Display* d, Window w, const char* name
     unsigned long count, after;
     unsigned char* data = nullptr;
     std::vector<unsigned long> numbers;
-    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 20, False, AnyPropertyType, &actual, &format,
-                           &count, &after, &data) == Success &&
+    const Atom property = XInternAtom(d, name, False);
+    platform::XErrorTrap trap(d);  // a window gone has none
+    if (XGetWindowProperty(d, w, property, 0, 1 << 20, False, AnyPropertyType, &actual, &format, &count, &after,
+                           &data) == Success &&
         data && format == 32) {
         // 32-bit items come as longs, sign-extended: kept to their 32 bits.
         const auto* items = reinterpret_cast<const unsigned long*>(data);
@@ -107,11 +106,13 @@ std::vector<unsigned long> NumberProperty(Display* d, Window w, const char* name
     return numbers;
 }
 
-// The mapped top-level windows of the server's first screen.
+// The mapped top-level windows of the server's first screen (of those the
+// tree lists, one may be gone by the time it is asked about).
 std::vector<Window> MappedWindows(Display* d) {
     std::vector<Window> found;
     Window root, parent, *children = nullptr;
     unsigned count = 0;
+    platform::XErrorTrap trap(d);
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
         for (unsigned k = 0; k < count; ++k) {
             XWindowAttributes a;

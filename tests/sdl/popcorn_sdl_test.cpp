@@ -4,11 +4,14 @@
 // device plays to a file); an audio driver that does not exist stands for a
 // machine without one, where the saver plays nothing and goes on. In both
 // cases --audio-out records the pops, since the recorder is the runner's.
+// On a machine that has no sound card, SDL's own choice of driver says
+// nothing about it either.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,31 @@ TEST_P(PopcornOnXvfb, AnimatesPopsAndEndsOnAKey) {
     }
     EXPECT_GT(LoudestOfWave(ReadFile(dir_ / "pops.wav")), 32);
     EXPECT_NE(trace.find("# live objects: none"), std::string::npos);
+}
+
+class PopcornWithoutASoundCard : public xvfbtest::SuiteServer<640, 480> {
+protected:
+    TempDir dir_;
+};
+
+TEST_F(PopcornWithoutASoundCard, SaysNothingAboutIt) {
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    if (std::getline(cards, first) && first.find("no soundcards") == std::string::npos)
+        GTEST_SKIP() << "this machine has a sound card";
+    WriteFile(dir_ / "script", "wait-window WindowsScreenSaverClass\nat 3000\nkey escape\n");
+    const std::string suppressions = dir_ / "lsan.supp";
+    WriteFile(suppressions, "leak:libdbus-1.so\n");
+    // SDL's own choice of driver (an empty SDL_AUDIODRIVER is none).
+    const headless_test::Result run =
+        Launch(dir_, headless_test::FamilyBinDir() + "/popcorn",
+               {"--ini-dir=" + dir_.Path(), "--script=" + (dir_ / "script"), "--trace=" + (dir_ / "trace"), "/s"},
+               {{"DISPLAY", server_->Name()},
+                {"SDL_AUDIODRIVER", ""},
+                {"LSAN_OPTIONS", "suppressions=" + suppressions + ":print_suppressions=0"}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(ReadFile(dir_ / "trace").find("sndPlaySound(wave[19730], 7) = 0"), std::string::npos);
+    EXPECT_EQ(run.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Popcorn, PopcornOnXvfb,

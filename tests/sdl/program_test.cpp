@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "headless/subprocess.h"
+#include "host/common/x11_error_trap.h"
 #include "xvfb/suite.h"
 
 namespace {
@@ -48,7 +49,8 @@ protected:
         return pid;
     }
 
-    // Waits (up to 20 s) until the program's red square is on the screen.
+    // Waits (up to 20 s) until the program's red square is on the screen
+    // (at scale 2, which the tests ask for: a 640x480 screen).
     bool PictureShown() {
         for (int i = 0; i < 400; ++i) {
             if (server_->Pixel(50, 50) == kRed) return true;
@@ -65,6 +67,7 @@ protected:
             Window root, parent, *children = nullptr;
             unsigned count = 0;
             bool found = false;
+            platform::XErrorTrap trap(d);  // a window the tree lists may be gone by now
             if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
                 for (unsigned k = 0; k < count && !found; ++k) {
                     XWindowAttributes a;
@@ -101,7 +104,7 @@ protected:
 TEST_F(ProgramOnXvfb, ShowsItsPictureAtScaleWarpsThePointerAndEndsOnAKey) {
     std::string script = dir_ / "keys.script";
     WriteFile(script, "wait-window PatternClass\nwait 1500\nkey ESCAPE\n");
-    pid_t pid = Run({"--script=" + script});
+    pid_t pid = Run({"--scale=2", "--script=" + script});
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(PictureShown()) << ReadFile(dir_ / "err");
     // At scale 2 (1280x960 is a 640x480 screen) the green bar (0,0)-(40,4)
@@ -125,7 +128,7 @@ TEST_F(ProgramOnXvfb, ShowsItsPictureAtScaleWarpsThePointerAndEndsOnAKey) {
 }
 
 TEST_F(ProgramOnXvfb, SigtermEndsTheRunCleanly) {
-    pid_t pid = Run({});
+    pid_t pid = Run({"--scale=2"});
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(PictureShown()) << ReadFile(dir_ / "err");
     kill(pid, SIGTERM);
@@ -147,14 +150,14 @@ TEST_F(ProgramOnXvfb, ADialogAloneGetsAWindowOfItsSizeThatGrows) {
     // the mark covers screen (20,140)-(60,170), which the window shows only
     // once it has grown.
     server_->PaintRoot(kRoot, 40, 280, 80, 60, kMark);
-    pid_t pid = Run({}, "sdl_dialog");
+    pid_t pid = Run({"--scale=2"}, "sdl_dialog");
     ASSERT_GT(pid, 0);
-    // The 300x200 popup at (100,80), at scale 2, centred on the 1280x960
+    // The 300x200 popup at (100,80), at scale 2, where it lies on the
     // display; the rest of the display is left alone.
     int x = 0, y = 0, cx = 0, cy = 0;
     ASSERT_TRUE(WindowOfSize(600, 400, &x, &y)) << ReadFile(dir_ / "err");
-    EXPECT_EQ(x, 340);
-    EXPECT_EQ(y, 280);
+    EXPECT_EQ(x, 200);
+    EXPECT_EQ(y, 160);
     ASSERT_TRUE(Printed("client", &cx, &cy));
     int px = x + (cx - 100) * 2, py = y + (cy - 80) * 2;  // the client area's top left
     for (int i = 0; i < 100 && server_->Pixel(px + 30, py + 30) != kRed; ++i)
@@ -242,7 +245,7 @@ TEST(ProgramHeadless, RecordsATenSecondGif) {
     TempDir dir;
     std::string clip = dir / "clip.gif";
     headless_test::Result r = Launch(dir, "sdl_pattern", {"--headless", "--for=10000", "--record=" + clip});
-    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
     int error = 0;
     GifFileType* gif = DGifOpenFileName(clip.c_str(), &error);
     ASSERT_NE(gif, nullptr) << GifErrorString(error);

@@ -15,6 +15,7 @@
 #include "gdi/surface.h"
 #include "runner/record/recorder.h"
 #include "mmsystem/wave.h"
+#include "support/test_support.h"
 
 namespace platform {
 namespace {
@@ -240,11 +241,6 @@ TEST(GifRecorder, AnUnwritablePathIsAnError) {
     EXPECT_FALSE(error.empty());
 }
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(WavRecorder, WritesEachSoundAtItsTimeWithSilenceAndCutOffs) {
     using mmsystem::MakeWave;
     // 8-bit mono at 1000 Hz, so one sample is one millisecond.
@@ -260,7 +256,7 @@ TEST(WavRecorder, WritesEachSoundAtItsTimeWithSilenceAndCutOffs) {
     recorder->Stop(130);
     ASSERT_TRUE(recorder->Close(140));
 
-    std::vector<uint8_t> file = ReadAll(path);
+    std::vector<uint8_t> file = test_support::ReadBytes(path);
     mmsystem::WaveImage image;
     ASSERT_TRUE(mmsystem::ParseWave(file.data(), file.size(), &image));
     EXPECT_EQ(image.format, (mmsystem::WaveFormat{1, 1000, 8}));
@@ -274,7 +270,7 @@ TEST(WavRecorder, ARunWithoutSoundIsSilence) {
     std::string path = Temp("quiet.wav");
     auto recorder = AudioRecorder::OpenWav(path, 0, nullptr);
     ASSERT_TRUE(recorder && recorder->Close(1000));
-    std::vector<uint8_t> file = ReadAll(path);
+    std::vector<uint8_t> file = test_support::ReadBytes(path);
     mmsystem::WaveImage image;
     ASSERT_TRUE(mmsystem::ParseWave(file.data(), file.size(), &image));
     EXPECT_EQ(image.DurationMs(), 1000u);

@@ -54,7 +54,14 @@ namespace {
 using platform::CurrentHost;
 using platform::InputEvent;
 
-constexpr int kDisplayW = 1280, kDisplayH = 960;  // scale 2: a 640x480 screen
+constexpr int kDisplayW = 1280, kDisplayH = 960;  // at scale 2, a 640x480 screen
+
+// The host's switches: scale 2, which the tests below draw at.
+platform::HostOptions AtScale2() {
+    platform::HostOptions options;
+    options.scale = 2;
+    return options;
+}
 constexpr uint32_t kRootColour = 0x336699, kRectColour = 0xCC0000;
 
 class SdlHost : public ::testing::Test {
@@ -81,7 +88,7 @@ protected:
 
     // Opens the host with the switches and installs it inside the run
     // loop, as the runner does.
-    bool Open(const platform::HostOptions& options = {}) {
+    bool Open(const platform::HostOptions& options = AtScale2()) {
         platform::HostFactory factory = platform::FindHostFactory("sdl");
         EXPECT_NE(factory, nullptr);
         if (!factory) return false;

@@ -14,16 +14,11 @@
 #include <sstream>
 #include <string>
 
+#include "support/test_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void Script(const fs::path& path, const std::string& body) {
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
@@ -48,7 +43,7 @@ TEST(Deps, EachCommandNeedsItsOwnPackagesAndAnOrdinaryUserIsToldHowToInstallThem
         int raw = std::system(line.c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), 1) << command;
-        std::string err = ReadAll(dir / "err");
+        std::string err = test_support::ReadFile(dir / "err");
         EXPECT_EQ(err.find("apt-get was run"), std::string::npos) << err;
         EXPECT_NE(err.find("These packages are missing: g++ cmake"), std::string::npos) << err;
         EXPECT_NE(err.find("apt-get install -y --no-install-recommends g++ cmake"), std::string::npos) << err;

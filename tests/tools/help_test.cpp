@@ -92,6 +92,7 @@ TEST(Help, TheToolsAnswerHelpAndRefuseABadCommandLine) {
     const Case cases[] = {
         {"kelvo-demo", "kelvo-demo - draws the platform's test card"},
         {"lssavers", "lssavers - lists the screen savers in a folder"},
+        {"kelvo-xscreensaver", "kelvo-xscreensaver - adds the family's screen savers to xscreensaver"},
     };
     for (const Case& c : cases) {
         Output o = RunProgram(Bin() / c.program, "--help");

@@ -63,7 +63,9 @@ std::vector<Room> Rooms(const fs::path& root) {
         {"platform/host/hosts.cpp", {"host/"}, {}},
         // The runner: the modules, what the hosts share and the table.
         {"platform/runner", {"kernel/", "gdi/", "user/", "mmsystem/", "host/common/", "runner/"}, {}},
-        {"platform/main", {"runner/run.h"}, {}},
+        // The programs' entry: the run, and in the web build the page it tells
+        // the run's status to.
+        {"platform/main", {"runner/run.h", "host/web/web_host.h"}, {}},
         {"platform/demo", {"gdi/", "host/common/", "host/headless/test_host.h"}, {}},
         {"kelvofx", {}, {}},
         {"framework", {}, {"kelvofx"}},

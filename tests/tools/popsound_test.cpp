@@ -15,13 +15,9 @@
 #include <vector>
 
 #include "mmsystem/wave.h"
+#include "support/test_support.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::filesystem::path Env(const char* name) {
     const char* value = std::getenv(name);
@@ -47,15 +43,15 @@ TEST(Popsound, WritesTheKeptSoundAgainByteForByte) {
     std::filesystem::create_directories(dir);
     ASSERT_EQ(RunPopsound(dir / "a.wav"), 0);
     ASSERT_EQ(RunPopsound(dir / "b.wav"), 0);
-    const std::vector<uint8_t> kept = ReadAll(Env("KELVO_SOURCE") / "savers" / "popcorn" / "bluva.wav");
+    const std::vector<uint8_t> kept = test_support::ReadBytes(Env("KELVO_SOURCE") / "savers" / "popcorn" / "bluva.wav");
     ASSERT_FALSE(kept.empty());
-    EXPECT_TRUE(ReadAll(dir / "a.wav") == kept);
-    EXPECT_TRUE(ReadAll(dir / "b.wav") == kept);
+    EXPECT_TRUE(test_support::ReadBytes(dir / "a.wav") == kept);
+    EXPECT_TRUE(test_support::ReadBytes(dir / "b.wav") == kept);
     std::filesystem::remove_all(dir);
 }
 
 TEST(Popsound, TheKeptSoundHasTheResourcesForm) {
-    const std::vector<uint8_t> kept = ReadAll(Env("KELVO_SOURCE") / "savers" / "popcorn" / "bluva.wav");
+    const std::vector<uint8_t> kept = test_support::ReadBytes(Env("KELVO_SOURCE") / "savers" / "popcorn" / "bluva.wav");
     platform::mmsystem::WaveImage image;
     std::string why;
     ASSERT_TRUE(platform::mmsystem::ParseWave(kept.data(), kept.size(), &image, &why)) << why;

@@ -198,6 +198,7 @@ TEST_F(RcTest, HostileScriptsEndInAnError) {
     std::string wide;
     for (int i = 0; i < 4097; ++i) wide += "#include \"empty.h\"\n";
     Write("empty.h", "");
+    Write("large.h", std::string(400000, ' '));  // a third read is too much
     {
         std::ofstream big(dir_ / "big.bin", std::ios::binary);
         big.seekp(16 << 20);  // one byte more than a file may have
@@ -218,6 +219,18 @@ TEST_F(RcTest, HostileScriptsEndInAnError) {
         {"1 DIALOG 0, 0, (1<<62)+(1<<62), 1\nBEGIN\nEND\n", "t.rc:1: arithmetic overflow in expression"},
         {"1 DIALOG 0, 0, 1, -(1<<63)\nBEGIN\nEND\n", "t.rc:1: arithmetic overflow in expression"},
         {"\n#if (1<<63)-1-(1<<63)\n#endif\n", "t.rc:2: arithmetic overflow in expression"},
+        // Shifts are checked as sums are: by 0 to 63 bits, no bit lost.
+        {"1 DIALOG 0, 0, (1 << 64), 1\nBEGIN\nEND\n", "t.rc:1: shift by 64 in expression (0 to 63 bits)"},
+        {"1 DIALOG 0, 0, (1 >> 64), 1\nBEGIN\nEND\n", "t.rc:1: shift by 64 in expression (0 to 63 bits)"},
+        {"1 DIALOG 0, 0, 1 << -1, 1\nBEGIN\nEND\n", "t.rc:1: shift by -1 in expression (0 to 63 bits)"},
+        {"\n#if 3 << 62\n#endif\n", "t.rc:2: arithmetic overflow in expression"},
+        {"#define BIG 1 << 62\n1 DIALOG 0, 0, BIG << 1, 1\nBEGIN\nEND\n", "t.rc:2: arithmetic overflow in expression"},
+        // Text is refused by its size before it is read: each byte may be a
+        // token that costs a hundred.
+        {"1 DIALOG 0, 0, 1, 1\nBEGIN\n" + std::string(1 << 20, ' ') + "END\n",
+         "kelvo-rc: {dir}/t.rc: the script and its includes exceed 1 MB of text"},
+        {"#include \"large.h\"\n#include \"large.h\"\n#include \"large.h\"\n",
+         "t.rc:3: {dir}/large.h: the script and its includes exceed 1 MB of text"},
         {"#define A0 1\n" + doubling + "1 DIALOG 0, 0, A62, 1\nBEGIN\nEND\n", "t.rc:64: macro A62 expands too far"},
         {"#define A0 1\n" + doubling + "#if A62\n#endif\n", "t.rc:64: macro A62 expands too far"},
         {wide, "t.rc:4096: more than 4096 files read"},
@@ -300,6 +313,42 @@ TEST_F(RcTest, GeneratedSourceCarriesTheDescriptionRecord) {
     EXPECT_NE(source.find("RegisterModuleDefinition(&kDefinition)"), std::string::npos);
 }
 
+// With the header that declares them, the exports get a table by name and
+// address, registered with the module; without it, none (a program that
+// embeds a module's resources without its code still links).
+TEST_F(RcTest, ExportTableOnlyWithItsHeader) {
+    kelvo::rc::ModuleDefinition module =
+        kelvo::rc::ParseDefinitionText("NAME x\nEXPORTS\n  SCREENSAVERPROC @1\n  DLGGETPASSWORD @5\n", "x.def");
+    std::string with = kelvo::rc::GenerateSource(module, {}, "x.rc", "scrnsave.h");
+    EXPECT_NE(with.find("#include \"scrnsave.h\""), std::string::npos) << with;
+    EXPECT_NE(with.find("{\"SCREENSAVERPROC\", reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&SCREENSAVERPROC))}"),
+              std::string::npos)
+        << with;
+    EXPECT_NE(with.find("{\"DLGGETPASSWORD\","), std::string::npos) << with;
+    EXPECT_NE(with.find("RegisterModuleExports(&kDefinition, kExports, 2)"), std::string::npos) << with;
+    std::string without = kelvo::rc::GenerateSource(module, {}, "x.rc");
+    EXPECT_EQ(without.find("kExports"), std::string::npos) << without;
+    EXPECT_EQ(without.find("RegisterModuleExports"), std::string::npos) << without;
+}
+
+// A program that holds several modules (the browser's one program of all
+// the savers) registers the one it runs: with a registration function the
+// module does not register itself at start-up, and the function registers
+// it and its exports.
+TEST_F(RcTest, RegistrationFunctionInsteadOfTheStartUpRegistration) {
+    kelvo::rc::ModuleDefinition module =
+        kelvo::rc::ParseDefinitionText("NAME x\nEXPORTS\n  SCREENSAVERPROC @1\n", "x.def");
+    std::string atStart = kelvo::rc::GenerateSource(module, {}, "x.rc", "scrnsave.h");
+    EXPECT_NE(atStart.find("} registrar;"), std::string::npos) << atStart;
+    std::string called = kelvo::rc::GenerateSource(module, {}, "x.rc", "scrnsave.h", "RegisterX");
+    EXPECT_EQ(called.find("registrar"), std::string::npos) << called;
+    EXPECT_NE(called.find("}  // namespace\n\nextern \"C\" void RegisterX() {\n"
+                          "    RegisterModuleDefinition(&kDefinition);\n"
+                          "    RegisterModuleExports(&kDefinition, kExports, 1);\n}\n"),
+              std::string::npos)
+        << called;
+}
+
 TEST_F(RcTest, TheCommandStopsTheBuildOnAnError) {
     const char* bin = std::getenv("KELVO_BIN");
     if (!bin) GTEST_SKIP() << "KELVO_BIN is not set";
@@ -325,8 +374,14 @@ TEST_F(RcTest, TheCommandStopsTheBuildOnAnError) {
         std::string said((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
         EXPECT_EQ(said, "kelvo-rc: " + input + " is not a regular file\n");
     }
-    // A good pair writes the file.
+    // A good pair writes the file, but not for a registration function
+    // that is no C name.
     std::string good = Write("good.rc", "STRINGTABLE\nBEGIN\n  1, \"a\"\nEND\n");
+    command = std::string(bin) + "/kelvo-rc --register-as 'f();' -o " + output.string() + " " + good + " " +
+              definition + " 2>" + errors.string();
+    status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_FALSE(fs::exists(output));
     command = std::string(bin) + "/kelvo-rc -o " + output.string() + " " + good + " " + definition;
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(fs::exists(output));

@@ -1,8 +1,11 @@
 // queue_test.cpp - the message queue: the order of retrieval, timers on the
 // host's clock (coalesced, failable, dying with their window), the quit
-// request, the message trace and the message-filter hooks.
+// request, the message trace and its names, and the message-filter hooks.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <unistd.h>
@@ -10,6 +13,7 @@
 #include "user_fixture.h"
 
 #include "user/user_internal.h"
+#include "user/user_state.h"
 
 using namespace usertest;
 
@@ -184,6 +188,34 @@ TEST_F(UserTest, MessageTraceWritesOneLinePerMessage) {
     std::remove(path);
     EXPECT_NE(text.str().find("> hwnd1 WM_TIMER(200, 0)\n"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("> hwnd1 \"Kelvo.Help\"(1, 2)\n"), std::string::npos) << text.str();
+}
+
+// Every message the public headers define is named in traces by its own
+// name (the range markers WM_USER, WM_xFIRST and WM_xLAST aside), so a
+// message added to a header without its row in the names table shows.
+TEST(MessageNames, EveryMessageOfTheHeadersHasItsName) {
+    const char* source = std::getenv("KELVO_SOURCE");
+    const std::filesystem::path include =
+        std::filesystem::path(source ? source : KELVO_SOURCE_DIR) / "platform/include";
+    const std::regex define(R"(^#define (WM_[A-Z_]+) (0x[0-9A-Fa-f]+)\b)");
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(include)) {
+        if (entry.path().extension() != ".h") continue;
+        std::ifstream header(entry.path());
+        for (std::string line; std::getline(header, line);) {
+            std::smatch match;
+            if (!std::regex_search(line, match, define)) continue;
+            const std::string name = match[1];
+            if (name == "WM_USER" || name.ends_with("FIRST") || name.ends_with("LAST")) continue;
+            const UINT number = static_cast<UINT>(std::stoul(match[2], nullptr, 16));
+            EXPECT_EQ(platform::user::MessageName(number), name) << entry.path();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 50);
+    EXPECT_EQ(platform::user::MessageName(WM_USER + 3), "WM_USER+3");
+    EXPECT_EQ(platform::user::MessageName(0x00A3), "WM_NCLBUTTONDBLCLK");  // a row no header has
+    EXPECT_EQ(platform::user::MessageName(0x0017), "WM_#23");
 }
 
 // ---- Hooks ----------------------------------------------------------------------

@@ -115,7 +115,10 @@ TEST_F(OnWeston, TheDesktopIsTheNamedPictureOrTheBuiltInOne) {
         args.push_back("--for=1000");
         // A popup only: the desktop shows around it.
         Result r = Launch(dir_, "sdl_dialog", args, OnWayland(*weston_, dir_));
-        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_EQ(r.status, 0) << r.err;
+        // The dialog's window is framed by libdecor's plugin (weston draws
+        // no decorations itself), which says nothing when it is installed.
+        EXPECT_EQ(r.err, "");
         Surface shot;
         std::string path = c.switches.back().substr(std::string("--snapshot=").size());
         ASSERT_TRUE(platform::ReadPng(path, &shot, &error)) << error;

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "host/common/x11_error_trap.h"
+
 namespace waylandtest {
 
 Weston::Weston(Backend backend, int width, int height, int outputs) {
@@ -112,6 +114,9 @@ bool Weston::PlaceOutputs(int width, int outputs) {
         int placed = 0;
         Window root, parent, *children = nullptr;
         unsigned count = 0;
+        // A window the tree lists may be gone by the time it is asked
+        // about or moved.
+        platform::XErrorTrap trap(d);
         if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
             for (unsigned k = 0; k < count; ++k) {
                 // "Weston Compositor - screen0", "... - screen1", ...

@@ -15,7 +15,7 @@
 
 namespace xvfbtest {
 
-Xvfb::Xvfb(const std::vector<std::pair<int, int>>& screens, int depth) {
+Xvfb::Xvfb(const std::vector<std::pair<int, int>>& screens, int depth, int dpi) {
     int fds[2];
     if (pipe(fds) != 0) {
         error_ = "pipe failed";
@@ -27,6 +27,7 @@ Xvfb::Xvfb(const std::vector<std::pair<int, int>>& screens, int depth) {
                                  std::to_string(screens[i].first) + "x" + std::to_string(screens[i].second) + "x" +
                                      std::to_string(depth)});
     }
+    if (dpi > 0) args.insert(args.end(), {"-dpi", std::to_string(dpi)});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -77,13 +78,22 @@ Xvfb::~Xvfb() {
 }
 
 void Xvfb::PaintRoot(uint32_t background, int x, int y, int w, int h, uint32_t colour) {
+    // As the root's background, which the server paints again wherever a
+    // window leaves, as a desktop's own picture comes back.
     Window root = DefaultRootWindow(display_);
-    XSetWindowBackground(display_, root, background);
-    XClearWindow(display_, root);
-    GC gc = XCreateGC(display_, root, 0, nullptr);
+    XWindowAttributes a;
+    XGetWindowAttributes(display_, root, &a);
+    Pixmap picture = XCreatePixmap(display_, root, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                                   static_cast<unsigned>(a.depth));
+    GC gc = XCreateGC(display_, picture, 0, nullptr);
+    XSetForeground(display_, gc, background);
+    XFillRectangle(display_, picture, gc, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height));
     XSetForeground(display_, gc, colour);
-    XFillRectangle(display_, root, gc, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XFillRectangle(display_, picture, gc, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
     XFreeGC(display_, gc);
+    XSetWindowBackgroundPixmap(display_, root, picture);
+    XFreePixmap(display_, picture);
+    XClearWindow(display_, root);
     XSync(display_, False);
 }
 

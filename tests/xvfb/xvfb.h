@@ -18,12 +18,14 @@ namespace xvfbtest {
 
 class Xvfb {
 public:
-    // Starts a server with one screen of width x height x depth. On
-    // failure Ok() is false and Error() says why.
-    Xvfb(int width, int height, int depth = 24) : Xvfb(std::vector<std::pair<int, int>>{{width, height}}, depth) {}
+    // Starts a server with one screen of width x height x depth, of `dpi`
+    // dots per inch (0: Xvfb's own choice, 100 dpi or so). On failure Ok()
+    // is false and Error() says why.
+    Xvfb(int width, int height, int depth = 24, int dpi = 0)
+        : Xvfb(std::vector<std::pair<int, int>>{{width, height}}, depth, dpi) {}
     // A server of several screens (width, height each), each an X screen
     // of its own: SDL reports one monitor for each.
-    explicit Xvfb(const std::vector<std::pair<int, int>>& screens, int depth = 24);
+    explicit Xvfb(const std::vector<std::pair<int, int>>& screens, int depth = 24, int dpi = 0);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
@@ -36,7 +38,8 @@ public:
     // The server's process id, for measuring what it costs.
     int Pid() const { return pid_; }
 
-    // Paints the root window one colour, with a rectangle of another.
+    // Paints the root window one colour, with a rectangle of another: its
+    // background, which stays when windows come and go.
     void PaintRoot(uint32_t background, int x, int y, int w, int h, uint32_t colour);
     // The pixel value of a pixel of a screen (at 24 bits its colour,
     // 0x00RRGGBB).

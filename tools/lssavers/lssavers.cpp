@@ -14,7 +14,8 @@
 // standard error, since it may be a saver cut short. Each saver prints as
 // "display name<TAB>file name", sorted by display name; a program whose
 // description does not start with "SCRNSAVE :" is not a saver and is not
-// listed.
+// listed. Control characters in a name show as escapes (\t, \n, \xHH) and
+// a backslash doubled (saverinfo::Printable), so every saver is one line.
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -35,8 +36,10 @@ const char kHelp[] =
     "\n"
     "DIR is the folder to look in; without it, the folder lssavers is\n"
     "installed in, beside the family's savers. Each saver prints as\n"
-    "\"display name<TAB>file name\", sorted by display name. An ELF program\n"
-    "cut short is skipped with a message on the standard error.\n"
+    "\"display name<TAB>file name\", sorted by display name; a control\n"
+    "character in either shows as \\t, \\n, \\r or \\xHH, and a backslash as\n"
+    "\\\\. An ELF program cut short is skipped with a message on the standard\n"
+    "error.\n"
     "\n"
     "Exit status: 0 when the folder was read (whether or not it holds\n"
     "savers); 1 when it cannot be read; 2 for a bad command line.\n";
@@ -71,11 +74,11 @@ int main(int argc, char** argv) {
     // may be a saver cut short is named.
     for (const saverinfo::FolderEntry& entry : entries) {
         if (entry.info.kind == saverinfo::SaverInfo::Kind::Unreadable)
-            std::cerr << "lssavers: " << entry.file << ": " << entry.info.reason << ", skipped\n";
+            std::cerr << "lssavers: " << saverinfo::Printable(entry.file) << ": " << entry.info.reason << ", skipped\n";
     }
     for (const saverinfo::FolderEntry& entry : entries) {
         if (entry.info.kind == saverinfo::SaverInfo::Kind::Saver)
-            std::cout << entry.info.name << "\t" << entry.file << "\n";
+            std::cout << saverinfo::Printable(entry.info.name) << "\t" << saverinfo::Printable(entry.file) << "\n";
     }
     return 0;
 }

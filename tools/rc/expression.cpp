@@ -1,7 +1,8 @@
 // expression.cpp - the resource compiler's expression evaluator: the
 // numbers of a script's ids and styles, and the conditions of #if, over
 // the macros the preprocessor has defined. Nesting and macro expansion
-// are bounded, and arithmetic is checked.
+// are bounded, and arithmetic (sums, differences, negation, shifts) is
+// checked.
 #include "rc.h"
 
 namespace kelvo::rc {
@@ -114,15 +115,27 @@ int64_t Evaluator::Relational() {
     }
 }
 
+// A shift moves by 0 to 63 bits, and a left shift is a product by a power
+// of two, checked as a sum is: bits pushed out, or into the sign, are an
+// overflow.
 int64_t Evaluator::Shift() {
     int64_t value = Additive();
     for (;;) {
-        if (Accept("<<"))
-            value = static_cast<int64_t>(static_cast<uint64_t>(value) << (Additive() & 63));
-        else if (Accept(">>"))
-            value >>= (Additive() & 63);
-        else
-            return value;
+        const Token& at = Peek();
+        bool left = Accept("<<");
+        if (!left && !Accept(">>")) return value;
+        int64_t count = Additive();
+        if (count < 0 || count > 63) {
+            const Token& site = site_ ? *site_ : at;
+            Fail(site.file, site.line, "shift by " + std::to_string(count) + " in expression (0 to 63 bits)");
+        }
+        if (!left) {
+            value >>= count;
+            continue;
+        }
+        int64_t shifted = static_cast<int64_t>(static_cast<uint64_t>(value) << count);
+        if ((shifted >> count) != value) Overflow(at);
+        value = shifted;
     }
 }
 

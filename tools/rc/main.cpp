@@ -1,7 +1,13 @@
 // main.cpp - the kelvo-rc command: compiles a module's resource script and
 // module-definition file into the C++ that registers the module.
 //
-//   kelvo-rc [-I DIR]... [--depfile FILE] -o OUT.cpp SCRIPT.rc MODULE.def
+//   kelvo-rc [-I DIR]... [--depfile FILE] [--exports-from HEADER] [--register-as NAME]
+//            -o OUT.cpp SCRIPT.rc MODULE.def
+//
+// --exports-from names the header that declares the EXPORTS of the .def
+// file: the output then holds their table (GenerateSource in rc.h).
+// --register-as NAME: the module registers when the program calls the
+// function NAME (a C name), not at start-up.
 //
 // On any error it prints "file:line: text" and exits with status 1 without
 // writing the output, so the build stops.
@@ -17,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 int Usage() {
-    std::cerr << "usage: kelvo-rc [-I DIR]... [--depfile FILE] -o OUT.cpp SCRIPT.rc MODULE.def\n";
+    std::cerr << "usage: kelvo-rc [-I DIR]... [--depfile FILE] [--exports-from HEADER] [--register-as NAME] -o OUT.cpp "
+                 "SCRIPT.rc MODULE.def\n";
     return 2;
 }
 
@@ -45,11 +52,20 @@ std::string EscapeMake(const std::string& path) {
     return out;
 }
 
+// A name the generated C++ can define: a letter or _, then letters, digits
+// and _.
+bool IsCName(const std::string& name) {
+    if (name.empty() || !kelvo::rc::IsIdentifierStart(name[0])) return false;
+    for (char c : name)
+        if (!kelvo::rc::IsIdentifierStart(c) && !(c >= '0' && c <= '9')) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> includeDirs;
-    std::string output, depfile;
+    std::string output, depfile, exportsHeader, registerFunction;
     std::vector<std::string> inputs;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -61,6 +77,15 @@ int main(int argc, char** argv) {
             output = argv[++i];
         } else if (arg == "--depfile" && i + 1 < argc) {
             depfile = argv[++i];
+        } else if (arg == "--exports-from" && i + 1 < argc) {
+            exportsHeader = argv[++i];
+        } else if (arg == "--register-as" && i + 1 < argc) {
+            registerFunction = argv[++i];
+            if (!IsCName(registerFunction)) {
+                std::cerr << "kelvo-rc: --register-as needs a C name (letters, digits, _), not \"" << registerFunction
+                          << "\"\n";
+                return 2;
+            }
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage();
         } else {
@@ -72,7 +97,8 @@ int main(int argc, char** argv) {
         kelvo::rc::Preprocessed script = kelvo::rc::Preprocess(inputs[0], includeDirs);
         std::vector<kelvo::rc::Resource> resources = kelvo::rc::ParseScript(script);
         kelvo::rc::ModuleDefinition module = kelvo::rc::ParseDefinition(inputs[1]);
-        std::string source = kelvo::rc::GenerateSource(module, resources, fs::path(inputs[0]).filename().string());
+        std::string source = kelvo::rc::GenerateSource(module, resources, fs::path(inputs[0]).filename().string(),
+                                                       exportsHeader, registerFunction);
         WriteFile(output, source);
         if (!depfile.empty()) {
             std::string rule = EscapeMake(output) + ":";

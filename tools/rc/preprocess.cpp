@@ -5,6 +5,8 @@
 // "..." and <...>, object-like #define, #undef, #ifdef, #ifndef, #if with
 // defined(), #elif, #else, #endif, #pragma once and #error. A header (.h)
 // contributes only its directives, so the C declarations in it are skipped.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -131,11 +133,16 @@ public:
         if (once_.count(canonical)) return;
         if (++reads_ > kMaxIncludes)
             throw Error(origin + ": more than " + std::to_string(kMaxIncludes) + " files read");
+        const std::string tooMuchText = origin + ": " + path + ": the script and its includes exceed " +
+                                        std::to_string(kMaxScriptBytes >> 20) + " MB of text";
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<unsigned long long>(st.st_size) > kMaxScriptBytes - text_)
+            throw Error(tooMuchText);
         std::vector<uint8_t> bytes = ReadFileBytes(path, origin);
-        total_ += bytes.size();
-        if (total_ > kMaxModuleBytes)
-            throw Error(origin + ": the script and its includes exceed " + std::to_string(kMaxModuleBytes >> 20) +
-                        " MB");
+        // A file that grew since it was looked at.
+        text_ += bytes.size();
+        if (text_ > kMaxScriptBytes) throw Error(tooMuchText);
         out_.files.push_back(canonical);
         std::string text(bytes.begin(), bytes.end());
         std::string shown = path;
@@ -295,7 +302,7 @@ private:
     Preprocessed& out_;
     std::set<std::string> once_;
     int reads_ = 0;
-    size_t total_ = 0;
+    size_t text_ = 0;  // of the scripts and headers read
 };
 
 }  // namespace

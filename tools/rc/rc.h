@@ -131,9 +131,17 @@ struct ModuleDefinition {
 ModuleDefinition ParseDefinition(const std::string& path);
 ModuleDefinition ParseDefinitionText(const std::string& text, const std::string& file);
 
-// The generated C++ source.
+// The generated C++ source. With `exportsHeader` (the header that declares
+// the module's exported procedures, as scrnsave.h does a saver's), it also
+// holds the table of the exports by name and address, which the platform
+// reads for GetProcAddress and for the procedure names in a trace on every
+// build, the browser's included (which has no dynamic symbols to look in).
+// The module registers itself at start-up, or, with `registerFunction`,
+// when the extern "C" function of that name is called: the browser's one
+// program of all the savers registers only the saver it runs.
 std::string GenerateSource(const ModuleDefinition& module, const std::vector<Resource>& resources,
-                           const std::string& scriptName);
+                           const std::string& scriptName, const std::string& exportsHeader = std::string(),
+                           const std::string& registerFunction = std::string());
 
 // The description record kept in the program's own ELF section, which
 // tools/lssavers reads back: "KELVO1\0" kind "\0" name "\0" description "\0".
@@ -144,6 +152,11 @@ std::vector<uint8_t> DescriptionRecord(const ModuleDefinition& module);
 // of one module together (scripts, headers and resource data).
 inline constexpr size_t kMaxFileBytes = size_t(16) << 20;
 inline constexpr size_t kMaxModuleBytes = size_t(64) << 20;
+// The most text (scripts and headers together) one module may have: every
+// byte of it may become a token of its own, which costs a hundred times
+// the byte, so this is refused before it is read. The family's largest is
+// some 50 KB.
+inline constexpr size_t kMaxScriptBytes = size_t(1) << 20;
 // The most files one script may make the compiler read, itself and each
 // include counted every time it is read.
 inline constexpr int kMaxIncludes = 4096;

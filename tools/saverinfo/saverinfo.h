@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace saverinfo {
@@ -30,6 +31,12 @@ struct SaverInfo {
 
 // Reads the description a file carries.
 SaverInfo ReadSaverInfo(const std::string& path);
+
+// A description or file name as the lists show it: each control character
+// as its escape (\t, \n, \r, else \xHH) and a backslash doubled, so that
+// no text a file carries can break a line of a list or pass for another
+// entry. Every other byte stays as it is.
+std::string Printable(std::string_view text);
 
 // One file of a folder of savers.
 struct FolderEntry {

@@ -6,6 +6,7 @@
 
 #include "gdi/surface.h"
 #include "host/common/desktop_picture.h"
+#include "host/common/virtual_clock.h"
 #include "kernel/api.h"
 
 namespace platform::headless {
@@ -17,7 +18,7 @@ public:
         : width_(options.width),
           height_(options.height),
           depth_(options.depth),
-          now_(options.clock.value_or(kDefaultClock)) {}
+          now_(options.clock.value_or(kVirtualClockStart)) {}
 
     const char* Name() const override { return "headless"; }
     int ScreenWidth() const override { return width_; }
@@ -64,11 +65,6 @@ private:
     uint32_t now_;
 };
 
-uint32_t Read32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
 }  // namespace
 
 std::unique_ptr<Host> MakeHeadlessHost(const HostOptions& options, std::string* error) {
@@ -78,23 +74,6 @@ std::unique_ptr<Host> MakeHeadlessHost(const HostOptions& options, std::string* 
         return nullptr;
     }
     return std::make_unique<HeadlessHost>(options);
-}
-
-uint32_t WaveDurationMs(const uint8_t* data, size_t size) {
-    if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return 0;
-    uint32_t byteRate = 0, dataSize = 0;
-    size_t pos = 12;
-    while (pos + 8 <= size) {
-        uint32_t chunk = Read32(data + pos + 4);
-        if (std::memcmp(data + pos, "fmt ", 4) == 0 && chunk >= 16 && pos + 8 + 16 <= size)
-            byteRate = Read32(data + pos + 8 + 8);
-        if (std::memcmp(data + pos, "data", 4) == 0) dataSize = std::min<uint64_t>(chunk, size - pos - 8);
-        uint64_t next = pos + 8 + static_cast<uint64_t>(chunk) + (chunk & 1);
-        if (next > size) break;
-        pos = static_cast<size_t>(next);
-    }
-    if (byteRate == 0) return 0;
-    return static_cast<uint32_t>(static_cast<uint64_t>(dataSize) * 1000 / byteRate);
 }
 
 }  // namespace platform::headless

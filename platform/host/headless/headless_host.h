@@ -19,14 +19,8 @@
 
 namespace platform::headless {
 
-// What the clock starts from without --clock, in milliseconds.
-constexpr uint32_t kDefaultClock = 10000;
-
 // Makes the host for these switches; null with *error for a --display
 // other than 0. The --desktop picture is the runner's (runner/picture_desktop.h).
 std::unique_ptr<Host> MakeHeadlessHost(const HostOptions& options, std::string* error);
-
-// The length of a RIFF WAVE image in milliseconds (0 when it cannot tell).
-uint32_t WaveDurationMs(const uint8_t* data, size_t size);
 
 }  // namespace platform::headless

@@ -5,7 +5,13 @@
 
 namespace platform::sdlhost {
 
-Layout ChooseLayout(int displayWidth, int displayHeight, const HostOptions& options) {
+int AutoScale(int displayWidth, int displayHeight, float dpi, bool record) {
+    if (record || !(dpi >= kHighDensityDpi)) return 1;
+    const int dense = static_cast<int>(dpi / kClassicDpi);
+    return std::max(1, std::min({dense, displayWidth / kMinAutoWidth, displayHeight / kMinAutoHeight}));
+}
+
+Layout ChooseLayout(int displayWidth, int displayHeight, float dpi, const HostOptions& options) {
     Layout l;
     displayWidth = std::max(displayWidth, 1);
     displayHeight = std::max(displayHeight, 1);
@@ -25,17 +31,20 @@ Layout ChooseLayout(int displayWidth, int displayHeight, const HostOptions& opti
         int fits = std::max(1, std::min(displayWidth / l.screenWidth, displayHeight / l.screenHeight));
         l.scale = options.scale > 0 ? options.scale : fits;
     } else {
-        if (options.scale > 0) {
-            l.scale = options.scale;
-        } else {
-            l.scale = std::max(1, std::min(displayWidth / kMinAutoWidth, displayHeight / kMinAutoHeight));
-        }
+        l.scale =
+            options.scale > 0 ? options.scale : AutoScale(displayWidth, displayHeight, dpi, !options.record.empty());
         l.screenWidth = std::max(1, displayWidth / l.scale);
         l.screenHeight = std::max(1, displayHeight / l.scale);
     }
     l.offsetX = std::max(0, (displayWidth - l.screenWidth * l.scale) / 2);
     l.offsetY = std::max(0, (displayHeight - l.screenHeight * l.scale) / 2);
     return l;
+}
+
+RECT PartOnDisplay(const Layout& full, const RECT& part) {
+    const int s = full.scale;
+    return RECT{full.offsetX + part.left * s, full.offsetY + part.top * s, full.offsetX + part.right * s,
+                full.offsetY + part.bottom * s};
 }
 
 std::vector<int> MonitorsToCover(const std::vector<RECT>& monitors, int shown) {

@@ -3,11 +3,29 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "mmsystem/wave.h"
 
 namespace platform::sdlhost {
+namespace {
+
+// SDL tries its audio drivers in turn; on a machine without a sound card
+// its ALSA driver has alsa-lib print eight "ALSA lib ..." lines to the
+// standard error before it gives up. Without a card (no ALSA in the
+// kernel, or none listed) only a sound server is worth asking (PulseAudio's
+// protocol, which PipeWire serves too), and it fails quietly; a driver the
+// user names is tried as named.
+bool NoSoundCard() {
+    std::ifstream cards("/proc/asound/cards");
+    std::string line;
+    if (!std::getline(cards, line)) return true;
+    return line.find("no soundcards") != std::string::npos;
+}
+
+}  // namespace
 
 bool SdlAudio::Play(const uint8_t* data, size_t size, bool async) {
     mmsystem::WaveImage image;
@@ -48,6 +66,9 @@ bool SdlAudio::Open() {
     if (device_) return true;
     if (failed_) return false;
     failed_ = true;
+    const char* driver = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    if ((!driver || !*driver) && NoSoundCard())
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "pulseaudio", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return false;
     SDL_AudioSpec want{};
     want.freq = 44100;

@@ -38,6 +38,14 @@ EventReader::Result EventReader::Handle(const SDL_Event& event, const View& view
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 return Result::Redraw;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // The active caption follows the display's focus.
+                in.type = InputEvent::Type::Focus;
+                in.focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                PushInput(in);
+                return Result::Input;
+            }
             return Result::Nothing;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

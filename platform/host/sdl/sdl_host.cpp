@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,13 +14,16 @@
 #include "gdi/surface.h"
 #include "host/common/beep.h"
 #include "host/common/desktop_picture.h"
+#include "host/common/fps_overlay.h"
 #include "host/common/present_timing.h"
 #include "host/common/x11_desktop.h"
+#include "host/sdl/display_density.h"
 #include "host/sdl/layout.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_covers.h"
 #include "host/sdl/sdl_events.h"
 #include "host/sdl/sdl_identity.h"
+#include "host/sdl/sdl_owner.h"
 #include "host/sdl/sdl_present.h"
 #include "host/sdl/sdl_window.h"
 #ifdef KELVO_WAYLAND_SEAT_CHECK
@@ -44,6 +48,10 @@ public:
           timing_(RefreshOverrideMs().value_or(1000 / std::max(refreshHz, 1))),
           pump_(window) {
         clockOffset_ = options.clock ? *options.clock - SDL_GetTicks() : 0;
+        if (options.fps) {
+            fps_ = std::make_unique<FpsOverlay>(window_.CurrentView().layout.screenHeight);
+            presenter_.SetOverlay(fps_.get());
+        }
         if (!options.window) covers_.Open(options.display);
         SDL_StartTextInput();
     }
@@ -111,8 +119,9 @@ public:
     Woke Sleep(std::optional<uint32_t> until) override {
         timing_.EndDrawing();
         if (closed_) return Woke::Closed;
-        // A program whose visible windows draw nothing is shown all the same.
-        window_.ShowWhenWindowsUp();
+        // A program whose visible windows draw nothing is shown all the
+        // same, and the window follows windows that closed without drawing.
+        window_.FollowWindows();
         FollowWindow();
         const int timeout = timing_.SleepMs(Now(), until, kLongestSleepMs);
         // One read of the display per wake (sdl_events.h).
@@ -121,6 +130,7 @@ public:
         bool gotInput = false;
         while (pump_.Next(&event)) gotInput = Handle(event) || gotInput;
         if (closed_) return Woke::Closed;
+        if (fps_ && fps_->Update(Now()) && screen_) presenter_.SendOverlay(*screen_, window_);
         if (screen_ && timing_.PendingDue(Now())) Send(*screen_);
         return gotInput ? Woke::Input : Woke::Time;
     }
@@ -134,6 +144,8 @@ public:
     }
 
     void ShowPointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+    unsigned long DisplayWindowId() const override { return NativeWindowId(window_.Get()); }
 
     // MessageBeep's tone through the audio device; silent without one.
     void Beep(UINT /*type*/) override {
@@ -151,6 +163,7 @@ public:
 
 private:
     void Send(gdi::Surface& screen) {
+        if (fps_) fps_->FrameSent(Now());
         presenter_.Send(screen, window_);
         timing_.Sent(Now());
     }
@@ -177,11 +190,17 @@ private:
         if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
             covers_.Owns(event.button.windowID))
             return false;
-        // With covers up, closing the host's window is not the last window
-        // closed, for which SDL would send its quit event.
+        // A drag of the window by its caption, as the window system saw it.
+        window_.Noticed(event);
+        // The window manager's close (its button, its Alt+F4) asks the
+        // program's active window to close, as Alt+F4 inside it does: a
+        // help window closes alone, a settings dialog ends its program. SDL
+        // sends no quit event after it (the hint at start).
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            closed_ = true;
-            return false;
+            InputEvent close;
+            close.type = InputEvent::Type::Close;
+            PushInput(close);
+            return true;
         }
         switch (events_.Handle(event, window_.CurrentView())) {
             case EventReader::Result::Input: return true;
@@ -203,6 +222,7 @@ private:
     EventPump pump_;
     SdlAudio audio_;
     MonitorCovers covers_;
+    std::unique_ptr<FpsOverlay> fps_;  // --fps
     uint32_t clockOffset_ = 0;
     gdi::Surface* screen_ = nullptr;
     bool closed_ = false;
@@ -260,6 +280,7 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
     };
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // SDL holds off the desktop's blanking and locker for as long as video
     // is open; the window holds it off itself, only while the program fills
@@ -283,7 +304,7 @@ std::unique_ptr<Host> MakeSdlHost(const HostOptions& options, std::string* error
     SDL_DisplayMode mode{};
     int refresh =
         SDL_GetDesktopDisplayMode(options.display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-    Layout layout = ChooseLayout(bounds.w, bounds.h, options);
+    Layout layout = ChooseLayout(bounds.w, bounds.h, DisplayDpi(options.display), options);
 
     Uint32 flags = SDL_WINDOW_HIDDEN;
     int x, y;

@@ -104,6 +104,10 @@ void Presenter::Send(gdi::Surface& screen, const SdlWindow& window) {
             copied = CopyMoves(screen, window, target);
             if (!copied)
                 for (const gdi::Surface::Move& m : screen.moves) rects.push_back(m.to);
+            // The copies took the overlay's pixels along: the screen's there again.
+            if (copied && overlay_)
+                for (const RECT& r : FpsOverlay::MovedCopies(overlay_->Place(window.CurrentView().part), screen.moves))
+                    rects.push_back(r);
         }
         if (copied && CopiesFellShort()) fullRedraw_ = true;
         bool filled = false;
@@ -128,6 +132,7 @@ void Presenter::Send(gdi::Surface& screen, const SdlWindow& window) {
             for (const RECT& r : rects) Blit(screen, r, window.CurrentView(), target, &sent);
             if (filled)
                 for (const RECT& r : split_.pictures) Blit(screen, r, window.CurrentView(), target, &sent);
+            if (overlay_) BlitOverlay(screen, window.CurrentView(), target, &sent);
             if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         }
         if (fullRedraw_) sent.assign(1, SDL_Rect{0, 0, target->w, target->h});
@@ -139,6 +144,29 @@ void Presenter::Send(gdi::Surface& screen, const SdlWindow& window) {
         fullRedraw_ = false;
     }
     screen.ClearDirty();
+}
+
+void Presenter::SendOverlay(const gdi::Surface& screen, const SdlWindow& window) {
+    SDL_Surface* target = window.Get() ? SDL_GetWindowSurface(window.Get()) : nullptr;
+    if (!target || !overlay_ || (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)) return;
+    std::vector<SDL_Rect> sent;
+    BlitOverlay(screen, window.CurrentView(), target, &sent);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window.Get(), sent.data(), static_cast<int>(sent.size()));
+}
+
+// The overlay's patch is a picture of its place on the screen: blitted as
+// the screen would be, by a view whose part starts that much further left
+// and up.
+void Presenter::BlitOverlay(const gdi::Surface& screen, const View& view, SDL_Surface* target,
+                            std::vector<SDL_Rect>* sent) {
+    if (!overlay_->Shown()) return;
+    const RECT place = overlay_->Place(view.part);
+    overlay_->Compose(screen, place, &patch_);
+    View at = view;
+    at.part = RECT{view.part.left - place.left, view.part.top - place.top, view.part.right - place.left,
+                   view.part.bottom - place.top};
+    Blit(patch_, RECT{0, 0, patch_.width, patch_.height}, at, target, sent);
 }
 
 // One rectangle of the platform's screen, the part of it in the view,

@@ -30,6 +30,7 @@
 
 #include "gdi/surface.h"
 #include "host/common/change_split.h"
+#include "host/common/fps_overlay.h"
 #include "host/common/present_stats.h"
 #include "host/sdl/sdl_window.h"
 
@@ -42,8 +43,13 @@ public:
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
-    // Sends what changed (all of it after RedrawAll) and forgets it.
+    // Sends what changed (all of it after RedrawAll) and forgets it; with
+    // an overlay (--fps), the overlay over it.
     void Send(gdi::Surface& screen, const SdlWindow& window);
+    // The frame-rate overlay drawn over every send, or none.
+    void SetOverlay(FpsOverlay* overlay) { overlay_ = overlay; }
+    // Draws the overlay alone again (its figures are new).
+    void SendOverlay(const gdi::Surface& screen, const SdlWindow& window);
     // The next send draws the whole window (shown, moved, exposed).
     void RedrawAll() { fullRedraw_ = true; }
     // Frees what the server copies use on SDL's X connection; called while
@@ -69,11 +75,16 @@ private:
     Copier* copier_ = nullptr;
     bool copierTried_ = false;
 
+    // Blits the overlay over `target` (locked); adds where it went to `sent`.
+    void BlitOverlay(const gdi::Surface& screen, const View& view, SDL_Surface* target, std::vector<SDL_Rect>* sent);
+
     bool fullRedraw_ = true;
     std::vector<uint32_t> row_;
     gdi::ColouredRuns lines_;
     ChangeSplit split_;
     PresentStats stats_{"sdl"};
+    FpsOverlay* overlay_ = nullptr;
+    gdi::Surface patch_;  // the overlay over the screen's pixels
 };
 
 }  // namespace platform::sdlhost

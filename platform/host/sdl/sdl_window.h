@@ -1,17 +1,29 @@
 // sdl_window.h - the SDL host's one window, fitted to the program's
 // windows, and whether it holds the input.
 //
-// Full screen is not taken when the program shows only windows that leave
-// the screen uncovered (a saver's settings dialog): at the first show the
-// window becomes an ordinary one the size of their bounding box times the
-// scale, centred on the display and showing only that part of the screen;
-// it grows to take in later top-level windows, never shrinks, and turns
-// full screen when a window covering the screen appears. --window keeps an
-// ordinary window showing the whole screen. While the window is full
-// screen and a program window is up, it grabs the keyboard and the pointer.
-// While a program window covers the whole screen (a saver running), the
-// desktop's own blanking and locker are held off; otherwise (a settings
-// dialog) they work as ever.
+// Full screen is not taken while the program shows only windows that leave
+// the screen uncovered (a saver's settings dialog): the window is then an
+// ordinary one the size of their bounding box times the scale, placed on
+// the display where that box lies on the full-screen layout, so that the
+// desktop it shows around them is the desktop beneath it. It follows the
+// box at every present: it grows to take in a later window (a message box)
+// and shrinks back when that is gone, and what stays where it was on the
+// platform's screen stays where it was on the display. It turns full
+// screen while a window covering the screen is up, and back. --window
+// keeps an ordinary window showing the whole screen.
+//
+// On X11 the fitted window has no decoration of the window manager's: the
+// classic caption inside is its only title bar, and a drag on it (SDL's hit
+// test) moves the window through the window manager; the program's windows
+// then move as far on the platform's screen. It is cut down to the
+// program's windows (the shape extension), so that what lies between them
+// is the live desktop. On Wayland the compositor
+// frames the window (libdecor) and places it itself.
+//
+// While the window is full screen and a program window is up, it grabs the
+// keyboard and the pointer. While a program window covers the whole screen
+// (a saver running), the desktop's own blanking and locker are held off;
+// otherwise (a settings dialog) they work as ever.
 #pragma once
 
 #include <SDL.h>
@@ -36,14 +48,19 @@ public:
     // Shown full screen on its monitor (not --window, not fitted).
     bool FullScreen() const { return shown_ && !plain_ && !fitted_; }
 
-    // Shows the window once one of the program's windows is up.
-    void ShowWhenWindowsUp();
+    // At a wake: shows the window once one of the program's windows is up,
+    // and fits a shown one to them as they are now.
+    void FollowWindows();
     // Before a present: shows the window, or fits it to the program's
     // windows as they are now.
     void Fit();
+    // The window system's word about the window: the start of a drag on
+    // the caption, the window moved, a press in it.
+    void Noticed(const SDL_Event& event);
     // Holds the input while the window is full screen and the program has
     // a window up, and the desktop's blanking while a program window covers
-    // the screen; lets them go otherwise.
+    // the screen; lets them go otherwise. Called right after FollowWindows
+    // or Fit, from the look at the program's windows they took.
     void UpdateGrab();
     void ReleaseGrab() { SetGrab(false); }
     // True once after the window was shown, moved or resized: what it shows
@@ -57,29 +74,50 @@ public:
 
 private:
     // What the program's visible top-level windows need: the whole screen
-    // (one of them covers it), only their bounding box (*box, clipped to
-    // the screen), or nothing yet (none is up).
+    // (one of them covers it), only their bounding box (*box, which may
+    // reach past the screen's edges), or nothing yet (none is up on the
+    // screen).
     enum class Need { Nothing, Box, Screen };
-    Need WhatWindowsNeed(RECT* box) const;
-    Need WhatWindowsNeed(const std::vector<ProgramWindow>& windows, RECT* box) const;
+    // With `shown`, also each shown window's rectangle that is in the box.
+    Need WhatWindowsNeed(const std::vector<ProgramWindow>& windows, RECT* box,
+                         std::vector<RECT>* shown = nullptr) const;
 
     void Show();
-    void Refit();
+    // A shown window to what the program's windows need now.
+    void Follow();
     void FitTo(const RECT& box);
     void FillScreen();
+    // Cuts the window down to these rectangles of the screen (the program's
+    // windows it shows); none: the whole window again.
+    void ShapeTo(const std::vector<RECT>& shown);
+    // The window was dragged to (x, y) on the display: the program's
+    // windows follow in whole platform pixels.
+    void FollowDrag(int x, int y);
+    // A move the window system reported while no drag was on: the host's
+    // own placing, of which SDL's idea is put right where it went wrong.
+    void Confirm(int x, int y);
+    // Puts the window back on the place of what it shows, which a drag
+    // left a fraction of a platform pixel off.
+    void Snap();
     void SetGrab(bool grab);
     void HoldBlanking(bool hold);
+    static SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* at, void* self);
 
     SDL_Window* window_;
     SDL_Rect bounds_;
-    Layout full_;          // full screen
-    View view_;            // as shown now
-    bool plain_;           // --window
-    bool fitted_ = false;  // an ordinary window showing only view_.part
+    std::vector<ProgramWindow> windows_;  // the program's windows at the last look
+    Layout full_;                         // full screen
+    View view_;                           // as shown now
+    bool plain_;                          // --window
+    bool framed_;                         // the window system frames a fitted window (not X11)
+    bool fitted_ = false;                 // an ordinary window showing only view_.part
     bool shown_ = false;
     bool grabbed_ = false;
     bool blankingHeld_ = false;
     bool moved_ = true;
+    bool dragged_ = false;      // the window manager moves the window on a drag of its caption
+    SDL_Point placed_{0, 0};    // where a fitted window's part lies on the display
+    std::vector<RECT> shaped_;  // the window's shape, in its own pixels; empty: none
 };
 
 }  // namespace platform::sdlhost

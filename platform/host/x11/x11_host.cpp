@@ -27,6 +27,7 @@
 #include "gdi/surface.h"
 #include "host/common/change_split.h"
 #include "host/common/desktop_picture.h"
+#include "host/common/fps_overlay.h"
 #include "host/common/present_stats.h"
 #include "host/common/present_timing.h"
 #include "host/common/x11_desktop.h"
@@ -106,6 +107,7 @@ public:
           previousIOHandler_(previousIOHandler) {
         clockOffset_ = options.clock ? *options.clock - MonotonicMs() : 0;
         gc_ = MakeMoveCopyGC(display_, window_);
+        if (options.fps) fps_ = std::make_unique<FpsOverlay>(height_);
     }
 
     ~X11Host() override {
@@ -113,6 +115,7 @@ public:
         // the display can still be freed; the server's side went with it.
         stats_.Report();
         image_.Release(g_connectionLost);
+        overlayImage_.Release(g_connectionLost);
         if (!g_connectionLost && !trap_->Gone()) XSelectInput(display_, window_, NoEventMask);
         fills_.reset();
         XFreeGC(display_, gc_);
@@ -210,6 +213,10 @@ public:
             }
         }
         if (Closed()) return Woke::Closed;
+        if (fps_ && fps_->Update(Now()) && screen_) {
+            DrawOverlay(*screen_);
+            XFlush(display_);
+        }
         if (screen_ && timing_.PendingDue(Now())) Send(*screen_);
         return Woke::Time;
     }
@@ -290,6 +297,12 @@ private:
         } else {
             if (Fits()) {
                 CopyMovesInServer(display_, window_, gc_, screen.moves, ox, oy, 1);
+                // The copies took the overlay's pixels along: the screen's there again.
+                if (fps_)
+                    for (const RECT& r : FpsOverlay::MovedCopies(OverlayPlace(), screen.moves)) {
+                        image_.Convert(screen, r);
+                        image_.Put(window_, gc_, r, ox + r.left, oy + r.top);
+                    }
             } else {
                 // Part of a source may be outside the window: sent instead.
                 for (const gdi::Surface::Move& m : screen.moves) moved.push_back(m.to);
@@ -304,10 +317,42 @@ private:
                 for (const RECT& r : *list) image_.Put(window_, gc_, r, ox + r.left, oy + r.top, large);
             }
         }
+        if (fps_) {
+            fps_->FrameSent(Now());
+            DrawOverlay(screen);
+        }
         FlushRequests(display_);
         stats_.Count(screen, all ? nullptr : &split_, moved, all);
         screen.ClearDirty();
         timing_.Sent(Now());
+    }
+
+    // The frame-rate overlay's place: the bottom left of the part of the
+    // screen the window shows.
+    RECT OverlayPlace() const {
+        const int ox = OffsetX(), oy = OffsetY();
+        return fps_->Place(RECT{std::max(0, -ox), std::max(0, -oy), std::min(width_, windowWidth_ - ox),
+                                std::min(height_, windowHeight_ - oy)});
+    }
+
+    // Draws the overlay (fps_overlay.h) over what the window shows, from an
+    // image of its own: the screen and the image of it stay the program's.
+    void DrawOverlay(const gdi::Surface& screen) {
+        if (!fps_->Shown()) return;
+        const RECT place = OverlayPlace();
+        fps_->Compose(screen, place, &patch_);
+        if (patch_.width <= 0 || patch_.height <= 0) return;
+        if (patch_.width != overlayWidth_ || patch_.height != overlayHeight_) {
+            std::string why;
+            overlayWidth_ = overlayHeight_ = 0;
+            if (!overlayImage_.Create(display_, visual_, windowDepth_, patch_.width, patch_.height, false, &why))
+                return;
+            overlayWidth_ = patch_.width;
+            overlayHeight_ = patch_.height;
+        }
+        const RECT all{0, 0, patch_.width, patch_.height};
+        overlayImage_.Convert(patch_, all);
+        overlayImage_.Put(window_, gc_, all, OffsetX() + place.left, OffsetY() + place.top);
     }
 
     // The picture the daemon took of the screen before it covered it, on
@@ -383,6 +428,11 @@ private:
     bool closed_ = false;
     bool fullRedraw_ = true;
     PresentTiming timing_{RefreshOverrideMs().value_or(kRefreshMs)};
+    // --fps: the overlay, its picture and that picture in the window's format.
+    std::unique_ptr<FpsOverlay> fps_;
+    gdi::Surface patch_;
+    Image overlayImage_;
+    int overlayWidth_ = 0, overlayHeight_ = 0;
 };
 
 }  // namespace
@@ -406,6 +456,8 @@ std::unique_ptr<Host> MakeX11Host(const HostOptions& options, std::string* error
     if (!display)
         return fail(std::string("cannot open the X display ") + (name && *name ? name : "(DISPLAY is not set)"));
     XSetIOErrorExitHandler(display, NoteConnectionLost, nullptr);
+    // --sync: an X error is then reported at the request that made it.
+    if (options.sync) XSynchronize(display, True);
     XIOErrorHandler previousIO = XSetIOErrorHandler(NoteIOError);
     Window window = daemon ? *daemon : options.windowId ? *options.windowId : DefaultRootWindow(display);
     g_connectionLost = false;

@@ -100,13 +100,15 @@ Step RunSetText(const ScriptCommand& c, Running& run) {
     // text, so the field raises EN_CHANGE as for a user.
     HWND h = progress.control;
     if (!IsWindow(h)) return run.Fail("control " + std::to_string(c.id) + " went away");
-    PostMessage(h, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
-    if (c.text.empty()) {
-        PushKey(InputEvent::Type::KeyDown, VK_DELETE, false);
-        PushKey(InputEvent::Type::KeyUp, VK_DELETE, false);
+    if (progress.typed == 0) {
+        PostMessage(h, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+        if (c.text.empty()) {
+            PushKey(InputEvent::Type::KeyDown, VK_DELETE, false);
+            PushKey(InputEvent::Type::KeyUp, VK_DELETE, false);
+            return run.Input();
+        }
     }
-    PushCharacters(c.text);
-    return run.Input();
+    return TypePiece(c.text, run);
 }
 
 // The index of the item with this text in a list or combo box (case does

@@ -2,6 +2,8 @@
 // text, pushed to the host's input as a user's would arrive.
 #include "runner/script/rows.h"
 
+#include <algorithm>
+
 #include "user/host_windows.h"
 
 namespace platform::runner {
@@ -55,7 +57,7 @@ void PushKey(InputEvent::Type type, int vk, bool alt) {
     PushInput(e);
 }
 
-void PushCharacters(const std::string& text) {
+void PushCharacters(std::string_view text) {
     for (unsigned char ch : text) {
         InputEvent e;
         e.type = InputEvent::Type::Char;
@@ -179,10 +181,7 @@ Step RunKeyUp(const ScriptCommand& c, Running& run) {
 }
 
 // type "TEXT"
-Step RunType(const ScriptCommand& c, Running& run) {
-    PushCharacters(c.text);
-    return c.text.empty() ? run.Next() : run.Input();
-}
+Step RunType(const ScriptCommand& c, Running& run) { return c.text.empty() ? run.Next() : TypePiece(c.text, run); }
 
 constexpr CommandRow kRows[] = {
     {ScriptOp::Move, "move", "move X Y", ParseMove, RunMove},
@@ -194,6 +193,16 @@ constexpr CommandRow kRows[] = {
 };
 
 }  // namespace
+
+Script::Step TypePiece(const std::string& text, Running& run) {
+    // Enough for any text a test types in one piece.
+    constexpr size_t kPiece = 256;
+    size_t& typed = run.Progress().typed;
+    size_t n = std::min(kPiece, text.size() - typed);
+    PushCharacters(std::string_view(text).substr(typed, n));
+    typed += n;
+    return typed < text.size() ? run.InputThenAgain() : run.Input();
+}
 
 void ClickAt(int x, int y, int button) {
     PushMouse(InputEvent::Type::MouseMove, x, y, 0);

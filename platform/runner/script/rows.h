@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -75,10 +76,11 @@ public:
     uint32_t Now() const { return now_; }
     // The clock time the run started at.
     uint32_t Start() const { return start_; }
-    // Whether the clock has reached `time`.
-    bool Reached(uint32_t time) const { return static_cast<int32_t>(now_ - time) >= 0; }
-    // When a wait of `ms` that starts with this command runs out.
-    uint32_t Deadline(uint32_t ms);
+    // Whether `ms` have passed since clock time `from` (any span a
+    // millisecond count holds, up to 2^32 - 1).
+    bool Passed(uint32_t from, uint32_t ms) const { return now_ - from >= ms; }
+    // The clock time the wait of this command began: now, at its first step.
+    uint32_t WaitStart();
     ScriptRunState& State() { return state_; }
     ScriptRunState::Progress& Progress() { return state_.progress; }
     bool Done() const { return done_; }
@@ -90,8 +92,9 @@ public:
     Step Input() const;
     // As Input, and the command runs again once they are handled.
     Step InputThenAgain();
-    // The command runs again no later than `time`.
-    Step SleepUntil(uint32_t time);
+    // The command runs again once `ms` have passed since `from`, or
+    // sooner (a long wait sleeps in parts).
+    Step SleepUntilPassed(uint32_t from, uint32_t ms);
     // The script's end.
     Step End() const;
     // The command failed: "file:line: what".
@@ -128,7 +131,12 @@ const std::vector<CommandRow>& AllRows();
 
 // Input given as a user gives it, for the families that act through it.
 void PushKey(InputEvent::Type type, int vk, bool alt);
-void PushCharacters(const std::string& text);
+void PushCharacters(std::string_view text);
+// Types the rest of a text as a user would, a piece at a time: all of a
+// long text waiting as input at once would cost memory by the character.
+// The command runs again until the text is typed (the progress keeps how
+// much is); the text is not empty.
+Script::Step TypePiece(const std::string& text, Running& run);
 void ClickAt(int x, int y, int button);
 
 // The forms of words that several commands share: `"TEXT"`, `ID "TEXT"`

@@ -42,14 +42,14 @@ bool DialogNamed(const Token& word, WindowMatch* match) {
 
 // Waits until windows that match are there (`present`) or all gone.
 Step AwaitWindows(const ScriptCommand& c, Running& run, bool present) {
-    uint32_t until = run.Deadline(c.ms);
+    uint32_t since = run.WaitStart();
     if (!MatchingWindows(c.match).empty() == present) return run.Next();
-    if (run.Reached(until)) {
+    if (run.Passed(since, c.ms)) {
         return run.Fail((present ? "no " + Describe(c.match) + " appeared within "
                                  : "the " + Describe(c.match) + " was still there after ") +
                         std::to_string(c.ms) + " ms");
     }
-    return run.SleepUntil(until);
+    return run.SleepUntilPassed(since, c.ms);
 }
 
 // at MS, wait MS
@@ -58,13 +58,12 @@ bool ParseTime(const Arguments& words, ScriptCommand* c, std::string*) {
 }
 
 Step RunAt(const ScriptCommand& c, Running& run) {
-    uint32_t target = run.Start() + c.ms;
-    return run.Reached(target) ? run.Next() : run.SleepUntil(target);
+    return run.Passed(run.Start(), c.ms) ? run.Next() : run.SleepUntilPassed(run.Start(), c.ms);
 }
 
 Step RunWait(const ScriptCommand& c, Running& run) {
-    uint32_t until = run.Deadline(c.ms);
-    return run.Reached(until) ? run.Next() : run.SleepUntil(until);
+    uint32_t since = run.WaitStart();
+    return run.Passed(since, c.ms) ? run.Next() : run.SleepUntilPassed(since, c.ms);
 }
 
 // wait-window CLASS|"CAPTION" [TIMEOUT]

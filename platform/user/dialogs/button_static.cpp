@@ -7,6 +7,7 @@
 
 #include "gdi/gdi_internal.h"
 #include "user/dialogs/controls.h"
+#include "user/user_internal.h"
 
 namespace platform::dialogs {
 
@@ -35,7 +36,6 @@ std::map<HWND, StaticState>& Statics() {
     return table;
 }
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 int TypeOf(HWND hwnd) { return static_cast<int>(StyleOf(hwnd) & 0x0F); }
 
 bool IsRadio(int type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
@@ -51,14 +51,7 @@ LRESULT TextMessage(std::string& text, HWND hwnd, UINT msg, WPARAM wParam, LPARA
             DefWindowProc(hwnd, msg, wParam, lParam);
             InvalidateRect(hwnd, nullptr, TRUE);
             return TRUE;
-        case WM_GETTEXT: {
-            if (wParam == 0 || lParam == 0) return 0;
-            char* out = reinterpret_cast<char*>(lParam);
-            const size_t count = std::min<size_t>(text.size(), wParam - 1u);
-            text.copy(out, count);
-            out[count] = '\0';
-            return static_cast<LRESULT>(count);
-        }
+        case WM_GETTEXT: return user::CopyText(text, reinterpret_cast<char*>(lParam), wParam);
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(text.size());
         default: return 0;
     }
@@ -196,123 +189,139 @@ void ClickButton(HWND button) {
     if (type != BS_GROUPBOX) Notify(button, BN_CLICKED);
 }
 
-LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCDESTROY) {
-        Buttons().erase(hwnd);
-        ForgetFont(hwnd);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+namespace {
+
+UINT ButtonDialogCode(int type) {
+    if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    if (IsPush(type)) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    if (IsRadio(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    if (type == BS_GROUPBOX) return DLGC_STATIC;
+    return DLGC_BUTTON;
+}
+
+// The pressed look, repainted when it changes.
+void ShowPressed(HWND hwnd, ButtonState& state, bool pressed) {
+    if (pressed == state.pressed) return;
+    state.pressed = pressed;
+    Repaint(hwnd);
+}
+
+LRESULT LoseFocus(HWND hwnd, ButtonState& state) {
+    state.focused = false;
+    if (state.pressed) {
+        state.pressed = false;
+        ReleaseCapture();
     }
+    Repaint(hwnd);
+    return 0;
+}
+
+// The mouse presses the button and holds it while the button keeps the
+// capture; the press shows while the pointer is over it.
+LRESULT MouseDown(HWND hwnd, ButtonState& state, int type) {
+    if (type == BS_GROUPBOX) return 0;
+    if (GetFocus() != hwnd) SetFocus(hwnd);
+    state.pressed = true;
+    state.tracking = true;
+    SetCapture(hwnd);
+    Repaint(hwnd);
+    return 0;
+}
+
+LRESULT MouseMove(HWND hwnd, ButtonState& state, LPARAM lParam) {
+    if (!state.tracking) return 0;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const bool inside =
+        PtInRect(&client, POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+    ShowPressed(hwnd, state, inside);
+    return 0;
+}
+
+// Released over the button, the press is a click.
+LRESULT MouseUp(HWND hwnd, ButtonState& state) {
+    if (!state.tracking) return 0;
+    state.tracking = false;
+    const bool click = state.pressed;
+    state.pressed = false;
+    ReleaseCapture();
+    Repaint(hwnd);
+    if (click) ClickButton(hwnd);
+    return 0;
+}
+
+// Space presses the button too: down shows the press, up clicks.
+LRESULT SpaceDown(HWND hwnd, ButtonState& state, int type, WPARAM key) {
+    if (key == VK_SPACE && type != BS_GROUPBOX && !state.pressed) ShowPressed(hwnd, state, true);
+    return 0;
+}
+
+LRESULT SpaceUp(HWND hwnd, ButtonState& state, WPARAM key) {
+    if (key == VK_SPACE && state.pressed && !state.tracking) {
+        ShowPressed(hwnd, state, false);
+        ClickButton(hwnd);
+    }
+    return 0;
+}
+
+// BM_SETCHECK: 0 or 1, or 2 (indeterminate) for a three-state box; a
+// push button or group box has no check.
+LRESULT SetCheck(HWND hwnd, ButtonState& state, int type, WPARAM check) {
+    const int value = type == BS_3STATE || type == BS_AUTO3STATE ? std::min<int>(check, 2) : (check != 0);
+    if (value != state.check && (IsCheck(type) || IsRadio(type))) {
+        state.check = value;
+        Repaint(hwnd);
+    }
+    return 0;
+}
+
+// BM_SETSTYLE: the button type (a push button becomes the default one or
+// stops being it), repainted when lParam asks.
+LRESULT SetButtonStyle(HWND hwnd, WPARAM type, LPARAM lParam) {
+    const DWORD style = (StyleOf(hwnd) & ~0x0Ful) | (type & 0x0F);
+    SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(style));
+    if (LOWORD(lParam)) Repaint(hwnd);
+    return 0;
+}
+
+}  // namespace
+
+LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCDESTROY) return ForgetControl(Buttons(), hwnd, msg, wParam, lParam);
     ButtonState& state = Buttons()[hwnd];
     const int type = TypeOf(hwnd);
     bool handled = false;
     const LRESULT common = CommonMessage(hwnd, msg, wParam, lParam, &handled);
     if (handled) return common;
     switch (msg) {
-        case WM_CREATE: {
-            const CREATESTRUCT* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-            state.text = create != nullptr && create->lpszName != nullptr ? create->lpszName : "";
-            return 0;
-        }
+        case WM_CREATE: state.text = CreationText(lParam); return 0;
         case WM_SETTEXT:
         case WM_GETTEXT:
         case WM_GETTEXTLENGTH: return TextMessage(state.text, hwnd, msg, wParam, lParam);
-        case WM_GETDLGCODE:
-            if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-            if (IsPush(type)) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-            if (IsRadio(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
-            if (type == BS_GROUPBOX) return DLGC_STATIC;
-            return DLGC_BUTTON;
+        case WM_GETDLGCODE: return ButtonDialogCode(type);
         case WM_NCHITTEST:
             // A group box lies over the controls it frames: clicks pass
             // through it to them (HTTRANSPARENT).
             if (type == BS_GROUPBOX) return -1;
             return DefWindowProc(hwnd, msg, wParam, lParam);
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC hdc = BeginPaint(hwnd, &paint);
-            if (hdc != 0) DrawButtonFace(hwnd, hdc, state);
-            EndPaint(hwnd, &paint);
-            return 0;
-        }
+        case WM_PAINT: return PaintControl(hwnd, [&](HDC hdc) { DrawButtonFace(hwnd, hdc, state); });
         case WM_SETFOCUS:
             state.focused = true;
             ControlFocused(hwnd);
             Repaint(hwnd);
             return 0;
-        case WM_KILLFOCUS:
-            state.focused = false;
-            if (state.pressed) {
-                state.pressed = false;
-                ReleaseCapture();
-            }
-            Repaint(hwnd);
-            return 0;
+        case WM_KILLFOCUS: return LoseFocus(hwnd, state);
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            if (type == BS_GROUPBOX) return 0;
-            if (GetFocus() != hwnd) SetFocus(hwnd);
-            state.pressed = true;
-            state.tracking = true;
-            SetCapture(hwnd);
-            Repaint(hwnd);
-            return 0;
-        case WM_MOUSEMOVE:
-            if (state.tracking) {
-                RECT client;
-                GetClientRect(hwnd, &client);
-                const bool inside = PtInRect(
-                    &client, POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
-                if (inside != state.pressed) {
-                    state.pressed = inside;
-                    Repaint(hwnd);
-                }
-            }
-            return 0;
-        case WM_LBUTTONUP:
-            if (state.tracking) {
-                state.tracking = false;
-                const bool click = state.pressed;
-                state.pressed = false;
-                ReleaseCapture();
-                Repaint(hwnd);
-                if (click) ClickButton(hwnd);
-            }
-            return 0;
-        case WM_KEYDOWN:
-            if (wParam == VK_SPACE && type != BS_GROUPBOX && !state.pressed) {
-                state.pressed = true;
-                Repaint(hwnd);
-            }
-            return 0;
-        case WM_KEYUP:
-            if (wParam == VK_SPACE && state.pressed && !state.tracking) {
-                state.pressed = false;
-                Repaint(hwnd);
-                ClickButton(hwnd);
-            }
-            return 0;
+        case WM_LBUTTONDBLCLK: return MouseDown(hwnd, state, type);
+        case WM_MOUSEMOVE: return MouseMove(hwnd, state, lParam);
+        case WM_LBUTTONUP: return MouseUp(hwnd, state);
+        case WM_KEYDOWN: return SpaceDown(hwnd, state, type, wParam);
+        case WM_KEYUP: return SpaceUp(hwnd, state, wParam);
         case BM_GETCHECK: return state.check;
-        case BM_SETCHECK: {
-            const int check = type == BS_3STATE || type == BS_AUTO3STATE ? std::min<int>(wParam, 2) : (wParam != 0);
-            if (check != state.check && (IsCheck(type) || IsRadio(type))) {
-                state.check = check;
-                Repaint(hwnd);
-            }
-            return 0;
-        }
+        case BM_SETCHECK: return SetCheck(hwnd, state, type, wParam);
         case BM_GETSTATE: return state.check | (state.pressed ? 4 : 0) | (state.focused ? 8 : 0);
-        case BM_SETSTATE:
-            if ((wParam != 0) != state.pressed) {
-                state.pressed = wParam != 0;
-                Repaint(hwnd);
-            }
-            return 0;
-        case BM_SETSTYLE: {
-            const DWORD style = (StyleOf(hwnd) & ~0x0Ful) | (wParam & 0x0F);
-            SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(style));
-            if (LOWORD(lParam)) Repaint(hwnd);
-            return 0;
-        }
+        case BM_SETSTATE: ShowPressed(hwnd, state, wParam != 0); return 0;
+        case BM_SETSTYLE: return SetButtonStyle(hwnd, wParam, lParam);
         default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
@@ -352,7 +361,11 @@ void DrawStatic(HWND hwnd, HDC hdc, StaticState& state) {
     const bool wrap = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
     int underline = -1;
     const std::string shown = prefix ? StripPrefix(state.text, &underline) : state.text;
-    const std::vector<std::string> lines = WrapText(face, shown, wrap ? client.right : 0);
+    // Lines wrap within what the parent shows of the control: a text that
+    // reaches past the dialog's edge (the password prompt's does, by a
+    // dialog unit) keeps its words off the frame.
+    const int wrapWidth = wrap ? std::min(static_cast<int>(client.right), user::ShownClientWidth(hwnd)) : 0;
+    const std::vector<std::string> lines = WrapText(face, shown, wrapWidth);
     int y = 0;
     int offset = 0;  // where the current line starts in `shown`
     for (const std::string& line : lines) {
@@ -375,18 +388,10 @@ void DrawStatic(HWND hwnd, HDC hdc, StaticState& state) {
 }  // namespace
 
 LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCDESTROY) {
-        Statics().erase(hwnd);
-        ForgetFont(hwnd);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
+    if (msg == WM_NCDESTROY) return ForgetControl(Statics(), hwnd, msg, wParam, lParam);
     StaticState& state = Statics()[hwnd];
     switch (msg) {
-        case WM_CREATE: {
-            const CREATESTRUCT* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-            state.text = create != nullptr && create->lpszName != nullptr ? create->lpszName : "";
-            return 0;
-        }
+        case WM_CREATE: state.text = CreationText(lParam); return 0;
         case WM_SETTEXT:
         case WM_GETTEXT:
         case WM_GETTEXTLENGTH: return TextMessage(state.text, hwnd, msg, wParam, lParam);
@@ -398,13 +403,7 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_GETDLGCODE: return DLGC_STATIC;
         case WM_NCHITTEST: return -1;  // HTTRANSPARENT: clicks go to what lies beneath
         case WM_ERASEBKGND: return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC hdc = BeginPaint(hwnd, &paint);
-            if (hdc != 0) DrawStatic(hwnd, hdc, state);
-            EndPaint(hwnd, &paint);
-            return 0;
-        }
+        case WM_PAINT: return PaintControl(hwnd, [&](HDC hdc) { DrawStatic(hwnd, hdc, state); });
         case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
         case STM_SETICON: {
             const HICON old = state.icon;

@@ -42,6 +42,17 @@ void RegisterSystemModule() {
     RegisterModuleDefinition(&module);
 }
 
+// Forgets every control's and dialog's record: USER starts afresh (its
+// windows are gone and handle values start again).
+void ResetControlState() {
+    ForgetAllFonts();
+    ResetDialogState();
+    ResetButtonState();
+    ResetEditState();
+    ResetListBoxState();
+    ResetComboBoxState();
+}
+
 }  // namespace
 
 }  // namespace platform::dialogs

@@ -17,7 +17,7 @@
 
 namespace platform::dialogs {
 
-// ---- Window procedures of the classes (controls.cpp, edit.cpp ...) -------
+// ---- Window procedures of the classes (button_static.cpp, edit.cpp ...) --
 LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -68,6 +68,36 @@ const gdi::fonts::Face& FaceOfFont(HFONT font);
 // repaint. *handled tells whether msg was one of them.
 LRESULT CommonMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
 
+// WM_NCDESTROY as every control answers it: its record in `records` and
+// its font are forgotten, then the default.
+template <class Records>
+LRESULT ForgetControl(Records& records, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    records.erase(hwnd);
+    ForgetFont(hwnd);
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// WM_PAINT as every control answers it: BeginPaint, `draw` with the DC
+// when there is one, EndPaint.
+template <class Draw>
+LRESULT PaintControl(HWND hwnd, Draw draw) {
+    PAINTSTRUCT paint;
+    HDC hdc = BeginPaint(hwnd, &paint);
+    if (hdc != 0) draw(hdc);
+    EndPaint(hwnd, &paint);
+    return 0;
+}
+
+// A control gaining or losing the focus: its flag, the dialog told of the
+// gain (ControlFocused), and a repaint to show it.
+void ShowFocus(HWND hwnd, bool* focused, bool gained);
+
+// The window text a WM_CREATE carries ("" for none).
+std::string CreationText(LPARAM lParam);
+
+// A window's style bits.
+inline DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+
 // ---- Text laid out with a face --------------------------------------------
 int TextWidth(const gdi::fonts::Face& face, std::string_view text);
 // The text as the user sees it without the & markers, and the position of
@@ -102,12 +132,13 @@ void Arrow(HDC hdc, const RECT& rect, int direction, COLORREF colour);
 
 COLORREF SysColour(int index);
 
-// Forgets every control's and dialog's record: USER starts afresh (its
-// windows are gone and handle values start again).
-void ResetControlState();
+// Forget every control's and dialog's record when USER starts afresh (its
+// windows are gone and handle values start again); classes.cpp calls them.
+void ForgetAllFonts();
 void ResetDialogState();
 void ResetButtonState();
 void ResetEditState();
-void ResetListState();
+void ResetListBoxState();
+void ResetComboBoxState();
 
 }  // namespace platform::dialogs

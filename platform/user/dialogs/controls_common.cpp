@@ -60,13 +60,7 @@ HFONT FontOf(HWND hwnd) {
     auto it = FontTable().find(hwnd);
     return it == FontTable().end() ? 0 : it->second;
 }
-void ResetControlState() {
-    FontTable().clear();
-    ResetDialogState();
-    ResetButtonState();
-    ResetEditState();
-    ResetListState();
-}
+void ForgetAllFonts() { FontTable().clear(); }
 
 void SetFontOf(HWND hwnd, HFONT font) { FontTable()[hwnd] = font; }
 void ForgetFont(HWND hwnd) { FontTable().erase(hwnd); }
@@ -83,6 +77,17 @@ LRESULT CommonMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* h
         case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
         default: *handled = false; return 0;
     }
+}
+
+void ShowFocus(HWND hwnd, bool* focused, bool gained) {
+    *focused = gained;
+    if (gained) ControlFocused(hwnd);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+std::string CreationText(LPARAM lParam) {
+    const CREATESTRUCT* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+    return create != nullptr && create->lpszName != nullptr ? create->lpszName : "";
 }
 
 const fonts::Face& FaceOfFont(HFONT font) {

@@ -1,20 +1,19 @@
-// dialog.cpp - the dialog manager: dialogs made from templates, the modal
-// loop, DefDlgProc, the dialog keyboard (IsDialogMessage) and the helpers
-// that read and set controls by id.
+// dialog.cpp - the dialog manager: the dialog keyboard (IsDialogMessage's
+// work: Tab, the arrows within a group, Enter, Escape and mnemonics), the
+// dialog class's defaults (DefDlgProc), dialogs made from templates and
+// the modal loop.
 //
-// Each dialog window keeps a small record here: its dialog procedure, the
-// EndDialog flag and result, the default button id, its font and base units
-// and the controls in template order (the tab order). The record is made
-// when the window's creation starts and dropped with WM_NCDESTROY.
-#include <algorithm>
+// A dialog's record and the look-ups into its controls are
+// dialog_items.cpp's, below the control classes; this file stands above
+// them (a mnemonic or an arrow key clicks a button).
 #include <cctype>
-#include <cstdio>
-#include <map>
 #include <memory>
+#include <optional>
 
 #include "gdi/gdi_internal.h"
 #include "kernel/api.h"
 #include "user/dialogs/controls.h"
+#include "user/dialogs/dialog_items.h"
 #include "user/dialogs/dialog_manager.h"
 #include "user/user_internal.h"
 
@@ -23,147 +22,6 @@ namespace platform::dialogs {
 namespace fonts = gdi::fonts;
 
 namespace {
-
-struct DialogState {
-    DLGPROC proc = nullptr;
-    bool ended = false;
-    int result = 0;
-    int defId = 0;
-    HFONT font = 0;
-    SIZE base{0, 0};
-    HWND lastFocus = 0;
-    int templateId = 0;
-    bool messageBox = false;
-    std::vector<HWND> order;
-};
-
-std::map<HWND, std::unique_ptr<DialogState>>& Dialogs() {
-    static std::map<HWND, std::unique_ptr<DialogState>> table;
-    return table;
-}
-
-// The record being made while CreateWindowEx runs: the window procedure
-// adopts it at the first message, before the window handle is returned.
-DialogState* pending = nullptr;
-
-DialogState* StateOf(HWND hwnd) {
-    auto it = Dialogs().find(hwnd);
-    return it != Dialogs().end() ? it->second.get() : nullptr;
-}
-
-// The dialog window's first message adopts the record being made.
-DialogState* AdoptPending(HWND hwnd) {
-    if (pending == nullptr || hwnd == 0) return nullptr;
-    auto& slot = Dialogs()[hwnd];
-    slot.reset(pending);
-    pending = nullptr;
-    return slot.get();
-}
-
-SIZE FaceBase(const fonts::Face& face) { return SIZE{face.averageWidth, face.height}; }
-
-SIZE SystemBase() { return FaceBase(fonts::Match("System", 0, FW_BOLD)); }
-
-UINT DialogCode(HWND control) { return static_cast<UINT>(SendMessage(control, WM_GETDLGCODE, 0, 0)); }
-
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
-
-bool IsPushButton(HWND control) { return (DialogCode(control) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
-
-// A control the keyboard can reach: its own visible and enabled bits (the
-// dialog itself may not be shown yet, as during WM_INITDIALOG).
-bool Usable(HWND control) {
-    const DWORD style = StyleOf(control);
-    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
-}
-
-// The dialog's controls in tab order: the template order, then any child
-// the program added later in the window list's order.
-std::vector<HWND> Children(HWND dialog) {
-    std::vector<HWND> result;
-    if (DialogState* state = StateOf(dialog)) {
-        for (HWND child : state->order)
-            if (IsWindow(child) && GetParent(child) == dialog) result.push_back(child);
-    }
-    for (HWND child = GetWindow(dialog, GW_CHILD); child != 0; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (std::find(result.begin(), result.end(), child) == result.end()) result.push_back(child);
-    }
-    return result;
-}
-
-HWND FindItem(HWND dialog, int id) {
-    for (HWND child : Children(dialog))
-        if (GetDlgCtrlID(child) == id) return child;
-    return 0;
-}
-
-// Gives the default-button border to the focused push button, or back to
-// the dialog's default button when the focus is elsewhere.
-void MoveDefaultBorder(HWND dialog, HWND focus) {
-    DialogState* state = StateOf(dialog);
-    if (state == nullptr) return;
-    HWND wanted = 0;
-    if (focus != 0 && GetParent(focus) == dialog && IsPushButton(focus)) {
-        wanted = focus;
-    } else if (state->defId != 0) {
-        HWND def = FindItem(dialog, state->defId);
-        if (def != 0 && IsPushButton(def)) wanted = def;
-    }
-    for (HWND child : Children(dialog)) {
-        const UINT code = DialogCode(child);
-        if ((code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) == 0) continue;
-        const bool isDefault = (code & DLGC_DEFPUSHBUTTON) != 0;
-        if (isDefault != (child == wanted))
-            SendMessage(child, BM_SETSTYLE, child == wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-    }
-}
-
-// Focuses a control the way the dialog manager does: an edit field gets
-// its whole text selected.
-void FocusControl(HWND dialog, HWND control) {
-    if (control == 0) return;
-    if (DialogCode(control) & DLGC_HASSETSEL) SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
-    SetFocus(control);
-    if (DialogState* state = StateOf(dialog)) state->lastFocus = control;
-    MoveDefaultBorder(dialog, control);
-}
-
-HWND NextTabItem(HWND dialog, HWND control, bool previous) {
-    const std::vector<HWND> children = Children(dialog);
-    if (children.empty()) return 0;
-    const int count = static_cast<int>(children.size());
-    int start = -1;
-    for (int i = 0; i < count; ++i)
-        if (children[static_cast<size_t>(i)] == control) start = i;
-    if (start < 0) start = previous ? 0 : count - 1;
-    for (int step = 1; step <= count; ++step) {
-        const int i = ((start + (previous ? -step : step)) % count + count) % count;
-        HWND child = children[static_cast<size_t>(i)];
-        if ((StyleOf(child) & WS_TABSTOP) && Usable(child)) return child;
-    }
-    return control;
-}
-
-HWND NextGroupItem(HWND dialog, HWND control, bool previous) {
-    const std::vector<HWND> children = Children(dialog);
-    const int count = static_cast<int>(children.size());
-    int at = -1;
-    for (int i = 0; i < count; ++i)
-        if (children[static_cast<size_t>(i)] == control) at = i;
-    if (at < 0) return control;
-    // The group runs from a WS_GROUP control up to the next one.
-    int first = at;
-    while (first > 0 && !(StyleOf(children[static_cast<size_t>(first)]) & WS_GROUP)) --first;
-    int last = at;
-    while (last + 1 < count && !(StyleOf(children[static_cast<size_t>(last + 1)]) & WS_GROUP)) ++last;
-    const int size = last - first + 1;
-    for (int step = 1; step < size; ++step) {
-        const int i = first + ((at - first + (previous ? -step : step)) % size + size) % size;
-        HWND child = children[static_cast<size_t>(i)];
-        if (Usable(child)) return child;
-    }
-    return control;
-}
 
 // The control a mnemonic stands for, searching after the focus and
 // wrapping. A static (or group box) passes it on to the next tab stop.
@@ -218,7 +76,7 @@ void PressEnter(HWND dialog) {
         const LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0);
         id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
     }
-    HWND control = FindItem(dialog, id);
+    HWND control = Item(dialog, id);
     if (control != 0 && !IsWindowEnabled(control)) {
         MessageBeep(0);
         return;
@@ -227,7 +85,7 @@ void PressEnter(HWND dialog) {
 }
 
 void PressEscape(HWND dialog) {
-    HWND control = FindItem(dialog, IDCANCEL);
+    HWND control = Item(dialog, IDCANCEL);
     if (control != 0 && !IsWindowEnabled(control)) {
         MessageBeep(0);
         return;
@@ -245,7 +103,7 @@ bool DialogKey(HWND dialog, MSG* msg) {
         switch (msg->wParam) {
             case VK_TAB: {
                 if (code & DLGC_WANTTAB) return false;
-                HWND next = NextTabItem(dialog, GetFocus(), shift);
+                HWND next = NextTab(dialog, GetFocus(), shift);
                 // Tabbing into a radio group lands on its checked button.
                 if (next != 0 && (DialogCode(next) & DLGC_RADIOBUTTON) && !SendMessage(next, BM_GETCHECK, 0, 0)) {
                     for (HWND member : GroupOf(next))
@@ -263,7 +121,7 @@ bool DialogKey(HWND dialog, MSG* msg) {
                 if (code & DLGC_WANTARROWS) return false;
                 HWND focus = GetFocus();
                 if (focus == 0 || !IsChild(dialog, focus)) return false;
-                HWND next = NextGroupItem(dialog, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+                HWND next = NextGroup(dialog, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
                 if (next == focus) return true;
                 FocusControl(dialog, next);
                 const UINT nextCode = DialogCode(next);
@@ -285,6 +143,8 @@ bool DialogKey(HWND dialog, MSG* msg) {
         return false;
     }
     if (msg->message == WM_SYSCHAR) {
+        // Alt+Space is the system menu's (DefWindowProc), no mnemonic.
+        if (msg->wParam == ' ') return false;
         if (HandleMnemonic(dialog, static_cast<int>(msg->wParam))) return true;
         MessageBeep(0);
         return true;
@@ -323,7 +183,7 @@ LRESULT DialogDefaults(HWND hwnd, DialogState* state, UINT msg, WPARAM wParam, L
             MoveDefaultBorder(hwnd, GetFocus());
             return TRUE;
         case WM_NEXTDLGCTL: {
-            HWND target = LOWORD(lParam) != 0 ? static_cast<HWND>(wParam) : NextTabItem(hwnd, GetFocus(), wParam != 0);
+            HWND target = LOWORD(lParam) != 0 ? static_cast<HWND>(wParam) : NextTab(hwnd, GetFocus(), wParam != 0);
             if (target != 0 && IsChild(hwnd, target)) FocusControl(hwnd, target);
             return 0;
         }
@@ -338,7 +198,7 @@ LRESULT DialogDefaults(HWND hwnd, DialogState* state, UINT msg, WPARAM wParam, L
         case WM_SETFOCUS:
             if (state->lastFocus != 0 && IsWindow(state->lastFocus) && IsChild(hwnd, state->lastFocus))
                 SetFocus(state->lastFocus);
-            else if (HWND first = NextTabItem(hwnd, 0, false))
+            else if (HWND first = NextTab(hwnd, 0, false))
                 FocusControl(hwnd, first);
             return 0;
         default: return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -351,7 +211,7 @@ LRESULT DialogMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (state == nullptr) return DefWindowProc(hwnd, msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
         const LRESULT result = DefWindowProc(hwnd, msg, wParam, lParam);
-        Dialogs().erase(hwnd);
+        ForgetDialog(hwnd);
         return result;
     }
     if (state->proc != nullptr) {
@@ -371,49 +231,10 @@ LRESULT DialogMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DialogDefaults(hwnd, state, msg, wParam, lParam);
 }
 
-int PixelsX(int dlu, SIZE base) { return dlu * base.cx / 4; }
-int PixelsY(int dlu, SIZE base) { return dlu * base.cy / 8; }
-
 }  // namespace
 
 LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DialogMessage(hwnd, msg, wParam, lParam);
-}
-
-void ResetDialogState() {
-    Dialogs().clear();
-    delete pending;
-    pending = nullptr;
-}
-
-bool IsDialogWindow(HWND hwnd) { return Dialogs().count(hwnd) != 0; }
-
-void ControlFocused(HWND control) {
-    const HWND parent = GetParent(control);
-    if (parent == 0 || !IsDialogWindow(parent)) return;
-    if (DialogState* state = StateOf(parent)) state->lastFocus = control;
-    MoveDefaultBorder(parent, control);
-}
-
-std::vector<HWND> GroupOf(HWND control) {
-    const HWND parent = GetParent(control);
-    if (parent == 0) return {};
-    const std::vector<HWND> children = Children(parent);
-    const int count = static_cast<int>(children.size());
-    int at = -1;
-    for (int i = 0; i < count; ++i)
-        if (children[static_cast<size_t>(i)] == control) at = i;
-    if (at < 0) return {};
-    int first = at;
-    while (first > 0 && !(StyleOf(children[static_cast<size_t>(first)]) & WS_GROUP)) --first;
-    int last = at;
-    while (last + 1 < count && !(StyleOf(children[static_cast<size_t>(last + 1)]) & WS_GROUP)) ++last;
-    return std::vector<HWND>(children.begin() + first, children.begin() + last + 1);
-}
-
-SIZE DialogBaseUnits(HWND dialog) {
-    if (DialogState* state = StateOf(dialog)) return state->base;
-    return SystemBase();
 }
 
 std::optional<int> ParseDialogInt(const char* text, bool isSigned) {
@@ -440,49 +261,60 @@ std::optional<int> ParseDialogInt(const char* text, bool isSigned) {
     return static_cast<int>(value);
 }
 
-HWND CreateDialogFrom(const DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPROC proc, LPARAM param,
-                      const CreateOptions& options) {
-    auto state = std::make_unique<DialogState>();
-    state->proc = proc;
-    state->templateId = options.templateId;
-    state->messageBox = options.messageBox;
-    HFONT font = 0;
-    if (t.style & DS_SETFONT) {
-        // Points at 96 dots per inch, as a character height.
-        const int height = -(t.pointSize * 96 + 36) / 72;
-        font = gdi::FontFor(t.faceName.c_str(), height, FW_NORMAL);
-        state->base = FaceBase(fonts::Match(t.faceName.c_str(), height, FW_NORMAL));
-    } else {
-        state->base = SystemBase();
-    }
-    const SIZE base = state->base;
-    auto px = [&](int v) { return options.pixels ? v : PixelsX(v, base); };
-    auto py = [&](int v) { return options.pixels ? v : PixelsY(v, base); };
+// ---- Making a dialog from its template -----------------------------------------
 
-    DWORD style = t.style & ~static_cast<DWORD>(WS_VISIBLE | DS_SETFONT | DS_MODALFRAME | DS_SYSMODAL | DS_ABSALIGN |
-                                                DS_LOCALEDIT | DS_NOIDLEMSG);
-    DWORD exStyle = options.exStyle;
+namespace {
+
+// The template's numbers as pixels: dialog units of the dialog's font
+// (a quarter of its average width, an eighth of its height), or pixels
+// already.
+struct Units {
+    bool pixels = false;
+    SIZE base{0, 0};
+    int X(int v) const { return pixels ? v : v * base.cx / 4; }
+    int Y(int v) const { return pixels ? v : v * base.cy / 8; }
+};
+
+// The template's font, made now, and the base units it gives; the system
+// font's units (and no font) without DS_SETFONT.
+std::optional<HFONT> TemplateFont(const DialogTemplate& t, SIZE* base) {
+    if (!(t.style & DS_SETFONT)) {
+        *base = SystemBase();
+        return std::nullopt;
+    }
+    // Points at 96 dots per inch, as a character height.
+    const int height = -(t.pointSize * 96 + 36) / 72;
+    HFONT font = gdi::FontFor(t.faceName.c_str(), height, FW_NORMAL);
+    *base = FaceBase(fonts::Match(t.faceName.c_str(), height, FW_NORMAL));
+    return font;
+}
+
+// The window styles the template's DS_ bits stand for.
+void WindowStyles(const DialogTemplate& t, DWORD* style, DWORD* exStyle) {
+    *style = t.style & ~static_cast<DWORD>(WS_VISIBLE | DS_SETFONT | DS_MODALFRAME | DS_SYSMODAL | DS_ABSALIGN |
+                                           DS_LOCALEDIT | DS_NOIDLEMSG);
     if (t.style & DS_MODALFRAME) {
-        exStyle |= WS_EX_DLGMODALFRAME;
-        style |= WS_DLGFRAME;
+        *exStyle |= WS_EX_DLGMODALFRAME;
+        *style |= WS_DLGFRAME;
     }
-    if (t.style & DS_SYSMODAL) exStyle |= WS_EX_TOPMOST;
-    const bool child = (style & WS_CHILD) != 0;
-    if (!child) style |= WS_POPUP;
+    if (t.style & DS_SYSMODAL) *exStyle |= WS_EX_TOPMOST;
+    if (!(*style & WS_CHILD)) *style |= WS_POPUP;
+}
 
-    // The template places the client area; the frame goes around it.
-    const int clientW = px(t.cx), clientH = py(t.cy);
-    POINT clientAt{px(t.x), py(t.y)};
-    if (!options.pixels && !child && owner != 0 && !(t.style & DS_ABSALIGN)) ClientToScreen(owner, &clientAt);
+// Makes the dialog window around a client area at `client` (screen or
+// parent coordinates). The window adopts `state` at its first message; 0
+// when it cannot be made, and the record is gone with it.
+HWND MakeDialogWindow(std::unique_ptr<DialogState> state, const DialogTemplate& t, DWORD style, DWORD exStyle,
+                      const RECT& client, HWND owner, HINSTANCE instance) {
     const int frame = user::FrameWidth(style, exStyle);
     const int caption = (style & WS_CAPTION) == WS_CAPTION ? user::CaptionHeight() : 0;
-
+    DialogState*& pending = PendingDialog();
     pending = state.release();
     DialogState* made = pending;
     const char* className = t.className.empty() ? kDialogClass : t.className.c_str();
-    HWND hwnd =
-        CreateWindowEx(exStyle, className, t.caption.c_str(), style, clientAt.x - frame, clientAt.y - frame - caption,
-                       clientW + 2 * frame, clientH + 2 * frame + caption, owner, 0, instance, nullptr);
+    HWND hwnd = CreateWindowEx(exStyle, className, t.caption.c_str(), style, client.left - frame,
+                               client.top - frame - caption, client.right - client.left + 2 * frame,
+                               client.bottom - client.top + 2 * frame + caption, owner, 0, instance, nullptr);
     if (pending == made) {
         // The window never saw a message (its creation failed early).
         delete pending;
@@ -491,33 +323,30 @@ HWND CreateDialogFrom(const DialogTemplate& t, HINSTANCE instance, HWND owner, D
         return 0;
     }
     if (hwnd == 0) {
-        for (auto it = Dialogs().begin(); it != Dialogs().end(); ++it)
-            if (it->second.get() == made) {
-                Dialogs().erase(it);
-                break;
-            }
+        ForgetRecord(made);
         return 0;
     }
-    DialogState* live = StateOf(hwnd);
-    if (live == nullptr) return 0;
+    return StateOf(hwnd) != nullptr ? hwnd : 0;
+}
 
-    // Put the client area exactly where the template says, whatever the
-    // frame turned out to be, and keep the window on the screen.
-    RECT window, client;
+// Puts the client area exactly where the template says (`client`),
+// whatever the frame turned out to be, and keeps the window on the screen.
+// A child dialog is placed in its parent's client area at `childAt`.
+void PlaceDialog(HWND hwnd, const RECT& client, bool child, POINT childAt, bool pixels) {
+    RECT window, now;
     GetWindowRect(hwnd, &window);
-    GetClientRect(hwnd, &client);
+    GetClientRect(hwnd, &now);
     POINT origin{0, 0};
     ClientToScreen(hwnd, &origin);
-    const int extraW = (window.right - window.left) - client.right;
-    const int extraH = (window.bottom - window.top) - client.bottom;
-    int left = clientAt.x - (origin.x - window.left);
-    int top = clientAt.y - (origin.y - window.top);
-    const int width = clientW + extraW, height = clientH + extraH;
+    const int extraW = (window.right - window.left) - now.right;
+    const int extraH = (window.bottom - window.top) - now.bottom;
+    int left = client.left - (origin.x - window.left);
+    int top = client.top - (origin.y - window.top);
+    const int width = client.right - client.left + extraW, height = client.bottom - client.top + extraH;
     if (child) {
-        // A child dialog is placed in its parent's client area.
-        left = px(t.x);
-        top = py(t.y);
-    } else if (!options.pixels) {
+        left = childAt.x;
+        top = childAt.y;
+    } else if (!pixels) {
         const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
         if (left + width > screenW) left = screenW - width;
         if (top + height > screenH) top = screenH - height;
@@ -525,38 +354,50 @@ HWND CreateDialogFrom(const DialogTemplate& t, HINSTANCE instance, HWND owner, D
         if (top < 0) top = 0;
     }
     MoveWindow(hwnd, left, top, width, height, FALSE);
+}
 
-    if (t.style & DS_SETFONT) SendMessage(hwnd, WM_SETFONT, font, FALSE);
-    for (const DialogItem& item : t.items) {
-        const bool icon = item.className == "STATIC" && (item.style & 0x0F) == SS_ICON;
-        const char* text = item.iconOrdinal >= 0 || icon ? "" : item.text.c_str();
-        HWND control =
-            CreateWindowEx(WS_EX_NOPARENTNOTIFY, item.className.c_str(), text, item.style | WS_CHILD, px(item.x),
-                           py(item.y), px(item.cx), py(item.cy), hwnd, static_cast<HMENU>(static_cast<WORD>(item.id)),
-                           instance, item.extra.empty() ? nullptr : const_cast<uint8_t*>(item.extra.data()));
-        live = StateOf(hwnd);
-        if (control == 0 || live == nullptr) {
-            DestroyWindow(hwnd);
-            return 0;
-        }
-        live->order.push_back(control);
-        if (t.style & DS_SETFONT) SendMessage(control, WM_SETFONT, font, FALSE);
-        if (icon || item.iconOrdinal >= 0) {
-            HICON handle = item.iconOrdinal >= 0 ? LoadIcon(instance, MAKEINTRESOURCE(item.iconOrdinal))
-                                                 : LoadIcon(instance, item.text.c_str());
-            if (handle == 0 && item.iconOrdinal >= 0) handle = LoadIcon(0, MAKEINTRESOURCE(item.iconOrdinal));
-            if (handle != 0) SendMessage(control, STM_SETICON, handle, 0);
-        }
-        if (item.className == "BUTTON" && (item.style & 0x0F) == BS_DEFPUSHBUTTON && live->defId == 0)
-            live->defId = item.id;
+// An icon control's icon: by ordinal from the program, else from the
+// platform's own; by name from the program.
+void GiveIcon(HWND control, const DialogItem& item, HINSTANCE instance) {
+    HICON handle = item.iconOrdinal >= 0 ? LoadIcon(instance, MAKEINTRESOURCE(item.iconOrdinal))
+                                         : LoadIcon(instance, item.text.c_str());
+    if (handle == 0 && item.iconOrdinal >= 0) handle = LoadIcon(0, MAKEINTRESOURCE(item.iconOrdinal));
+    if (handle != 0) SendMessage(control, STM_SETICON, handle, 0);
+}
+
+// Makes one control of the template in the dialog (in the template's font
+// when it names one) and notes it in the dialog's record; false (the
+// dialog destroyed) when it cannot be made.
+bool MakeItem(HWND hwnd, const DialogItem& item, HINSTANCE instance, std::optional<HFONT> font, const Units& units) {
+    const bool icon = item.className == "STATIC" && (item.style & 0x0F) == SS_ICON;
+    const char* text = item.iconOrdinal >= 0 || icon ? "" : item.text.c_str();
+    HWND control = CreateWindowEx(WS_EX_NOPARENTNOTIFY, item.className.c_str(), text, item.style | WS_CHILD,
+                                  units.X(item.x), units.Y(item.y), units.X(item.cx), units.Y(item.cy), hwnd,
+                                  static_cast<HMENU>(static_cast<WORD>(item.id)), instance,
+                                  item.extra.empty() ? nullptr : const_cast<uint8_t*>(item.extra.data()));
+    DialogState* live = StateOf(hwnd);
+    if (control == 0 || live == nullptr) {
+        DestroyWindow(hwnd);
+        return false;
     }
+    live->order.push_back(control);
+    if (font) SendMessage(control, WM_SETFONT, *font, FALSE);
+    if (icon || item.iconOrdinal >= 0) GiveIcon(control, item, instance);
+    if (item.className == "BUTTON" && (item.style & 0x0F) == BS_DEFPUSHBUTTON && live->defId == 0)
+        live->defId = item.id;
+    return true;
+}
 
-    HWND first = NextTabItem(hwnd, 0, false);
+// WM_INITDIALOG with the first tab stop, then the first focus: that stop
+// when the dialog procedure asks for it, else wherever the procedure put
+// the focus. False when the dialog went away meanwhile.
+bool Initialise(HWND hwnd, LPARAM param) {
+    HWND first = NextTab(hwnd, 0, false);
     if (first != 0 && !((StyleOf(first) & WS_TABSTOP) && Usable(first))) first = 0;
     const LRESULT focusFirst = SendMessage(hwnd, WM_INITDIALOG, first, param);
-    if (!IsWindow(hwnd)) return 0;
-    live = StateOf(hwnd);
-    if (live == nullptr) return 0;
+    if (!IsWindow(hwnd)) return false;
+    DialogState* live = StateOf(hwnd);
+    if (live == nullptr) return false;
     if (focusFirst && first != 0 && IsWindow(first)) {
         FocusControl(hwnd, first);
     } else {
@@ -564,7 +405,35 @@ HWND CreateDialogFrom(const DialogTemplate& t, HINSTANCE instance, HWND owner, D
         if (focus != 0 && IsChild(hwnd, focus)) live->lastFocus = focus;
         MoveDefaultBorder(hwnd, focus);
     }
-    return hwnd;
+    return true;
+}
+
+}  // namespace
+
+HWND CreateDialogFrom(const DialogTemplate& t, HINSTANCE instance, HWND owner, DLGPROC proc, LPARAM param,
+                      const CreateOptions& options) {
+    auto state = std::make_unique<DialogState>();
+    state->proc = proc;
+    state->templateId = options.templateId;
+    state->messageBox = options.messageBox;
+    const std::optional<HFONT> font = TemplateFont(t, &state->base);
+    const Units units{options.pixels, state->base};
+    DWORD style = 0, exStyle = options.exStyle;
+    WindowStyles(t, &style, &exStyle);
+    const bool child = (style & WS_CHILD) != 0;
+
+    // The template places the client area; the frame goes around it.
+    POINT clientAt{units.X(t.x), units.Y(t.y)};
+    if (!options.pixels && !child && owner != 0 && !(t.style & DS_ABSALIGN)) ClientToScreen(owner, &clientAt);
+    const RECT client{clientAt.x, clientAt.y, clientAt.x + units.X(t.cx), clientAt.y + units.Y(t.cy)};
+    HWND hwnd = MakeDialogWindow(std::move(state), t, style, exStyle, client, owner, instance);
+    if (hwnd == 0) return 0;
+    PlaceDialog(hwnd, client, child, POINT{units.X(t.x), units.Y(t.y)}, options.pixels);
+
+    if (font) SendMessage(hwnd, WM_SETFONT, *font, FALSE);
+    for (const DialogItem& item : t.items)
+        if (!MakeItem(hwnd, item, instance, font, units)) return 0;
+    return Initialise(hwnd, param) ? hwnd : 0;
 }
 
 int RunModal(HWND dialog, HWND owner, int filterCode, bool disableAllTopLevel) {
@@ -596,13 +465,14 @@ int RunModal(HWND dialog, HWND owner, int filterCode, bool disableAllTopLevel) {
     user::EnterModal(filterCode);
     while ((state = StateOf(dialog)) != nullptr && !state->ended) {
         MSG msg{};
-        if (!GetMessage(&msg, 0, 0, 0)) {
+        const user::ModalNext next = user::NextModalMessage(&msg, filterCode);
+        if (next == user::ModalNext::Quit) {
             quit = true;
             quitCode = msg.wParam;
             break;
         }
-        if (CallMsgFilter(&msg, filterCode)) continue;
-        if (!IsDialogMessage(dialog, &msg)) {
+        if (next == user::ModalNext::Filtered) continue;
+        if (!HandleDialogMessage(dialog, &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
@@ -620,28 +490,16 @@ int RunModal(HWND dialog, HWND owner, int filterCode, bool disableAllTopLevel) {
     return result;
 }
 
-int DialogTemplateIdOf(HWND dialog) {
-    auto it = Dialogs().find(dialog);
-    return it == Dialogs().end() ? 0 : it->second->templateId;
+bool HandleDialogMessage(HWND dialog, MSG* msg) {
+    if (msg == nullptr || !IsWindow(dialog)) return false;
+    if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return false;
+    if (!DialogKey(dialog, msg)) {
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
+    return true;
 }
 
-bool IsMessageBoxWindow(HWND hwnd) {
-    auto it = Dialogs().find(hwnd);
-    return it != Dialogs().end() && it->second->messageBox;
-}
-
-void EndDialogState(HWND dialog, int result, bool* found) {
-    auto it = Dialogs().find(dialog);
-    *found = it != Dialogs().end();
-    if (!*found) return;
-    it->second->ended = true;
-    it->second->result = result;
-}
-
-HWND NextTab(HWND dialog, HWND control, bool previous) { return NextTabItem(dialog, control, previous); }
-HWND NextGroup(HWND dialog, HWND control, bool previous) { return NextGroupItem(dialog, control, previous); }
-HWND Item(HWND dialog, int id) { return FindItem(dialog, id); }
-bool DialogKeyboard(HWND dialog, MSG* msg) { return DialogKey(dialog, msg); }
 LRESULT DefaultDialogMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DialogMessage(hwnd, msg, wParam, lParam);
 }

@@ -1,5 +1,6 @@
 // dialog_api.cpp - the public dialog calls: making and running dialogs,
 // DefDlgProc and IsDialogMessage, and reading and setting controls by id.
+#include <algorithm>
 #include <cstdio>
 
 #include "kernel/api.h"
@@ -127,13 +128,7 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     ApiCall call("IsDialogMessage");
     call.Handle(dialog);
-    if (msg == nullptr || !IsWindow(dialog)) return call.Return(FALSE);
-    if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return call.Return(FALSE);
-    if (!dialogs::DialogKeyboard(dialog, msg)) {
-        TranslateMessage(msg);
-        DispatchMessage(msg);
-    }
-    return call.Return(TRUE);
+    return call.Return(dialogs::HandleDialogMessage(dialog, msg) ? TRUE : FALSE);
 }
 
 void MapDialogRect(HWND dialog, RECT* rect) {
@@ -168,8 +163,10 @@ int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {
     buffer[0] = '\0';
     HWND control = IsWindow(dialog) ? dialogs::Item(dialog, id) : 0;
     if (control == 0) return call.Return(0);
-    return call.Return(static_cast<int>(
-        SendMessage(control, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer))));
+    // WM_GETTEXT's size is a WORD: a larger buffer is one of 65535 bytes, as
+    // GetWindowText has it, rather than one of its size's low word.
+    const WPARAM room = static_cast<WPARAM>(std::min(size, 0xFFFF));
+    return call.Return(static_cast<int>(SendMessage(control, WM_GETTEXT, room, reinterpret_cast<LPARAM>(buffer))));
 }
 
 void SetDlgItemText(HWND dialog, int id, LPCSTR text) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "user/dialogs/dialog_items.h"
 #include "user/dialogs/dialog_template.h"
 
 namespace platform::dialogs {
@@ -29,21 +30,15 @@ HWND CreateDialogFrom(const DialogTemplate& dialogTemplate, HINSTANCE instance, 
 // given windows meanwhile, then destroys the dialog and returns its result.
 int RunModal(HWND dialog, HWND owner, int filterCode, bool disableAllTopLevel);
 
-// The base units of the dialog's font (of the system font for 0).
-SIZE DialogBaseUnits(HWND dialog);
-
 // GetDlgItemInt's reading of a text: the value, or nullopt when it is not
 // a number the rules accept.
 std::optional<int> ParseDialogInt(const char* text, bool isSigned);
 
-// Lookups the public calls and USER's hooks use.
-int DialogTemplateIdOf(HWND dialog);
-bool IsMessageBoxWindow(HWND hwnd);
-void EndDialogState(HWND dialog, int result, bool* found);
-HWND NextTab(HWND dialog, HWND control, bool previous);
-HWND NextGroup(HWND dialog, HWND control, bool previous);
-HWND Item(HWND dialog, int id);
-bool DialogKeyboard(HWND dialog, MSG* msg);
+// IsDialogMessage's work: false when the message is not for the dialog
+// or one of its controls; otherwise a dialog key is handled, any other
+// message translated and dispatched.
+bool HandleDialogMessage(HWND dialog, MSG* msg);
+// DefDlgProc's work: the dialog procedure first, then the defaults.
 LRESULT DefaultDialogMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace platform::dialogs

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "user/dialogs/controls.h"
+#include "user/user_internal.h"
 
 namespace platform::dialogs {
 
@@ -72,8 +73,6 @@ std::map<HWND, EditState>& Edits() {
     static std::map<HWND, EditState> table;
     return table;
 }
-
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 
 std::string Shown(const EditState& state) {
     return state.mask != 0 ? std::string(state.text.size(), state.mask)
@@ -274,11 +273,7 @@ void Char(HWND hwnd, EditState& state, int c) {
 void ResetEditState() { Edits().clear(); }
 
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCDESTROY) {
-        Edits().erase(hwnd);
-        ForgetFont(hwnd);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
+    if (msg == WM_NCDESTROY) return ForgetControl(Edits(), hwnd, msg, wParam, lParam);
     EditState& state = Edits()[hwnd];
     bool handled = false;
     const LRESULT common = CommonMessage(hwnd, msg, wParam, lParam, &handled);
@@ -300,32 +295,18 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (!state.mask) DefWindowProc(hwnd, msg, wParam, lParam);
             Changed(hwnd, state);
             return TRUE;
-        case WM_GETTEXT: {
-            if (wParam == 0 || lParam == 0) return 0;
-            char* out = reinterpret_cast<char*>(lParam);
-            const size_t count = std::min<size_t>(state.text.size(), wParam - 1u);
-            if (count != 0) std::memcpy(out, state.text.data(), count);
-            out[count] = '\0';
-            return static_cast<LRESULT>(count);
-        }
+        case WM_GETTEXT:
+            return user::CopyText(std::string_view(state.text.data(), state.text.size()),
+                                  reinterpret_cast<char*>(lParam), wParam);
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(state.text.size());
         case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC hdc = BeginPaint(hwnd, &paint);
-            if (hdc != 0) Paint(hwnd, hdc, state);
-            EndPaint(hwnd, &paint);
-            return 0;
-        }
+        case WM_PAINT: return PaintControl(hwnd, [&](HDC hdc) { Paint(hwnd, hdc, state); });
         case WM_SETFOCUS:
-            state.focused = true;
-            ControlFocused(hwnd);
-            InvalidateRect(hwnd, nullptr, FALSE);
+            ShowFocus(hwnd, &state.focused, true);
             Notify(hwnd, EN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
-            state.focused = false;
-            InvalidateRect(hwnd, nullptr, FALSE);
+            ShowFocus(hwnd, &state.focused, false);
             Notify(hwnd, EN_KILLFOCUS);
             return 0;
         case WM_LBUTTONDOWN: {

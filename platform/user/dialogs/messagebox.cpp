@@ -5,7 +5,9 @@
 // The box is an ordinary dialog of the dialog class, so scripts find its
 // text in its static control and press its buttons as in any dialog.
 #include <algorithm>
+#include <cstdio>
 
+#include "host/host.h"
 #include "kernel/api.h"
 #include "user/dialogs/controls.h"
 #include "user/dialogs/dialog_manager.h"
@@ -87,6 +89,18 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (call.Fail()) return call.Return(0);
     using namespace platform::dialogs;
     const std::string message = text != nullptr ? text : "";
+    // In a window another program gave (a screen-saver daemon's), nobody can
+    // answer a box, and it would stand there after the program is gone: its
+    // text goes to the standard error instead, and it answers as its default
+    // button would.
+    if (platform::Host* host = platform::CurrentHost(); host && !host->OwnsInput()) {
+        std::string line = message;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        std::fprintf(stderr, "%s: %s\n", caption != nullptr ? caption : "Error", line.c_str());
+        const ButtonSet buttons = ButtonsOf(type);
+        const int chosen = static_cast<int>((type & MB_DEFMASK) >> 8);
+        return call.Return(buttons.ids[chosen < buttons.count ? chosen : 0]);
+    }
     const platform::gdi::fonts::Face& face = FaceOfFont(0);
     const int unitX = face.averageWidth, unitY = face.height;
     const int screenW = GetSystemMetrics(SM_CXSCREEN) > 0 ? GetSystemMetrics(SM_CXSCREEN) : 640;

@@ -3,7 +3,8 @@
 // being the name it was started by), one start a line, the words separated
 // by the unit separator 0x1F, and ends. Started with "/c" while
 // $KELVO_PROBE_HOLD names a file, it stays until that file is there, as a
-// settings dialog stays until the user closes it.
+// settings dialog stays until the user closes it. $KELVO_PROBE_STATUS is
+// the status it ends with (0 without it), as a saver that fails at start.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
     struct stat st {};
     // At most a minute: a test that forgets the file never leaves it behind.
     for (int i = 0; settings && hold && i < 1200 && stat(hold, &st) != 0; ++i) usleep(50 * 1000);
-    return 0;
+    const char* status = std::getenv("KELVO_PROBE_STATUS");
+    return status ? std::atoi(status) : 0;
 }

@@ -5,9 +5,10 @@
 // is blue with a red square (10,10)-(20,20). At start it prints "client X,Y"
 // (the client area's top left on the screen). A left click prints "click
 // X,Y" in client coordinates and puts up a second, green 50x40 popup at
-// (20,20), outside the first; the next click puts up a black full-screen
-// popup. The B key beeps (MessageBeep). On WM_DESTROY of the dialog the program
-// prints "destroyed" and ends with exit code 0.
+// (20,20), outside the first, which a click of its own closes again; the
+// next click on the first puts up a black full-screen popup. The B key
+// beeps (MessageBeep). On WM_DESTROY of the dialog the program prints
+// "destroyed" and ends with exit code 0.
 #include <windows.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 namespace {
 
 HWND g_dialog = 0;
+HWND g_green = 0;
 HINSTANCE g_instance = 0;
 int g_clicks = 0;
 
@@ -36,12 +38,17 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_LBUTTONDOWN:
+            if (hwnd == g_green) {
+                DestroyWindow(hwnd);
+                g_green = 0;
+                return 0;
+            }
             if (hwnd != g_dialog) return 0;
             std::printf("click %d,%d\n", LOWORD(lParam), HIWORD(lParam));
             std::fflush(stdout);
             if (++g_clicks == 1)
-                CreateWindowEx(0, "GreenClass", "", WS_POPUP | WS_VISIBLE, 20, 20, 50, 40, hwnd, 0, g_instance,
-                               nullptr);
+                g_green = CreateWindowEx(0, "GreenClass", "", WS_POPUP | WS_VISIBLE, 20, 20, 50, 40, hwnd, 0,
+                                         g_instance, nullptr);
             else if (g_clicks == 2)
                 CreateWindowEx(WS_EX_TOPMOST, "BlackClass", "", WS_POPUP | WS_VISIBLE, 0, 0,
                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), hwnd, 0, g_instance,
