@@ -1,10 +1,12 @@
-// gdi_bench.cpp - how fast the rasterizer draws: lines, wide lines,
-// rectangles, ellipses, opaque text fills, blits of 32x32 and of a whole
-// screen, and
-// ScrollDC of whole 1920x1080 and 3840x2160 screens by 8 rows and by 8
-// columns beside a plain memmove of the same bytes. Lines, outlines and
-// fills have beside them the same pixels written into a plain buffer: a
-// bare Bresenham walk, one store per side pixel, memset.
+// gdi_bench.cpp - how fast the rasterizer draws: lines (redrawn as they
+// stand, and changing every pixel with their changes worked out for a
+// host), a line saver's tick with and without the host's split of its
+// changes, wide lines, rectangles, ellipses, opaque text fills, blits of
+// 32x32 and of a whole screen, and ScrollDC of whole 1920x1080 and
+// 3840x2160 screens by 8 rows and by 8 columns beside a plain memmove of the
+// same bytes. Lines, outlines and fills have beside them the same pixels
+// written into a plain buffer: a bare Bresenham walk, one store per side
+// pixel, memset.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
@@ -18,6 +20,7 @@
 
 #include "gdi/gdi_internal.h"
 #include "gdi/host_screen.h"
+#include "host/common/change_split.h"
 #include "host/headless/test_host.h"
 #include "kernel/api.h"
 
@@ -33,8 +36,12 @@ HDC Screen(int w, int h) {
     return platform::gdi::CreateWindowDC(0, {0, 0}, platform::gdi::Region(RECT{0, 0, w, h}));
 }
 
-// Keeps the dirty list from growing as it would without a host presenting.
-void Presented() { platform::gdi::Screen().ClearDirty(); }
+// What a host's present leaves: the changes the screen recorded worked
+// out and taken (a line's runs are worked out then), the list empty again.
+void Presented() {
+    platform::gdi::Screen().Dirty();
+    platform::gdi::Screen().ClearDirty();
+}
 
 // The pixels of a plain w x h surface, allocated as the screen's are so that
 // the floors below meet the same memory; the drawing goes into them
@@ -69,6 +76,91 @@ void BM_Lines(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Lines);
+
+// Lines between random points, each drawn over itself in the other of two
+// colours, so that every pixel changes, as when a saver erases a line and
+// draws the next: what a line costs with its changes recorded and worked
+// out for a host. On range(0) x range(1): on 3840x2160 a pass over the 1024
+// lines touches more memory than the caches hold, as a tick after a sleep
+// finds it.
+void BM_LinesChanging(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    HDC dc = Screen(w, h);
+    std::mt19937 random(1);
+    std::vector<POINT> points(1024);
+    for (POINT& p : points)
+        p = {static_cast<int>(random() % static_cast<unsigned>(w)),
+             static_cast<int>(random() % static_cast<unsigned>(h))};
+    HPEN pens[2] = {CreatePen(PS_SOLID, 1, RGB(255, 255, 0)), CreatePen(PS_SOLID, 1, RGB(0, 0, 255))};
+    size_t i = 0;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        const POINT& a = points[i % 1024];
+        const POINT& b = points[(i + 1) % 1024];
+        SelectObject(dc, pens[(i / 1024) % 2]);
+        MoveTo(dc, a.x, a.y);
+        LineTo(dc, b.x, b.y);
+        pixels += std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+        ++i;
+        // Presented every 32 lines, about a tick of a line saver.
+        if ((i & 31) == 0) Presented();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["ns_per_pixel"] =
+        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LinesChanging)->Args({1920, 1080})->Args({3840, 2160});
+
+// A tick of a line saver as a host meets it: 14 lines erased in black and
+// 14 drawn a few pixels on in a colour (poly's default tick), then with
+// range(2) 0 the changes worked out as rectangles (Surface::Dirty, what any
+// host is handed), with 1 split into runs in their colours and pictures as
+// a display host splits them (Surface::TakeRuns, host/common/change_split.h).
+void BM_LineTick(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const bool split = state.range(2) != 0;
+    HDC dc = Screen(w, h);
+    std::mt19937 random(2);
+    std::vector<POINT> points(14);
+    for (POINT& p : points)
+        p = {static_cast<int>(random() % static_cast<unsigned>(w)),
+             static_cast<int>(random() % static_cast<unsigned>(h))};
+    HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HPEN colours[2] = {CreatePen(PS_SOLID, 1, RGB(255, 255, 0)), CreatePen(PS_SOLID, 1, RGB(255, 0, 255))};
+    platform::ChangeSplit changes;
+    platform::gdi::ColouredRuns lines;
+    int tick = 0;
+    auto outline = [&] {
+        for (size_t k = 0; k < points.size(); ++k) {
+            MoveTo(dc, points[k].x, points[k].y);
+            LineTo(dc, points[(k + 1) % points.size()].x, points[(k + 1) % points.size()].y);
+        }
+    };
+    for (auto _ : state) {
+        SelectObject(dc, black);
+        outline();
+        for (POINT& p : points) {
+            p.x = std::clamp(p.x + static_cast<int>(random() % 9) - 4, 0, w - 1);
+            p.y = std::clamp(p.y + static_cast<int>(random() % 9) - 4, 0, h - 1);
+        }
+        SelectObject(dc, colours[++tick % 2]);
+        outline();
+        platform::gdi::Surface& screen = platform::gdi::Screen();
+        if (split)
+            changes.Make(screen, lines, screen.TakeRuns(&lines));
+        else
+            benchmark::DoNotOptimize(screen.Dirty().size());
+        benchmark::DoNotOptimize(changes.filled);
+        screen.ClearDirty();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LineTick)
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 0})
+    ->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // One line 1000 pixels long on 1920x1080, as wide as range(0) (0 is the
 // thinnest pen), running at the angle range(1) in degrees: a wide line

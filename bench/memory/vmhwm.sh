@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # vmhwm.sh BIN [SIZES] : the peak resident memory (VmHWM) of every saver's
-# run, headless and through the SDL host on a private Xvfb, beside the
-# bound (the full-screen bitmaps the saver makes + 2) x the frame's bytes
-# + 20 MiB (scaled: the bitmaps + 1 screens and the window surface).
+# run, headless, through the SDL host and through the X11 host on a private
+# Xvfb, beside the bound (the full-screen bitmaps the saver makes + 2) x the
+# frame's bytes + 20 MiB (scaled: the bitmaps + 1 screens and the window
+# surface).
 #
 # Each run is 3 s of run mode (/s) with fresh settings; the peak is what
 # the kernel kept as the process's high-water mark, read by /usr/bin/time
 # (%M, the same figure as VmHWM in /proc/<pid>/status at exit). SIZES is a
 # list of WxH (default "640x480 1920x1080 3840x2160"); the SDL runs use an
 # Xvfb of that size, full screen at scale 1 (the screen is the display) and
-# at the largest whole scale that leaves a 640x480 screen. SAVERS (default every saver of savers/savers.list)
-# picks savers. Prints one line per run: host, saver, size, peak and
+# at the largest whole scale that leaves a 640x480 screen; the X11 runs draw
+# into its root window (-root), which they capture as the desktop. SAVERS
+# (default every saver of savers/savers.list) picks savers. Prints one line per run: host, saver, size, peak and
 # bound in MiB, and whether it is within.
 set -eu
 BIN=$(cd "$1" && pwd)
@@ -49,6 +51,8 @@ for size in $SIZES; do
         for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
         export DISPLAY=:$(head -n1 "$WORK/display")
         for s in $SAVERS; do SDL_AUDIODRIVER=dummy peak sdl "$s" "$size" $((($(bitmaps "$s") + 2) * w * h)) --scale=1; done
+        # The X11 host: the screen and the host's image of it.
+        for s in $SAVERS; do peak x11 "$s" "$size" $((($(bitmaps "$s") + 2) * w * h)) -root; done
         # Scaled, the screen (and every bitmap) is the display
         # divided by the scale; the window surface is the display's size:
         # the bound is (bitmaps + 1) screens and one window surface.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # empty_tick.sh BIN [SECONDS] [WxH] : what a tick that draws nothing costs
-# through the SDL host under Xvfb.
+# through the SDL host under Xvfb (HOST=x11: through the X11 host, drawing
+# into the root window).
 #
 # Runs bin/bouncer with both scroll steps 0 (scrollx=0, scrolly=0 in its
 # section of control.ini), so each 50 ms timer tick wakes the host, is
@@ -23,7 +24,8 @@ WORK=$(mktemp -d)
 trap 'kill "$XPID" 2>/dev/null || true; kill "$SPID" 2>/dev/null || true; kill "$WPID" 2>/dev/null || true; rm -rf "$WORK"' EXIT
 
 # CPU nanoseconds of every thread of a process.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s}'; }
+# (%.0f: an awk's %d may stop at 2^31, 2.1 s, which an X server passes.)
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
 
 exec 5>"$WORK/display"
 Xvfb -displayfd 5 -screen 0 "${SIZE}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
@@ -36,7 +38,11 @@ export DISPLAY
 printf "[ScreenSaver.Kelvo's Scroller]\nscrollx=0\nscrolly=0\n" >"$WORK/control.ini"
 WARM=2
 RUN_MS=$(((WARM + SECONDS_RUN + 3) * 1000))
-(cd "$WORK" && exec "$BIN/bouncer" --ini-dir="$WORK" --for="$RUN_MS" /s >/dev/null 2>&1) &
+if [ "${HOST:-sdl}" = x11 ]; then
+  (cd "$WORK" && XDG_RUNTIME_DIR=$WORK exec "$BIN/bouncer" --ini-dir="$WORK" --for="$RUN_MS" -root >/dev/null 2>&1) &
+else
+  (cd "$WORK" && XDG_RUNTIME_DIR=$WORK exec "$BIN/bouncer" --ini-dir="$WORK" --for="$RUN_MS" /s >/dev/null 2>&1) &
+fi
 SPID=$!
 "$BENCH_BIN/bare_wake" &
 WPID=$!
@@ -47,7 +53,7 @@ B_OURS=$(cpu_ns "$SPID"); B_X=$(cpu_ns "$XPID"); B_W=$(cpu_ns "$WPID")
 kill "$SPID" "$WPID" 2>/dev/null || true
 wait "$SPID" "$WPID" 2>/dev/null || true
 TICKS=$((SECONDS_RUN * 1000 / 50))
-awk -v o=$((B_OURS - A_OURS)) -v x=$((B_X - A_X)) -v w=$((B_W - A_W)) -v t="$TICKS" -v size="$SIZE" 'BEGIN {
-    printf "empty tick at %s: %.4f ms ours + %.4f ms X = %.4f ms per tick (%d ticks)\n",
-           size, o / t / 1e6, x / t / 1e6, (o + x) / t / 1e6, t
+awk -v o=$((B_OURS - A_OURS)) -v x=$((B_X - A_X)) -v w=$((B_W - A_W)) -v t="$TICKS" -v size="$SIZE" -v host="${HOST:-sdl}" 'BEGIN {
+    printf "empty tick at %s (%s host): %.4f ms ours + %.4f ms X = %.4f ms per tick (%d ticks)\n",
+           size, host, o / t / 1e6, x / t / 1e6, (o + x) / t / 1e6, t
     printf "a bare 50 ms sleep and wake, at the same time: %.4f ms\n", w / t / 1e6 }'

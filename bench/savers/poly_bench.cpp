@@ -85,6 +85,8 @@ void BM_RandomLinesFloor(benchmark::State& state) {
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 0));
     HGDIOBJ old = SelectObject(hdc, pen);
     for (auto _ : state) {
+        // Presented after each round, as a tick is.
+        platform::gdi::Screen().ClearDirty();
         for (size_t i = 0; i < ends.size(); i += 2) {
             MoveTo(hdc, ends[i].x, ends[i].y);
             LineTo(hdc, ends[i + 1].x, ends[i + 1].y);

@@ -20,7 +20,7 @@ void BM_PopcornTick(benchmark::State& state) {
     double presented = 0;
     for (auto _ : state) {
         session.Tick();
-        for (const RECT& r : screen.dirty) presented += static_cast<double>(r.right - r.left) * (r.bottom - r.top);
+        for (const RECT& r : screen.Dirty()) presented += static_cast<double>(r.right - r.left) * (r.bottom - r.top);
         screen.ClearDirty();
     }
     state.counters["presented_px"] = benchmark::Counter(presented, benchmark::Counter::kAvgIterations);

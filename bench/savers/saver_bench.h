@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "gdi/host_screen.h"
+#include "gdi/surface.h"
 #include "host/headless/test_host.h"
 #include "kernel/api.h"
 #include "kernel/kernel_internal.h"
@@ -55,8 +56,12 @@ public:
     Session& operator=(const Session&) = delete;
 
     bool Ok() const { return window_ != 0; }
-    // One tick, as WM_TIMER of timer 200 brings it.
-    void Tick() { SCREENSAVERPROC(window_, WM_TIMER, 200, 0); }
+    // One tick, as WM_TIMER of timer 200 brings it, after the host has
+    // presented (taken what the screen recorded) the tick before.
+    void Tick() {
+        platform::gdi::Screen().ClearDirty();
+        SCREENSAVERPROC(window_, WM_TIMER, 200, 0);
+    }
     // A key the saver handles itself (Shift in the kaleidoscope).
     void Key(WPARAM key) { SCREENSAVERPROC(window_, WM_KEYDOWN, key, 0); }
 

@@ -26,8 +26,8 @@ void BM_SolidsTick(benchmark::State& state) {
         screen.ClearDirty();
         session.Tick();
         state.PauseTiming();
-        rects += static_cast<double>(screen.dirty.size());
-        for (const RECT& r : screen.dirty) area += double(r.right - r.left) * double(r.bottom - r.top);
+        rects += static_cast<double>(screen.Dirty().size());
+        for (const RECT& r : screen.Dirty()) area += double(r.right - r.left) * double(r.bottom - r.top);
         ticks += 1;
         state.ResumeTiming();
     }

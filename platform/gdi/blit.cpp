@@ -11,6 +11,7 @@
 // the source DC's background colour.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gdi/gdi_internal.h"
 #include "gdi/gdi_objects.h"
@@ -68,6 +69,58 @@ struct BlitJob {
     bool patternNull = false;
     Ink pattern;
 };
+
+// Eight pixels are compared at a time, without a branch among them (the
+// compiler makes it a few vector operations), then the one that differs.
+constexpr int kCompared = 8;
+
+bool Differ(const uint32_t* d, const uint32_t* s) {
+    uint32_t x = 0;
+    for (int k = 0; k < kCompared; ++k) x |= d[k] ^ s[k];
+    return x != 0;
+}
+
+// The first of `width` pixels where d and s differ, or `width`. A row
+// that is the same throughout, the most common, is found by the C
+// library's compare, which goes many pixels a cycle.
+int FirstDifference(const uint32_t* d, const uint32_t* s, int width) {
+    if (std::memcmp(d, s, static_cast<size_t>(width) * sizeof(uint32_t)) == 0) return width;
+    int i = 0;
+    while (i + kCompared <= width && !Differ(d + i, s + i)) i += kCompared;
+    while (d[i] == s[i]) ++i;
+    return i;
+}
+
+// The last pixel where they differ, knowing pixel `first` does.
+int LastDifference(const uint32_t* d, const uint32_t* s, int first, int width) {
+    int i = width;
+    while (i - kCompared > first && !Differ(d + i - kCompared, s + i - kCompared)) i -= kCompared;
+    while (d[i - 1] == s[i - 1]) --i;
+    return i - 1;
+}
+
+// A plain copy from another surface onto one that records its changes:
+// each row copies only from its first to its last pixel that differs, and
+// that span is what the row changed, so a sprite or a light moved by a few
+// pixels hands on what it changed rather than the box around both places.
+void CopyChangedRows(const BlitJob& job, const RECT& r, std::vector<RECT>* changed) {
+    const int width = r.right - r.left;
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint32_t* d = job.dst->Row(y) + r.left;
+        const uint32_t* s = job.src->Row(y + job.sy) + r.left + job.sx;
+        const int first = FirstDifference(d, s, width);
+        if (first == width) continue;
+        const int last = LastDifference(d, s, first, width);
+        std::memcpy(d + first, s + first, static_cast<size_t>(last - first + 1) * sizeof(uint32_t));
+        const RECT span{r.left + first, y, r.left + last + 1, y + 1};
+        // Rows that changed alike are one rectangle.
+        if (!changed->empty() && changed->back().left == span.left && changed->back().right == span.right &&
+            changed->back().bottom == y)
+            changed->back().bottom = y + 1;
+        else
+            changed->push_back(span);
+    }
+}
 
 // One clipped rectangle of a blit. `rowsUp` copies the rows from the bottom
 // up, for a move downwards within one surface.
@@ -176,6 +229,17 @@ void RunBlit(BlitJob& job, const Region& target) {
         staged.sx = -b.left;
         staged.sy = -b.top;
         for (const RECT& r : rects) BlitRect(staged, r, false);
+    } else if (!sameSurface && job.dst->trackDirty && job.dst->compareCopies && job.code == kSrcCopy &&
+               job.convert.mode == Converter::Mode::Same) {
+        std::vector<RECT> changed;
+        for (const RECT& r : rects) CopyChangedRows(job, r, &changed);
+        RECT bounds{0, 0, 0, 0};
+        for (const RECT& c : changed) {
+            job.dst->AddDirty(c);
+            bounds = RectBounds(bounds, c);
+        }
+        if (!RectEmpty(bounds)) job.dst->NoteChange(bounds);
+        return;
     } else if (!ShiftedWhole(job, rects)) {
         bool rowsUp = sameSurface && job.sy < 0;
         for (const RECT& r : rects) BlitRect(job, r, rowsUp);

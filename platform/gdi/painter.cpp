@@ -51,14 +51,13 @@ Painter::Painter(Surface& surface, const Region& clip, int rop2)
       clip_(clip.Intersect(RECT{0, 0, surface.width, surface.height})),
       clipBounds_(clip_.Bounds()),
       rop_(rop2),
-      domain_(surface.depth) {}
+      domain_(surface.depth),
+      tracking_(surface.trackDirty) {}
 
 Painter::~Painter() {
-    if (!surface_.trackDirty) return;
-    for (const RECT& touched : touched_) {
-        RECT r = RectIntersect(touched, clipBounds_);
-        if (!RectEmpty(r)) surface_.MarkDirty(r);
-    }
+    if (!tracking_) return;
+    if (!RectEmpty(open_)) surface_.AddDirty(open_);
+    if (!RectEmpty(touchedBounds_)) surface_.NoteChange(touchedBounds_);
 }
 
 Ink Painter::MakeInk(COLORREF colour) const {
@@ -69,14 +68,50 @@ Ink Painter::MakeInk(COLORREF colour) const {
 }
 
 void Painter::Touch(const RECT& rect) {
-    if (RectEmpty(rect) || !surface_.trackDirty) return;
-    if (!touched_.empty() && MergeWaste(touched_.back(), rect) <= kDirtyMergeSlack) {
-        RECT& last = touched_.back();
-        last = {std::min(last.left, rect.left), std::min(last.top, rect.top), std::max(last.right, rect.right),
-                std::max(last.bottom, rect.bottom)};
-        return;
+    if (!tracking_) return;
+    const RECT r = RectIntersect(rect, clipBounds_);
+    if (RectEmpty(r)) return;
+    touchedBounds_ = RectBounds(touchedBounds_, r);
+    if (!RectEmpty(open_)) {
+        const RECT both = RectBounds(open_, r);
+        if (RectArea(both) <= 2 * (openPixels_ + RectArea(r))) {
+            open_ = both;
+            openPixels_ += RectArea(r);
+            return;
+        }
+        surface_.AddDirty(open_);
     }
-    touched_.push_back(rect);
+    open_ = r;
+    openPixels_ = RectArea(r);
+}
+
+void Painter::TouchLine(POINT a, POINT b, int64_t first, int64_t last, bool stored, uint32_t pixel) {
+    if (!tracking_ || first > last) return;
+    const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+    LineSteps steps;
+    steps.x = a.x;
+    steps.y = a.y;
+    steps.sx = a.x < b.x ? 1 : -1;
+    steps.sy = a.y < b.y ? 1 : -1;
+    steps.xMajor = dx > dy;
+    steps.major = std::max(dx, dy);
+    steps.minor = std::min(dx, dy);
+    steps.first = static_cast<int>(first);
+    steps.last = static_cast<int>(last);
+    steps.stored = stored;
+    steps.pixel = pixel;
+    surface_.AddLine(steps);
+    // The line is monotonic on both axes: its first and last step hold the
+    // others between them.
+    const int64_t major = steps.major, minor = steps.minor, bias = major - major / 2 - 1;
+    auto at = [&](int64_t i) {
+        const int64_t across = major > 0 ? (i * minor + bias) / major : 0;
+        return steps.xMajor ? POINT{static_cast<int>(a.x + steps.sx * i), static_cast<int>(a.y + steps.sy * across)}
+                            : POINT{static_cast<int>(a.x + steps.sx * across), static_cast<int>(a.y + steps.sy * i)};
+    };
+    const POINT f = at(first), l = at(last);
+    touchedBounds_ = RectBounds(
+        touchedBounds_, RECT{std::min(f.x, l.x), std::min(f.y, l.y), std::max(f.x, l.x) + 1, std::max(f.y, l.y) + 1});
 }
 
 void FillPixels(uint32_t* p, size_t n, uint32_t pixel) {
@@ -115,8 +150,28 @@ void Painter::Span(uint32_t* row, int x0, int x1, Ink ink) {
     for (; p < end; ++p) *p = domain_.PixelOf(ApplyRop2(rop_, ink.value, domain_.ValueOf(*p), domain_.mask));
 }
 
+std::optional<uint32_t> Painter::Stores(Ink ink) const {
+    switch (rop_) {
+        case R2_COPYPEN: return ink.pixel;
+        case R2_BLACK: return domain_.PixelOf(0);
+        case R2_WHITE: return domain_.PixelOf(domain_.mask);
+        default: return std::nullopt;
+    }
+}
+
 void Painter::FillSpan(int y, int x0, int x1, Ink ink) {
     if (x0 >= x1 || y < clipBounds_.top || y >= clipBounds_.bottom) return;
+    if (tracking_ && x1 - x0 <= kChangedSpanMost) {
+        if (const std::optional<uint32_t> pixel = Stores(ink)) {
+            for (const RECT& r : clip_.Rects()) {
+                if (r.top > y) break;
+                if (y >= r.bottom) continue;
+                const int a = std::max(x0, r.left), b = std::min(x1, r.right);
+                if (a < b) FillChanged(RECT{a, y, b, y + 1}, *pixel);
+            }
+            return;
+        }
+    }
     bool any = false;
     for (const RECT& r : clip_.Rects()) {
         if (r.top > y) break;
@@ -133,6 +188,16 @@ void Painter::FillSpan(int y, int x0, int x1, Ink ink) {
 void Painter::FillRect(const RECT& rect, Ink ink) {
     RECT want = RectIntersect(rect, clipBounds_);
     if (RectEmpty(want)) return;
+    if (tracking_ && RectArea(want) <= kChangedFillMost) {
+        if (const std::optional<uint32_t> pixel = Stores(ink)) {
+            for (const RECT& r : clip_.Rects()) {
+                if (r.top >= want.bottom) break;
+                const RECT c = RectIntersect(r, want);
+                if (!RectEmpty(c)) FillChanged(c, *pixel);
+            }
+            return;
+        }
+    }
     for (const RECT& r : clip_.Rects()) {
         if (r.top >= want.bottom) break;
         RECT c = RectIntersect(r, want);
@@ -201,10 +266,9 @@ void Painter::Line(POINT a, POINT b, const Stroke& stroke, bool withEnd) {
     // The line goes in batches: the first pass finds a batch's pixels and
     // fetches them ahead, since a steep line has every pixel in a row of
     // its own and would otherwise wait on each one; the second draws them
-    // and notes which ones changed. Only the changed pixels are reported,
-    // in pieces of up to kPiece pixels: redrawing a line as it was changes
-    // nothing to present. A line is monotonic on both axes, so a piece's
-    // first and last changed pixel span its box.
+    // and notes which ones changed. Only the changed steps are recorded, in
+    // pieces of up to kPiece steps: redrawing a line as it was changes
+    // nothing to present.
     constexpr int kBatch = 128, kPiece = 32;
     uint32_t* pixels[kBatch];
     POINT where[kBatch];
@@ -240,10 +304,7 @@ void Painter::Line(POINT a, POINT b, const Stroke& stroke, bool withEnd) {
                     lastChanged = i;
                 }
             }
-            if (firstChanged >= 0) {
-                const POINT f = where[firstChanged], l = where[lastChanged];
-                Touch(RECT{std::min(f.x, l.x), std::min(f.y, l.y), std::max(f.x, l.x) + 1, std::max(f.y, l.y) + 1});
-            }
+            if (firstChanged >= 0) TouchLine(a, b, done + firstChanged, done + lastChanged);
         }
     }
     if (stroke.step) *stroke.step = step;

@@ -7,12 +7,14 @@
 // carry no per-pixel clip tests; solid lines are cut to each clip rectangle
 // before they are walked, styled ones test pixels only when they cross the
 // edge of a complex clip. Whatever a Painter touches on a surface that
-// tracks changes is reported to it when the Painter ends: fills report what
-// they cover, lines only the pixels whose value they changed, in short
-// pieces, so that a slanted line does not report its whole bounding box.
+// tracks changes is recorded there as it goes (Surface::Dirty): fills what
+// they cover, lines the steps whose pixel they changed, so that a slanted
+// line does not report its bounding box; the surface's change hook is told
+// once, when the Painter ends.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "gdi/gdi_objects.h"
@@ -41,6 +43,15 @@ void FillPixels(uint32_t* p, size_t n, uint32_t pixel);
 
 // The per-pixel pattern of a pen style (null for solid and unknown ones).
 const std::vector<bool>* PatternForStyle(int style);
+
+// Fills of up to this many pixels on a surface that records its changes
+// look at what they cover first and record only what they change (a
+// kaleidoscope's marks drawn again where they were), and so do spans of up
+// to kChangedSpanMost (a glyph's, a short row of a shape); larger ones
+// record all they cover, since reading them first would cost about what
+// the fill does (a wide pen's rows).
+constexpr int64_t kChangedFillMost = 4096;
+constexpr int kChangedSpanMost = 32;
 
 class Painter {
 public:
@@ -76,6 +87,10 @@ public:
 
     // Records that `rect` (surface coordinates) may have changed.
     void Touch(const RECT& rect);
+    // Records that steps `first` to `last` of the one-pixel line from a to
+    // b changed pixels (steps inside the clip's bounds); `stored`: each of
+    // them was set to `pixel`.
+    void TouchLine(POINT a, POINT b, int64_t first, int64_t last, bool stored = false, uint32_t pixel = 0);
 
 private:
     void Span(uint32_t* row, int x0, int x1, Ink ink);
@@ -86,13 +101,27 @@ private:
     void FillBlock(const RECT& rect, Ink ink);
     void SolidLine(POINT a, POINT b, Ink ink, bool withEnd);
     void PlotUnclipped(int x, int y, Ink ink) { Span(surface_.Row(y), x, x + 1, ink); }
+    // The pixel the raster operation stores whatever a pixel held (copy,
+    // black, white), if it is one that does.
+    std::optional<uint32_t> Stores(Ink ink) const;
+    // A small fill of `rect` (inside the clip) with `pixel` on a surface that
+    // records its changes: each row is filled only from its first to its
+    // last pixel that differs, and only that is recorded, so a shape drawn
+    // again as it stands records nothing (spans.cpp).
+    void FillChanged(const RECT& rect, uint32_t pixel);
 
     Surface& surface_;
     Region clip_;
     RECT clipBounds_;
     int rop_;
     Domain domain_;
-    std::vector<RECT> touched_;  // merged while that wastes little (MergeWaste)
+    const bool tracking_;  // the surface records its changes
+    // The rectangle being gathered from the touches, and the pixels its
+    // parts hold: the next touch joins it while the two hold at least half
+    // of the rectangle around them.
+    RECT open_{0, 0, 0, 0};
+    int64_t openPixels_ = 0;
+    RECT touchedBounds_{0, 0, 0, 0};  // all this Painter recorded
 };
 
 }  // namespace platform::gdi

@@ -7,7 +7,8 @@
 // span; a span that stores one value is written with a wide fill, and a
 // block as wide as the surface is one fill over all its rows; a line is cut
 // to the steps that fall inside each clip rectangle before it is drawn, so
-// its inner loop tests no clip, only whether it changed the pixel.
+// its inner loop tests no clip and no bound, and each of its pixels is read
+// once and written once.
 //
 // The pixels are exactly those of the general paths in painter.cpp: every
 // pixel of a shape is written once, so raster operations that read the
@@ -32,13 +33,13 @@ namespace {
 struct StoreOp {
     static constexpr bool kStores = true;
     uint32_t pixel;
-    void operator()(uint32_t& p) const { p = pixel; }
+    uint32_t operator()(uint32_t) const { return pixel; }
 };
 
 struct XorOp {
     static constexpr bool kStores = false;
     uint32_t value;
-    void operator()(uint32_t& p) const { p ^= value; }
+    uint32_t operator()(uint32_t p) const { return p ^ value; }
 };
 
 // Any other operation on 24 bits, where the values are the pixels.
@@ -46,7 +47,7 @@ struct DirectOp {
     static constexpr bool kStores = false;
     int rop;
     uint32_t value;
-    void operator()(uint32_t& p) const { p = ApplyRop2(rop, value, p, 0xFFFFFFu); }
+    uint32_t operator()(uint32_t p) const { return ApplyRop2(rop, value, p, 0xFFFFFFu); }
 };
 
 // Any other operation on an indexed depth, on palette indices.
@@ -55,7 +56,9 @@ struct IndexedOp {
     int rop;
     uint32_t value;
     const Domain* domain;
-    void operator()(uint32_t& p) const { p = domain->PixelOf(ApplyRop2(rop, value, domain->ValueOf(p), domain->mask)); }
+    uint32_t operator()(uint32_t p) const {
+        return domain->PixelOf(ApplyRop2(rop, value, domain->ValueOf(p), domain->mask));
+    }
 };
 
 // Calls `draw` with the operation that Painter::Span applies for `rop`
@@ -102,7 +105,7 @@ void Block(Surface& surface, const RECT& rect, Op op) {
         }
     } else {
         for (size_t y = 0; y < rows; ++y, at += stride)
-            for (size_t x = 0; x < width; ++x) op(pixels[at + x]);
+            for (size_t x = 0; x < width; ++x) pixels[at + x] = op(pixels[at + x]);
     }
 }
 
@@ -127,34 +130,35 @@ void Sides(Surface& surface, const RECT& a, const RECT& b, Op op) {
         }
     }
     for (size_t y = 0; y < rows; ++y, atA += stride, atB += stride) {
-        for (size_t x = 0; x < widthA; ++x) op(pixels[atA + x]);
-        for (size_t x = 0; x < widthB; ++x) op(pixels[atB + x]);
+        for (size_t x = 0; x < widthA; ++x) pixels[atA + x] = op(pixels[atA + x]);
+        for (size_t x = 0; x < widthB; ++x) pixels[atB + x] = op(pixels[atB + x]);
     }
 }
 
+// The steps of a slanted line whose changes are recorded together.
+constexpr int64_t kLinePiece = 32;
+
 // The Bresenham walk of Painter::Line with its decision kept as a
-// remainder: the minor axis steps when `rest` reaches `major`. The walk
-// goes in pieces of at most `piece` steps and calls mark(first, last) with
-// the positions of the first and last pixel of a piece that the operation
-// changed: redrawing a line as it stands changes nothing to present. A
-// line is monotonic on both axes, so those two pixels span the piece's
-// changed ones.
+// remainder: the minor axis steps when `rest` reaches `major`. The caller
+// has cut the line to the steps inside one clip rectangle, so the loop
+// tests nothing about where a pixel lies. Each pixel is read once (what the
+// operation combines with, and what tells whether it changes: the store
+// needs that cache line anyway) and written once, and nothing is read
+// back. The changes are gathered per piece of kLinePiece steps without a
+// test per pixel: mark(first, last) gets the steps (counted from 0) of each
+// piece in which a pixel changed, so redrawing a line as it stands records
+// nothing to present.
 template <class Op, class Mark>
 void Walk(uint32_t* pixels, ptrdiff_t at, int64_t count, ptrdiff_t majorStep, ptrdiff_t minorStep, int64_t minor,
-          int64_t major, int64_t rest, int64_t piece, Op op, Mark mark) {
-    while (count > 0) {
-        const int64_t n = std::min(count, piece);
-        ptrdiff_t first = -1, last = -1;
+          int64_t major, int64_t rest, Op op, Mark mark) {
+    for (int64_t done = 0; done < count; done += kLinePiece) {
+        const int64_t n = std::min(count - done, kLinePiece);
+        uint32_t changed = 0;  // any bit a step changed
         for (int64_t i = 0; i < n; ++i) {
-            uint32_t& p = pixels[at];
-            const uint32_t before = p;
-            uint32_t after = before;
-            op(after);
-            if (after != before) {
-                p = after;
-                last = at;
-                first = first < 0 ? at : first;
-            }
+            const uint32_t before = pixels[at];
+            const uint32_t after = op(before);
+            pixels[at] = after;
+            changed |= after ^ before;
             at += majorStep;
             rest += minor;
             if (rest >= major) {
@@ -162,13 +166,41 @@ void Walk(uint32_t* pixels, ptrdiff_t at, int64_t count, ptrdiff_t majorStep, pt
                 at += minorStep;
             }
         }
-        if (first >= 0) mark(first, last);
-        count -= n;
+        if (changed) mark(done, done + n - 1);
     }
 }
 
-// The most steps of a slanted line marked as one rectangle.
-constexpr int64_t kLinePiece = 32;
+// A run of `count` pixels `step` apart from `at` (a row or a column):
+// [*first, *last] gets the pixels it changed, nothing (first > last) when
+// none. A store first finds the changed ones and fills only them.
+template <class Op>
+void Run(uint32_t* pixels, ptrdiff_t at, int64_t count, ptrdiff_t step, Op op, int64_t* first, int64_t* last) {
+    *first = count;
+    *last = -1;
+    if constexpr (Op::kStores) {
+        int64_t lo = 0, hi = count - 1;
+        while (lo < count && pixels[at + lo * step] == op.pixel) ++lo;
+        if (lo == count) return;
+        while (pixels[at + hi * step] == op.pixel) --hi;
+        if (step == 1) {
+            FillPixels(pixels + at + lo, static_cast<size_t>(hi - lo + 1), op.pixel);
+        } else {
+            for (int64_t i = lo; i <= hi; ++i) pixels[at + i * step] = op.pixel;
+        }
+        *first = lo;
+        *last = hi;
+    } else {
+        for (int64_t i = 0; i < count; ++i) {
+            uint32_t& p = pixels[at + i * step];
+            const uint32_t after = op(p);
+            if (after != p) {
+                *first = std::min(*first, i);
+                *last = i;
+            }
+            p = after;
+        }
+    }
+}
 
 // The steps i (from 0) at which a coordinate that starts at `start` and
 // moves by `dir` per step lies in [lo, hi).
@@ -178,6 +210,36 @@ std::pair<int64_t, int64_t> StepsWithin(int64_t start, int dir, int64_t lo, int6
 }
 
 }  // namespace
+
+namespace {
+
+// Eight pixels are compared with one value at a time, without a branch
+// among them (the compiler makes it a few vector operations).
+constexpr int kCompared = 8;
+
+bool AnyOther(const uint32_t* p, uint32_t pixel) {
+    uint32_t x = 0;
+    for (int k = 0; k < kCompared; ++k) x |= p[k] ^ pixel;
+    return x != 0;
+}
+
+}  // namespace
+
+void Painter::FillChanged(const RECT& rect, uint32_t pixel) {
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        uint32_t* row = surface_.Row(y);
+        int first = rect.left;
+        while (first + kCompared <= rect.right && !AnyOther(row + first, pixel)) first += kCompared;
+        while (first < rect.right && row[first] == pixel) ++first;
+        if (first == rect.right) continue;
+        int last = rect.right;
+        while (last - kCompared > first && !AnyOther(row + last - kCompared, pixel)) last -= kCompared;
+        --last;
+        while (row[last] == pixel) --last;
+        FillPixels(row + first, static_cast<size_t>(last - first + 1), pixel);
+        Touch(RECT{first, y, last + 1, y + 1});
+    }
+}
 
 void Painter::FillBlock(const RECT& rect, Ink ink) {
     WithOp(rop_, domain_, ink, [&](auto op) { Block(surface_, rect, op); });
@@ -226,16 +288,9 @@ void Painter::SolidLine(POINT a, POINT b, Ink ink, bool withEnd) {
     const RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
     if (!clip_.Intersects(box)) return;
     const ptrdiff_t stride = surface_.width;
-    // Only the pixels a line changes are marked, a piece at a time; a
-    // slanted line's pieces are short, so that its marks follow it instead
-    // of covering its whole box.
-    auto mark = [&](ptrdiff_t first, ptrdiff_t last) {
-        const int x0 = static_cast<int>(first % stride), y0 = static_cast<int>(first / stride);
-        const int x1 = static_cast<int>(last % stride), y1 = static_cast<int>(last / stride);
-        Touch(RECT{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1});
-    };
     if (dx == 0 || dy == 0) {
-        // Along an axis the line is one span or one column, marked whole.
+        // Along an axis the line is one span or one column, marked from its
+        // first to its last changed pixel.
         RECT run = dy == 0 ? RECT{sx > 0 ? a.x : a.x - steps + 1, a.y, sx > 0 ? a.x + steps : a.x + 1, a.y + 1}
                            : RECT{a.x, sy > 0 ? a.y : a.y - steps + 1, a.x + 1, sy > 0 ? a.y + steps : a.y + 1};
         const ptrdiff_t along = dy == 0 ? 1 : stride;
@@ -245,8 +300,12 @@ void Painter::SolidLine(POINT a, POINT b, Ink ink, bool withEnd) {
                 RECT c = RectIntersect(r, run);
                 if (RectEmpty(c)) continue;
                 const int64_t count = dy == 0 ? c.right - c.left : c.bottom - c.top;
-                Walk(surface_.Row(0), static_cast<ptrdiff_t>(c.top) * stride + c.left, count, along, 0, 0, 1, 0, count,
-                     op, mark);
+                int64_t first, last;
+                Run(surface_.Row(0), static_cast<ptrdiff_t>(c.top) * stride + c.left, count, along, op, &first, &last);
+                if (first > last) continue;
+                Touch(dy == 0
+                          ? RECT{c.left + static_cast<int>(first), c.top, c.left + static_cast<int>(last) + 1, c.bottom}
+                          : RECT{c.left, c.top + static_cast<int>(first), c.right, c.top + static_cast<int>(last) + 1});
             }
         });
         return;
@@ -277,8 +336,19 @@ void Painter::SolidLine(POINT a, POINT b, Ink ink, bool withEnd) {
             const int64_t t = first * minor + bias;
             const int64_t x = xMajor ? a.x + sx * first : a.x + sx * (t / major);
             const int64_t y = xMajor ? a.y + sy * (t / major) : a.y + sy * first;
+            // The pieces' changes are recorded as one range while they
+            // follow each other; a store set every step of it to its pixel.
+            constexpr bool stores = decltype(op)::kStores;
+            uint32_t pixel = 0;
+            if constexpr (stores) pixel = op.pixel;
+            int64_t from = 0, to = -1;
             Walk(surface_.Row(0), static_cast<ptrdiff_t>(y * stride + x), last - first, majorStep, minorStep, minor,
-                 major, t % major, kLinePiece, op, mark);
+                 major, t % major, op, [&](int64_t i0, int64_t i1) {
+                     if (to >= from && i0 != to + 1) TouchLine(a, b, first + from, first + to, stores, pixel);
+                     if (to < from || i0 != to + 1) from = i0;
+                     to = i1;
+                 });
+            if (to >= from) TouchLine(a, b, first + from, first + to, stores, pixel);
         }
     });
 }

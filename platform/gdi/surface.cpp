@@ -141,12 +141,107 @@ int64_t Area(const RECT& r) {
     return int64_t{r.right - r.left} * (r.bottom - r.top);
 }
 
-}  // namespace
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
+}
 
-int64_t MergeWaste(const RECT& a, const RECT& b) {
+// Takes r into `last` when their union is exactly a rectangle: one inside
+// the other, or the two side by side along a whole edge.
+bool MergeExactly(RECT& last, const RECT& r) {
+    if (Inside(r, last)) return true;
+    if (Inside(last, r)) {
+        last = r;
+        return true;
+    }
+    if (r.top == last.top && r.bottom == last.bottom && r.left <= last.right && r.right >= last.left) {
+        last.left = std::min(last.left, r.left);
+        last.right = std::max(last.right, r.right);
+        return true;
+    }
+    if (r.left == last.left && r.right == last.right && r.top <= last.bottom && r.bottom >= last.top) {
+        last.top = std::min(last.top, r.top);
+        last.bottom = std::max(last.bottom, r.bottom);
+        return true;
+    }
+    return false;
+}
+
+bool SameLine(const LineSteps& a, const LineSteps& b) {
+    return a.x == b.x && a.y == b.y && a.sx == b.sx && a.sy == b.sy && a.xMajor == b.xMajor && a.major == b.major &&
+           a.minor == b.minor && a.stored == b.stored && a.pixel == b.pixel;
+}
+
+// Calls run(rect) for each run of steps `first` to `last` of a line: the
+// steps that share their place on the minor axis, along one row (a line
+// nearer the horizontal) or one column.
+template <class Run>
+void EachRun(const LineSteps& l, Run run) {
+    // Step i lies (i * minor + bias) / major along the minor axis. The first
+    // step at offset n is F(n) = ceil((n * major - bias) / minor), which
+    // grows by major / minor or one more from one offset to the next: the
+    // runs are found with one division per line, not one per run.
+    const int64_t major = l.major, minor = l.minor, bias = major - major / 2 - 1;
+    const int along = l.xMajor ? l.x : l.y, across = l.xMajor ? l.y : l.x;
+    const int alongStep = l.xMajor ? l.sx : l.sy, acrossStep = l.xMajor ? l.sy : l.sx;
+    int64_t offset = major > 0 ? (l.first * minor + bias) / major : 0;
+    int64_t next = l.last + 1, carry = 0, whole = 0, part = 0;  // F(offset + 1), as whole and part of minor
+    if (minor > 0) {
+        const int64_t numerator = (offset + 1) * major - bias + minor - 1;
+        next = numerator / minor;
+        carry = numerator % minor;
+        whole = major / minor;
+        part = major % minor;
+    }
+    for (int64_t i = l.first; i <= l.last; ++offset) {
+        const int64_t end = std::min<int64_t>(l.last + 1, next);
+        const int a0 = along + alongStep * static_cast<int>(i), a1 = along + alongStep * static_cast<int>(end - 1);
+        const int c = across + acrossStep * static_cast<int>(offset);
+        const int lo = std::min(a0, a1), hi = std::max(a0, a1) + 1;
+        run(l.xMajor ? RECT{lo, c, hi, c + 1} : RECT{c, lo, c + 1, hi});
+        i = end;
+        next += whole;
+        carry += part;
+        if (carry >= minor) {
+            carry -= minor;
+            ++next;
+        }
+    }
+}
+
+inline int64_t Waste(const RECT& a, const RECT& b) {
     const RECT common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                       std::min(a.bottom, b.bottom)};
     return Area(Bounding(a, b)) - Area(a) - Area(b) + Area(common);
+}
+
+}  // namespace
+
+int64_t MergeWaste(const RECT& a, const RECT& b) { return Waste(a, b); }
+
+std::vector<RECT> CoarsenRects(const std::vector<RECT>& rects, int64_t slack) {
+    // Drawing goes on near where it just was (a line's runs come one after
+    // the other), so each rectangle is tried against the few made last.
+    constexpr size_t kLookBack = 8;
+    std::vector<RECT> out;
+    out.reserve(rects.size());
+    for (RECT r : rects) {
+        for (;;) {
+            size_t best = out.size();
+            int64_t cost = slack + 1;
+            for (size_t i = out.size(), n = 0; i-- > 0 && n < kLookBack; ++n) {
+                const int64_t waste = Waste(out[i], r);
+                if (waste < cost) best = i, cost = waste;
+            }
+            if (best == out.size()) break;
+            // The merged rectangle may now merge with another: it is looked
+            // at again from the end.
+            r = Bounding(out[best], r);
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(best));
+        }
+        out.push_back(r);
+    }
+    return out;
 }
 
 namespace {
@@ -158,6 +253,11 @@ bool g_inChangeHook = false;
 
 void SetScreenChangeHook(ScreenChangeHook hook) { g_changeHook = hook; }
 
+const std::vector<RECT>& Surface::Dirty() {
+    ExpandLines();
+    return dirty_;
+}
+
 void Surface::MarkDirty(const RECT& rect) {
     if (!trackDirty) return;
     RECT r{std::max(0, rect.left), std::max(0, rect.top), std::min(width, rect.right), std::min(height, rect.bottom)};
@@ -166,22 +266,125 @@ void Surface::MarkDirty(const RECT& rect) {
     NoteChange(r);
 }
 
-void Surface::AddDirty(RECT r) {
-    // A merge grows the rectangle, which may make another merge cheap, so
-    // look again after each one. Drawing goes on near where it just was, so
-    // the newest rectangles, at the end, are looked at first.
-    for (;;) {
-        size_t cheapest = dirty.size();
-        int64_t cost = INT64_MAX;
-        for (size_t i = dirty.size(); i-- > 0 && cost > kDirtyMergeSlack;) {
-            const int64_t waste = MergeWaste(dirty[i], r);
-            if (waste < cost) cheapest = i, cost = waste;
-        }
-        if (cheapest == dirty.size() || (cost > kDirtyMergeSlack && dirty.size() < kMaxDirtyRects)) break;
-        r = Bounding(dirty[cheapest], r);
-        dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(cheapest));
+void Surface::AddDirty(const RECT& r) {
+    if (!trackDirty) return;
+    marked_ += Area(r);
+    if (!dirty_.empty() && MergeExactly(dirty_.back(), r)) return;
+    if (dirty_.size() >= kMostDirtyRects) CompactDirty(false);
+    dirty_.push_back(r);
+}
+
+void Surface::AddLine(const LineSteps& steps) {
+    if (!trackDirty) return;
+    marked_ += steps.last - steps.first + 1;
+    // A line is marked in pieces as it is walked: the next piece of the
+    // same line continues the last.
+    if (!lines_.empty() && SameLine(lines_.back(), steps) && lines_.back().last + 1 == steps.first) {
+        lines_.back().last = steps.last;
+        return;
     }
-    dirty.push_back(r);
+    // A full list of lines is gathered into tiles with the rest: working
+    // out every line's runs would cost far more.
+    if (lines_.size() >= kMostDirtyRects) CompactDirty(true);
+    lines_.push_back(steps);
+}
+
+void Surface::ExpandLines() {
+    for (const LineSteps& l : lines_)
+        EachRun(l, [&](const RECT& run) {
+            if (dirty_.size() >= kMostDirtyRects) CompactDirty(false);
+            dirty_.push_back(run);
+        });
+    lines_.clear();
+}
+
+const std::vector<RECT>& Surface::TakeRuns(ColouredRuns* runs) {
+    runs->clear();
+    for (const LineSteps& l : lines_) {
+        if (l.stored) {
+            EachRun(l, [&](const RECT& run) {
+                runs->runs.push_back(run);
+                runs->pixels.push_back(l.pixel);
+            });
+        } else {
+            EachRun(l, [&](const RECT& run) {
+                if (dirty_.size() >= kMostDirtyRects) CompactDirty(false);
+                dirty_.push_back(run);
+            });
+        }
+    }
+    lines_.clear();
+    return dirty_;
+}
+
+void Surface::CompactDirty(bool withLines) {
+    // Tiles of the smallest size (8 pixels or a power of two above) of
+    // which the surface holds at most half the list's room.
+    int tile = 8;
+    while (int64_t{(width + tile - 1) / tile} * ((height + tile - 1) / tile) > int64_t{kMostDirtyRects / 2}) tile *= 2;
+    const int columns = (width + tile - 1) / tile, rows = (height + tile - 1) / tile;
+    std::vector<uint8_t> covered(static_cast<size_t>(columns) * rows, 0);
+    auto cover = [&](const RECT& r) {
+        for (int ty = r.top / tile; ty <= (r.bottom - 1) / tile; ++ty)
+            for (int tx = r.left / tile; tx <= (r.right - 1) / tile; ++tx)
+                covered[static_cast<size_t>(ty) * columns + tx] = 1;
+    };
+    for (const RECT& r : dirty_) cover(r);
+    dirty_.clear();
+    if (withLines) {
+        // A line's steps a tile apart: the stretch between two of them lies
+        // in the box they span, at most two tiles either way.
+        for (const LineSteps& l : lines_) {
+            const int64_t major = l.major, minor = l.minor, bias = major - major / 2 - 1;
+            auto at = [&](int64_t i) {
+                const int64_t across = major > 0 ? (i * minor + bias) / major : 0;
+                return l.xMajor ? POINT{static_cast<int>(l.x + l.sx * i), static_cast<int>(l.y + l.sy * across)}
+                                : POINT{static_cast<int>(l.x + l.sx * across), static_cast<int>(l.y + l.sy * i)};
+            };
+            POINT from = at(l.first);
+            for (int64_t i = l.first; i < l.last || i == l.first;) {
+                const int64_t next = std::min<int64_t>(l.last, i + tile);
+                const POINT to = at(next);
+                cover(RECT{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + 1,
+                           std::max(from.y, to.y) + 1});
+                from = to;
+                if (next == i) break;
+                i = next;
+            }
+        }
+        lines_.clear();
+    }
+    // Each row's runs of covered tiles, a run under one just like it taken
+    // into it.
+    std::vector<size_t> above;  // the runs of the row above, by index in dirty_
+    for (int ty = 0; ty < rows; ++ty) {
+        std::vector<size_t> here;
+        for (int tx = 0; tx < columns;) {
+            if (!covered[static_cast<size_t>(ty) * columns + tx]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < columns && covered[static_cast<size_t>(ty) * columns + end]) ++end;
+            const RECT run{tx * tile, ty * tile, std::min(width, end * tile), std::min(height, (ty + 1) * tile)};
+            bool joined = false;
+            for (size_t index : above) {
+                RECT& a = dirty_[index];
+                if (a.left == run.left && a.right == run.right && a.bottom == run.top) {
+                    a.bottom = run.bottom;
+                    here.push_back(index);
+                    joined = true;
+                    break;
+                }
+            }
+            if (!joined) {
+                here.push_back(dirty_.size());
+                dirty_.push_back(run);
+            }
+            tx = end;
+        }
+        above = std::move(here);
+    }
 }
 
 void Surface::NoteChange(const RECT& changed) {
@@ -202,8 +405,11 @@ void Surface::MarkMoved(const RECT& to, int dx, int dy) {
     }
     // What the host has not yet got in the source is wrong where the
     // move takes it too.
+    ExpandLines();
     const RECT from{r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
-    const std::vector<RECT> before = dirty;
+    const std::vector<RECT> before = dirty_;
+    // What is carried was drawn already: it is not counted again.
+    const int64_t marked = marked_;
     for (const RECT& d : before) {
         RECT carried{std::max(d.left, from.left) + dx, std::max(d.top, from.top) + dy,
                      std::min(d.right, from.right) + dx, std::min(d.bottom, from.bottom) + dy};
@@ -213,14 +419,16 @@ void Surface::MarkMoved(const RECT& to, int dx, int dy) {
         // before the move that they must follow.
         if (carried.left < carried.right && carried.top < carried.bottom) AddDirty(carried);
     }
+    marked_ = marked + Area(r);
     moves.push_back({r, dx, dy});
     NoteChange(r);
 }
 
-RECT Surface::DirtyBounds() const {
-    if (dirty.empty() && moves.empty()) return RECT{0, 0, 0, 0};
-    RECT all = dirty.empty() ? moves.front().to : dirty.front();
-    for (const RECT& r : dirty) all = Bounding(all, r);
+RECT Surface::DirtyBounds() {
+    ExpandLines();
+    if (dirty_.empty() && moves.empty()) return RECT{0, 0, 0, 0};
+    RECT all = dirty_.empty() ? moves.front().to : dirty_.front();
+    for (const RECT& r : dirty_) all = Bounding(all, r);
     for (const Move& m : moves) all = Bounding(all, m.to);
     return all;
 }
@@ -352,6 +560,10 @@ void InitScreen(int width, int height, int depth) {
     if (depth != 1 && depth != 4 && depth != 8) depth = 24;
     s.Resize(width, height, depth, ScreenRoomRows(width, height));
     s.trackDirty = true;
+    // What the last host asked for is the new host's to ask again
+    // (PaintDesktop follows).
+    s.recordMoves = false;
+    s.compareCopies = false;
 }
 
 }  // namespace platform::gdi

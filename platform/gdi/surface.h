@@ -94,16 +94,70 @@ private:
     size_t room_ = 0;   // storage_ holds count_ + room_
 };
 
+// A one-pixel line's steps whose pixels changed, kept as the line's walk
+// rather than as pixels: step i of the line from (x, y) lies i pixels on
+// along its major axis and (i * minor + bias) / major pixels on along the
+// other, bias being major - major / 2 - 1 (the walk of Painter::Line).
+// Surface::Dirty() turns it into the line's runs.
+struct LineSteps {
+    int x, y;     // step 0 (the line's start, which may lie outside the surface)
+    int sx, sy;   // the direction along each axis: 1 or -1
+    bool xMajor;  // the x axis moves at every step
+    int major, minor;
+    int first, last;  // the steps, first to last inclusive, all inside the surface
+    bool stored;      // every one of these steps was set to `pixel`
+    uint32_t pixel;
+};
+
+// The runs of the one-pixel lines whose steps were all set to one pixel
+// value, each with that value, in the order drawn (Surface::TakeRuns).
+struct ColouredRuns {
+    std::vector<RECT> runs;
+    std::vector<uint32_t> pixels;
+    void clear() {
+        runs.clear();
+        pixels.clear();
+    }
+};
+
 struct Surface {
     int width = 0;
     int height = 0;
     int depth = 24;
     PixelStore pixels;
 
-    // The screen tracks what changed since the host last presented it:
-    // drawing adds the rectangles it touched (clipped to the surface).
+    // What changed since the host last presented, kept for the screen only
+    // (trackDirty). A host walks Dirty(): a list of rectangles inside the
+    // surface, in no order, which may overlap; sending each of them as the
+    // surface holds it (after the moves, below) shows the surface. They hold
+    // what the drawing really touched:
+    // - a one-pixel line: its runs, each the pixels it drew in one row (a
+    //   line nearer the horizontal) or in one column (nearer the vertical),
+    //   and only in the pieces of 32 steps where it changed a pixel, so a
+    //   slanted line across the screen is as many pixels as it has, not its
+    //   box, and a line drawn again as it stands is nothing;
+    // - a fill, an outline's sides or text: the rectangles they covered,
+    //   those of one call merged only while the merged rectangle holds at
+    //   most twice what the parts hold (a row of glyphs, the rows of a
+    //   polygon);
+    // - a blit: the rectangles it covered; with compareCopies, a plain copy
+    //   from another surface, per row, only the span it changed;
+    // - a rectangle inside, or exactly extending, the one recorded before it
+    //   is taken into it.
+    // So a tick of slanted lines hands on thousands of small rectangles; a
+    // host that pays for each one merges them for itself (CoarsenRects), one
+    // that can fill runs in a colour takes the lines' runs with their colour
+    // (TakeRuns). Without a present the list grows until it holds
+    // kMostDirtyRects, and is then gathered into tiles (CompactDirty), never
+    // lost.
     bool trackDirty = false;
-    std::vector<RECT> dirty;
+    // A host that sends what changed to a display sets compareCopies: a
+    // plain copy from another surface onto this one then compares as it
+    // copies and records only what it changed (a sprite or a light moved a
+    // few pixels hands on what moved, not the box around both places), for
+    // about a read more of what it covers. Without it (the headless host,
+    // which sends nothing) a copy records the rectangles it covers.
+    bool compareCopies = false;
 
     // A host that can move pixels inside its display (a server-side copy)
     // sets recordMoves: a copy of the screen onto itself that covers at
@@ -132,40 +186,70 @@ struct Surface {
     bool Shift(int dx, int dy);
     uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
     const uint32_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
-    // Adds a changed rectangle (no-op unless trackDirty). It is merged with
-    // a rectangle of the list when their bounding box costs at most
-    // kDirtyMergeSlack pixels more than the two (see MergeWaste); a full
-    // list takes it into the rectangle that grows least. So the list stays
-    // short without one long slanted line or two distant changes turning
-    // into a large area to present.
+
+    // The changed rectangles (see trackDirty); the lines' runs are worked
+    // out here, when a host asks, not while the program draws.
+    const std::vector<RECT>& Dirty();
+    // The same changes for a host that fills runs of one colour itself
+    // (host/common/change_split.h): into *runs the runs of the lines whose
+    // every step was set to one pixel value (a solid pen that stores), each
+    // with that value, in the order drawn; the rest is what this returns.
+    // Sending the runs in order, each in its colour, and after them the rest
+    // as the surface holds it shows the surface: where later drawing covered
+    // a run, a later run or the rest holds that. A move recorded since turned
+    // the runs drawn before it into plain changes (what it moved is
+    // elsewhere now), so the host's moves still come first. Dirty() called
+    // first leaves no runs to take.
+    const std::vector<RECT>& TakeRuns(ColouredRuns* runs);
+    // Adds a changed rectangle (clipped to the surface; no-op unless
+    // trackDirty) and tells the change hook.
     void MarkDirty(const RECT& rect);
+    // What a drawing call does instead, for many rectangles or lines: adds
+    // them (each already inside the surface) without telling the hook, then
+    // tells it once of their bounds (NoteChange).
+    void AddDirty(const RECT& r);
+    void AddLine(const LineSteps& steps);
+    void NoteChange(const RECT& changed);
     // Records a move of the pixels now at `to` by (dx, dy) (see Move); a
     // plain dirty rectangle unless recordMoves, or when the list is full.
     void MarkMoved(const RECT& to, int dx, int dy);
     // Whether anything changed since the last present.
-    bool Changed() const { return !dirty.empty() || !moves.empty(); }
-    // The bounding box of the dirty list and the moves, and clearing both.
-    RECT DirtyBounds() const;
+    bool Changed() const { return !dirty_.empty() || !lines_.empty() || !moves.empty(); }
+    // The bounding box of the changes and the moves, and clearing both.
+    RECT DirtyBounds();
     void ClearDirty() {
-        dirty.clear();
+        dirty_.clear();
+        lines_.clear();
         moves.clear();
     }
+    // The pixels the surface has recorded as changed since it was made (the
+    // rectangles' areas and the lines' steps, whether or not presented
+    // since): what a long run of drawing has written.
+    int64_t MarkedPixels() const { return marked_; }
 
 private:
-    // Adds a rectangle inside the surface to the dirty list.
-    void AddDirty(RECT r);
-    // Tells the screen's change hook (SetScreenChangeHook) of a change.
-    void NoteChange(const RECT& changed);
+    // Turns the pending lines into their runs in dirty_.
+    void ExpandLines();
+    // Gathers a list grown to kMostDirtyRects into tiles, the pending
+    // lines too when `withLines`.
+    void CompactDirty(bool withLines);
+
+    std::vector<RECT> dirty_;
+    std::vector<LineSteps> lines_;
+    int64_t marked_ = 0;
 };
 
 // The pixels the bounding box of a and b holds that neither of them does:
 // what presenting the two as one rectangle costs in extra pixels.
 int64_t MergeWaste(const RECT& a, const RECT& b);
-// Up to this many extra pixels, presenting one rectangle costs a host less
-// than presenting two.
-constexpr int64_t kDirtyMergeSlack = 2048;
-// The most rectangles a dirty list holds.
-constexpr size_t kMaxDirtyRects = 128;
+// Merges rectangles that lie near each other while the merged rectangle
+// costs a host at most `slack` pixels more than presenting them apart
+// (what one more rectangle costs it, in pixels); the result covers every
+// pixel of `rects`, in about the order they came. For a host that pays
+// much more per rectangle than per pixel.
+std::vector<RECT> CoarsenRects(const std::vector<RECT>& rects, int64_t slack);
+// The most rectangles a dirty list holds before it is gathered into tiles.
+constexpr size_t kMostDirtyRects = 32768;
 // The most moves kept between two presents.
 constexpr size_t kMaxMoves = 16;
 
@@ -186,8 +270,9 @@ uint32_t MapColour(int depth, COLORREF colour);
 Surface& Screen();
 void InitScreen(int width, int height, int depth);
 
-// Told of each change the screen records, once it is in the dirty list
-// (`changed` is the rectangle drawn, clipped to the screen). It lets a host
+// Told of each change the screen records, once it is in the dirty list:
+// once per drawing call, `changed` the bounds of what the call marked,
+// clipped to the screen (MarkedPixels counts the pixels). It lets a host
 // show a long run of drawing while it goes, before the program returns to
 // its message loop: SetHost installs one that asks the host (Host::Drawn).
 // A change recorded while the hook runs does not call it again.

@@ -13,6 +13,7 @@ namespace platform::runner {
 bool RecordingHost::OpenRecorders(const HostOptions& options, std::string* error) {
     if (!options.record.empty()) {
         lastFrame_ = Inner().Now();
+        markedBefore_ = gdi::Screen().MarkedPixels();
         screen_ = ScreenRecorder::OpenGif(options.record, gdi::Screen(), lastFrame_, error);
         if (!screen_) return false;
     }
@@ -61,7 +62,9 @@ void RecordingHost::Drawn(gdi::Surface& screen, const RECT& changed) {
             drawingStart_ = now;
             pixelsDrawn_ = 0;
         }
-        pixelsDrawn_ += RectArea(changed);
+        // What the screen recorded (a line counts its pixels, not its box).
+        pixelsDrawn_ += screen.MarkedPixels() - markedBefore_;
+        markedBefore_ = screen.MarkedPixels();
         // Where the drawing has got to: the clock, or on a virtual clock the
         // modelled time of the pixels written so far.
         const uint32_t at = Modelled() ? ModelledAt() : now;

@@ -81,6 +81,7 @@ private:
     bool framedWhileDrawing_ = false;  // and a frame was taken while it did
     uint32_t drawingStart_ = 0;        // the clock time when it began
     int64_t pixelsDrawn_ = 0;          // the pixels it wrote since
+    int64_t markedBefore_ = 0;         // the screen's MarkedPixels at the last change
     uint32_t lastFrame_ = 0;           // the time the last frame was stamped with
     bool keepAtInput_ = false;         // --snapshot: keep atInput_
     bool changedSinceKept_ = true;     // the screen was presented or drawn on since atInput_ was taken

@@ -19,7 +19,7 @@ size_t g_dirtyWhenCalled = 0;
 
 void Note(Surface& screen, const RECT& changed) {
     g_seen.push_back(changed);
-    g_dirtyWhenCalled = screen.dirty.size();
+    g_dirtyWhenCalled = screen.Dirty().size();
     // A change recorded from inside the hook (a host that draws while it
     // presents) does not come back here.
     screen.MarkDirty(RECT{0, 0, 1, 1});

@@ -328,7 +328,7 @@ TEST_F(GdiTest, LargeScrollsAreMovesForAHostThatCopiesThemItself) {
                 for (int x = m.to.left; x < m.to.right; ++x)
                     shown[static_cast<size_t>(y) * 64 + x] = before[static_cast<size_t>(y - m.dy) * 64 + x - m.dx];
         }
-        for (const RECT& r : s.dirty)
+        for (const RECT& r : s.Dirty())
             for (int y = r.top; y < r.bottom; ++y)
                 for (int x = r.left; x < r.right; ++x) shown[static_cast<size_t>(y) * 64 + x] = s.Row(y)[x];
         s.ClearDirty();
@@ -381,7 +381,7 @@ TEST_F(GdiTest, LargeScrollsAreMovesForAHostThatCopiesThemItself) {
     EXPECT_EQ(d.top, 0);
     EXPECT_EQ(d.bottom, 40);
     int64_t dirt = 0;
-    for (const RECT& r : s.dirty) dirt += int64_t{r.right - r.left} * (r.bottom - r.top);
+    for (const RECT& r : s.Dirty()) dirt += int64_t{r.right - r.left} * (r.bottom - r.top);
     EXPECT_LE(dirt, 2 * 10 * 10 + 2048);
     // A full list of moves takes the next as a dirty rectangle.
     for (size_t k = 1; k < platform::gdi::kMaxMoves + 3; ++k)

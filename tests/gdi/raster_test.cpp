@@ -2,6 +2,7 @@
 // raster operations on tiny screens.
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "gdi_fixture.h"
 
@@ -450,7 +451,7 @@ TEST_F(GdiTest, DrawingMarksTheScreenDirty) {
     platform::gdi::Screen().ClearDirty();
     MoveTo(dc, 30, 30);
     LineTo(dc, 40, 40);
-    EXPECT_TRUE(platform::gdi::Screen().dirty.empty());
+    EXPECT_TRUE(platform::gdi::Screen().Dirty().empty());
 }
 
 TEST_F(GdiTest, ALineMarksOnlyThePixelsItChanged) {
@@ -461,38 +462,73 @@ TEST_F(GdiTest, ALineMarksOnlyThePixelsItChanged) {
     platform::gdi::Screen().ClearDirty();
     MoveTo(dc, 2, 3);
     LineTo(dc, 12, 3);
-    EXPECT_TRUE(platform::gdi::Screen().dirty.empty());
+    EXPECT_TRUE(platform::gdi::Screen().Dirty().empty());
     // Longer, it changes only its new pixels.
     MoveTo(dc, 2, 3);
     LineTo(dc, 15, 3);
-    const auto& dirty = platform::gdi::Screen().dirty;
+    const auto& dirty = platform::gdi::Screen().Dirty();
     ASSERT_EQ(dirty.size(), 1u);
     EXPECT_EQ(dirty[0].left, 12);
     EXPECT_EQ(dirty[0].right, 15);
 }
 
-// A long slanted line is marked in pieces along it, not as its bounding box,
-// and every pixel that changed lies in a marked rectangle.
-TEST_F(GdiTest, ASlantedLineMarksPiecesAlongItself) {
+// A line is marked by its runs, not by its bounding box: the area recorded
+// is its pixel count (a styled pen's gaps inside its pieces aside), and
+// every pixel that changed lies in a marked rectangle.
+struct MarkedLine {
+    const char* name;
+    POINT from, to;
+    int style;
+    double most;  // the most area recorded per pixel changed
+};
+
+class MarkedLineTest : public GdiTest, public ::testing::WithParamInterface<MarkedLine> {};
+
+TEST_P(MarkedLineTest, TheAreaRecordedIsAboutItsPixels) {
+    const MarkedLine& c = GetParam();
     HDC dc = MakeScreen(800, 600);
-    const std::vector<uint32_t> before = platform::gdi::Screen().pixels;
-    MoveTo(dc, 0, 0);
-    LineTo(dc, 799, 599);
-    MoveTo(dc, 799, 0);
-    LineTo(dc, 0, 599);
-    const platform::gdi::Surface& s = platform::gdi::Screen();
+    HPEN pen = CreatePen(c.style, 1, RGB(0, 0, 0));
+    SelectObject(dc, pen);
+    // A window in the way for some: the clip is two rectangles.
+    ExcludeClipRect(dc, 300, 200, 400, 260);
+    platform::gdi::Surface& s = platform::gdi::Screen();
+    const std::vector<uint32_t> before = s.pixels;
+    MoveTo(dc, c.from.x, c.from.y);
+    LineTo(dc, c.to.x, c.to.y);
     int64_t marked = 0;
-    for (const RECT& r : s.dirty) marked += int64_t{r.right - r.left} * (r.bottom - r.top);
-    // Each line's box is the whole screen.
-    EXPECT_LT(marked, 800 * 600 / 5);
+    std::vector<uint8_t> covered(before.size(), 0);
+    for (const RECT& r : s.Dirty()) {
+        marked += int64_t{r.right - r.left} * (r.bottom - r.top);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) covered[static_cast<size_t>(y) * s.width + x] = 1;
+    }
+    int64_t changed = 0;
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) {
             if (s.Row(y)[x] == before[static_cast<size_t>(y) * s.width + x]) continue;
-            bool covered = false;
-            for (const RECT& r : s.dirty) covered |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-            ASSERT_TRUE(covered) << x << "," << y;
+            ++changed;
+            ASSERT_TRUE(covered[static_cast<size_t>(y) * s.width + x]) << x << "," << y;
         }
+    EXPECT_GT(changed, 100);
+    EXPECT_LE(static_cast<double>(marked), c.most * static_cast<double>(changed)) << marked << " for " << changed;
+    // Drawn again as it stands, it changes nothing to present.
+    s.ClearDirty();
+    MoveTo(dc, c.from.x, c.from.y);
+    LineTo(dc, c.to.x, c.to.y);
+    EXPECT_TRUE(s.Dirty().empty());
+    DeleteObject(SelectObject(dc, GetStockObject(BLACK_PEN)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, MarkedLineTest,
+                         ::testing::Values(MarkedLine{"diagonal", {0, 0}, {799, 599}, PS_SOLID, 1.0},
+                                           MarkedLine{"diagonal_back", {799, 0}, {0, 599}, PS_SOLID, 1.0},
+                                           MarkedLine{"at_45_degrees", {10, 5}, {590, 585}, PS_SOLID, 1.0},
+                                           MarkedLine{"shallow", {790, 300}, {3, 380}, PS_SOLID, 1.0},
+                                           MarkedLine{"steep", {420, 590}, {380, 2}, PS_SOLID, 1.0},
+                                           MarkedLine{"past_the_edges", {-300, -100}, {1200, 900}, PS_SOLID, 1.0},
+                                           MarkedLine{"dashed", {0, 0}, {799, 599}, PS_DASH, 1.5},
+                                           MarkedLine{"dotted_steep", {420, 590}, {380, 2}, PS_DOT, 2.1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GdiTest, FillScreenRectPaintsScreenCoordinates) {
     MakeScreen(4, 2);
@@ -505,40 +541,118 @@ TEST_F(GdiTest, FillScreenRectPaintsScreenCoordinates) {
     EXPECT_EQ(d.bottom, 1);
 }
 
-TEST_F(GdiTest, DirtyRectanglesMerge) {
+// Rectangles are taken into the one before only where the two make exactly
+// a rectangle; anything else stays apart, however near.
+TEST_F(GdiTest, DirtyRectanglesMergeOnlyIntoExactRectangles) {
     platform::gdi::Surface s;
     s.Resize(100, 100, 24);
     s.trackDirty = true;
-    s.MarkDirty({0, 0, 10, 10});
-    s.MarkDirty({50, 50, 60, 60});
-    EXPECT_EQ(s.dirty.size(), 2u);
-    // Touching the first merges with it; a bridge merges all three.
-    s.MarkDirty({10, 0, 20, 10});
-    EXPECT_EQ(s.dirty.size(), 2u);
-    s.MarkDirty({15, 5, 55, 55});
-    ASSERT_EQ(s.dirty.size(), 1u);
-    EXPECT_EQ(s.dirty[0].right, 60);
-    s.MarkDirty({-5, -5, 200, 2});
-    EXPECT_EQ(s.DirtyBounds().right, 100);
+    struct Step {
+        RECT marked;
+        std::vector<RECT> after;
+    };
+    const Step steps[] = {
+        {{0, 0, 10, 10}, {{0, 0, 10, 10}}},
+        {{2, 2, 5, 5}, {{0, 0, 10, 10}}},                                       // inside
+        {{10, 0, 20, 10}, {{0, 0, 20, 10}}},                                    // beside, along a whole edge
+        {{0, 10, 20, 12}, {{0, 0, 20, 12}}},                                    // below, along a whole edge
+        {{21, 0, 30, 12}, {{0, 0, 20, 12}, {21, 0, 30, 12}}},                   // a column apart
+        {{-5, -5, 200, 2}, {{0, 0, 20, 12}, {21, 0, 30, 12}, {0, 0, 100, 2}}},  // clipped
+    };
+    for (const Step& step : steps) {
+        s.MarkDirty(step.marked);
+        ASSERT_EQ(s.Dirty().size(), step.after.size());
+        for (size_t i = 0; i < step.after.size(); ++i) {
+            const RECT& d = s.Dirty()[i];
+            const RECT& e = step.after[i];
+            EXPECT_TRUE(d.left == e.left && d.top == e.top && d.right == e.right && d.bottom == e.bottom) << i;
+        }
+    }
 }
 
-// A full list takes a new rectangle into the one that grows least, and
-// never collapses into the bounds of all.
-TEST_F(GdiTest, AFullDirtyListMergesWhereItCostsLeast) {
+// A list that reaches its most is gathered into tiles that still hold every
+// pixel it held, well under the most.
+TEST_F(GdiTest, AFullDirtyListIsGatheredIntoTiles) {
     platform::gdi::Surface s;
-    s.Resize(static_cast<int>(platform::gdi::kMaxDirtyRects) * 100, 100, 24);
+    s.Resize(1000, 700, 24);
     s.trackDirty = true;
-    // Columns 4 wide and 100 apart: merging two would cost far more than
-    // presenting both.
-    for (int i = 0; i < static_cast<int>(platform::gdi::kMaxDirtyRects); ++i)
-        s.MarkDirty({i * 100, 0, i * 100 + 4, 100});
-    ASSERT_EQ(s.dirty.size(), platform::gdi::kMaxDirtyRects);
-    // Nearest to the column at 1400, so it joins that one.
-    s.MarkDirty({1430, 0, 1434, 100});
-    ASSERT_EQ(s.dirty.size(), platform::gdi::kMaxDirtyRects);
-    int64_t marked = 0;
-    for (const RECT& r : s.dirty) marked += int64_t{r.right - r.left} * (r.bottom - r.top);
-    EXPECT_EQ(marked, int64_t{platform::gdi::kMaxDirtyRects - 1} * 400 + 34 * 100);
+    std::mt19937 random(3);
+    std::vector<RECT> marked;
+    for (size_t i = 0; i < platform::gdi::kMostDirtyRects + 100; ++i) {
+        const int x = static_cast<int>(random() % 1000), y = static_cast<int>(random() % 700);
+        marked.push_back(RECT{x, y, x + 1 + static_cast<int>(random() % 3), y + 1});
+        s.MarkDirty(marked.back());
+    }
+    const std::vector<RECT>& dirty = s.Dirty();
+    EXPECT_LT(dirty.size(), platform::gdi::kMostDirtyRects);
+    std::vector<uint8_t> covered(1000 * 700, 0);
+    for (const RECT& r : dirty)
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) covered[static_cast<size_t>(y) * 1000 + x] = 1;
+    for (const RECT& r : marked)
+        for (int y = r.top; y < std::min(r.bottom, 700); ++y)
+            for (int x = r.left; x < std::min(r.right, 1000); ++x)
+                ASSERT_TRUE(covered[static_cast<size_t>(y) * 1000 + x]) << x << "," << y;
+}
+
+// Lines drawn without a present beyond the list's room are gathered into
+// tiles with the rest: every pixel that changed stays covered.
+TEST_F(GdiTest, ManyLinesWithoutAPresentAreGatheredIntoTiles) {
+    HDC dc = MakeScreen(300, 200);
+    platform::gdi::Surface& s = platform::gdi::Screen();
+    const std::vector<uint32_t> before = s.pixels;
+    std::mt19937 random(8);
+    HPEN pens[2] = {CreatePen(PS_SOLID, 1, RGB(0, 0, 0)), CreatePen(PS_SOLID, 1, RGB(255, 0, 0))};
+    for (size_t i = 0; i < platform::gdi::kMostDirtyRects + 500; ++i) {
+        SelectObject(dc, pens[i % 2]);
+        MoveTo(dc, static_cast<int>(random() % 300), static_cast<int>(random() % 200));
+        LineTo(dc, static_cast<int>(random() % 300), static_cast<int>(random() % 200));
+    }
+    const std::vector<RECT>& dirty = s.Dirty();
+    EXPECT_LT(dirty.size(), platform::gdi::kMostDirtyRects);
+    std::vector<uint8_t> covered(before.size(), 0);
+    for (const RECT& r : dirty)
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) covered[static_cast<size_t>(y) * 300 + x] = 1;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            if (s.Row(y)[x] == before[static_cast<size_t>(y) * 300 + x]) continue;
+            ASSERT_TRUE(covered[static_cast<size_t>(y) * 300 + x]) << x << "," << y;
+        }
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pens[0]);
+    DeleteObject(pens[1]);
+}
+
+// Coarsening for a host that pays per rectangle: neighbours within the
+// slack merge, distant ones stay apart, and every pixel stays covered.
+TEST_F(GdiTest, CoarsenRectsMergesOnlyWithinTheSlack) {
+    struct Case {
+        std::vector<RECT> in;
+        int64_t slack;
+        size_t out;
+    };
+    const Case cases[] = {
+        // A diagonal of single pixels: each merge wastes more, until the
+        // slack is spent.
+        {{{0, 0, 1, 1}, {1, 1, 2, 2}, {2, 2, 3, 3}, {3, 3, 4, 4}}, 2, 2},
+        {{{0, 0, 1, 1}, {1, 1, 2, 2}, {2, 2, 3, 3}, {3, 3, 4, 4}}, 12, 1},
+        {{{0, 0, 1, 1}, {1, 1, 2, 2}, {2, 2, 3, 3}, {3, 3, 4, 4}}, 0, 4},
+        // Far apart: never.
+        {{{0, 0, 10, 10}, {500, 500, 510, 510}}, 1000, 2},
+        // A chain that a merge joins: the merged box takes the next too.
+        {{{0, 0, 10, 10}, {20, 0, 30, 10}, {10, 0, 20, 10}}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<RECT> out = platform::gdi::CoarsenRects(c.in, c.slack);
+        EXPECT_EQ(out.size(), c.out) << c.slack;
+        for (const RECT& r : c.in) {
+            bool held = false;
+            for (const RECT& o : out)
+                held |= r.left >= o.left && r.right <= o.right && r.top >= o.top && r.bottom <= o.bottom;
+            EXPECT_TRUE(held);
+        }
+    }
 }
 
 }  // namespace

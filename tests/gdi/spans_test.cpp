@@ -128,7 +128,7 @@ TEST_F(GdiTest, OutlineOutsideTheClipMarksNothing) {
     IntersectClipRect(dc, 3, 3, 6, 6);
     SelectObject(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, 1, 1, 9, 9);
-    EXPECT_TRUE(gdi::Screen().dirty.empty());
+    EXPECT_TRUE(gdi::Screen().Dirty().empty());
     // A column marks its own box.
     MoveTo(dc, 4, 0);
     LineTo(dc, 4, 8);

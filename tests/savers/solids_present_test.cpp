@@ -86,20 +86,27 @@ TEST_P(SolidsPresent, ATickHandsOnOnlyWhatItsLinesChanged) {
     ASSERT_TRUE(platform::trace::Open(tracePath, false));
     platform::gdi::Surface& screen = platform::gdi::Screen();
     std::vector<std::vector<RECT>> presented;
+    std::vector<int64_t> changed;
+    std::vector<uint8_t> covered;
     for (int t = 1; t <= ticks; ++t) {
         const std::vector<uint32_t> before = screen.pixels;
         screen.ClearDirty();
         session.Tick();
-        presented.push_back(screen.dirty);
+        presented.push_back(screen.Dirty());
         // Every pixel that changed is in a presented rectangle.
+        covered.assign(before.size(), 0);
+        for (const RECT& r : screen.Dirty())
+            for (int y = r.top; y < r.bottom; ++y)
+                std::fill_n(covered.begin() + static_cast<ptrdiff_t>(y) * screen.width + r.left, r.right - r.left, 1);
+        changed.push_back(0);
         for (int y = 0; y < screen.height; ++y) {
             const uint32_t* row = screen.Row(y);
             const uint32_t* old = before.data() + static_cast<size_t>(y) * screen.width;
             for (int x = 0; x < screen.width; ++x) {
                 if (row[x] == old[x]) continue;
-                bool covered = false;
-                for (const RECT& r : screen.dirty) covered |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-                ASSERT_TRUE(covered) << "tick " << t << ": " << x << "," << y;
+                ++changed.back();
+                ASSERT_TRUE(covered[static_cast<size_t>(y) * screen.width + x])
+                    << "tick " << t << ": " << x << "," << y;
             }
         }
     }
@@ -113,8 +120,8 @@ TEST_P(SolidsPresent, ATickHandsOnOnlyWhatItsLinesChanged) {
         int64_t area = 0;
         for (const RECT& r : presented[t]) area += Area(r);
         total += area;
-        EXPECT_LE(presented[t].size(), platform::gdi::kMaxDirtyRects);
-        // No more than the lines' own boxes cover.
+        // About what changed, and no more than the lines' own boxes cover.
+        EXPECT_LE(area, 2 * changed[t] + 64) << "tick " << t + 1;
         EXPECT_LE(area, UnionArea(lines[t], p.width, p.height)) << "tick " << t + 1;
     }
     const double screenArea = double(p.width) * p.height;

@@ -253,7 +253,8 @@ TEST(ProgramHeadless, RecordsATenSecondGif) {
     EXPECT_EQ(gif->SWidth, 640);
     EXPECT_EQ(gif->SHeight, 480);
     // The desktop, the first paint, then one frame per 100 ms tick, each
-    // the 400x4 row of the moving block at y = 40 and shown 10 hundredths;
+    // what changed in the 400x4 row of the moving block at y = 40 (the
+    // block where it went and where it was) and shown 10 hundredths;
     // together exactly the 10 s of the run.
     long total = 0;
     int rowFrames = 0;
@@ -262,7 +263,7 @@ TEST(ProgramHeadless, RecordsATenSecondGif) {
         DGifSavedExtensionToGCB(gif, i, &gcb);
         total += gcb.DelayTime;
         const GifImageDesc& d = gif->SavedImages[i].ImageDesc;
-        if (d.Top == 40 && d.Height == 4 && d.Left == 0 && d.Width == 400) {
+        if (d.Top == 40 && d.Height == 4 && d.Left >= 0 && d.Left + d.Width <= 400 && d.Width >= 4) {
             ++rowFrames;
             if (i + 1 < gif->ImageCount) {
                 EXPECT_EQ(gcb.DelayTime, 10) << i;

@@ -1,7 +1,7 @@
 // sdl_host_test.cpp - the SDL host on a real X server (Xvfb): the captured
-// desktop, the screen shown at its scale, the pointer warp, key and pointer
-// input, the end on SIGTERM, no sound without a device, and the error
-// without a display.
+// desktop, the screen shown at its scale, lines filled and scrolls copied by
+// the server, the pointer warp, key and pointer input, the end on SIGTERM,
+// no sound without a device, and the error without a display.
 //
 // The host runs in this test process; USER's input queue and window list
 // are stood in for below, so what the host pushes can be checked directly.
@@ -14,10 +14,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <random>
 #include <thread>
 #include <vector>
 
+#include "gdi/gdi_internal.h"
 #include "gdi/host_screen.h"
+#include "gdi/region.h"
 #include "gdi/surface.h"
 #include "host/host.h"
 #include "mmsystem/wave.h"
@@ -148,7 +151,7 @@ TEST_F(SdlHost, ShowsTheCapturedDesktopAndTheScreenAtItsScale) {
     EXPECT_EQ(server_->Pixel(601, 401), 0xFFFFFFu);
     EXPECT_EQ(server_->Pixel(602, 400), kRootColour);
     EXPECT_EQ(server_->Pixel(599, 401), kRootColour);
-    EXPECT_TRUE(screen.dirty.empty());
+    EXPECT_TRUE(screen.Dirty().empty());
 }
 
 TEST_F(SdlHost, WarpsThePointerAndReportsInputInScreenPixels) {
@@ -275,6 +278,49 @@ TEST_F(SdlHost, ScrollsAreCopiedInTheServerAndTheWindowShowsTheScreen) {
         for (int x = 0; x < kDisplayW; ++x)
             differ += shown[static_cast<size_t>(y) * kDisplayW + x] != screen.Row(y / 2)[x / 2];
     EXPECT_EQ(differ, 0);
+}
+
+// Lines, outlines and a picture drawn over a picture: the lines' runs are
+// filled by the server (each platform pixel a 2x2 block), the rest
+// uploaded, and the window shows the screen exactly, drawn and then erased.
+TEST_F(SdlHost, LinesFilledByTheServerShowTheScreen) {
+    ASSERT_TRUE(Open());
+    platform::gdi::Surface& screen = platform::gdi::Screen();
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x)
+            screen.Row(y)[x] = static_cast<uint32_t>((x * 5) << 16 | (y * 9) << 8 | (x + y)) & 0xFFFFFFu;
+    screen.MarkDirty({0, 0, screen.width, screen.height});
+    CurrentHost()->Present(screen);
+    Settle();
+    HDC dc = platform::gdi::CreateWindowDC(0, {0, 0}, platform::gdi::Region(RECT{0, 0, screen.width, screen.height}));
+    std::mt19937 random(9);
+    auto differences = [&] {
+        std::vector<uint32_t> shown = server_->Picture(0, 0, kDisplayW, kDisplayH);
+        long differ = 0;
+        for (int y = 0; y < kDisplayH; ++y)
+            for (int x = 0; x < kDisplayW; ++x)
+                differ += shown[static_cast<size_t>(y) * kDisplayW + x] != screen.Row(y / 2)[x / 2];
+        return differ;
+    };
+    for (int round = 0; round < 2; ++round) {
+        std::mt19937 lines(4);
+        for (int i = 0; i < 60; ++i) {
+            const COLORREF colour = round ? RGB(0, 0, 0) : RGB(random() % 256, random() % 256, random() % 256);
+            HPEN pen = CreatePen(i % 5 == 0 ? PS_DOT : PS_SOLID, 1, colour);
+            HGDIOBJ old = SelectObject(dc, pen);
+            const int x = static_cast<int>(lines() % 700) - 30, y = static_cast<int>(lines() % 540) - 30;
+            MoveTo(dc, x, y);
+            LineTo(dc, static_cast<int>(lines() % 700) - 30, static_cast<int>(lines() % 540) - 30);
+            SelectObject(dc, GetStockObject(NULL_BRUSH));
+            if (i % 7 == 0) Rectangle(dc, x, y, x + 40, y + 30);
+            SelectObject(dc, old);
+            DeleteObject(pen);
+        }
+        CurrentHost()->Present(screen);
+        Settle(50);
+        EXPECT_EQ(differences(), 0) << "round " << round;
+    }
+    platform::gdi::DeleteWindowDC(dc);
 }
 
 }  // namespace

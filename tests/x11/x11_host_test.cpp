@@ -17,6 +17,7 @@
 #include "gdi/surface.h"
 #include "headless/subprocess.h"
 #include "host/common/png.h"
+#include "support/saver_list.h"
 #include "xvfb/xvfb.h"
 
 namespace {
@@ -153,11 +154,25 @@ protected:
 };
 
 struct DrawCase {
-    const char* name;
-    const char* saver;
+    std::string name;
+    std::string saver;
     int depth;
     std::vector<std::string> switches;  // how the window is named, and more
 };
+
+// Every saver in each way the host sends: shared memory at 24 bits (lines'
+// runs filled by the server in their colour), plain uploads at 16 bits, and
+// 30 bits.
+std::vector<DrawCase> DrawCases() {
+    std::vector<DrawCase> cases;
+    for (const char* saver : test_support::kSavers) {
+        const std::string s = saver;
+        cases.push_back(DrawCase{s, s, 24, {"-window-id", "ID"}});
+        cases.push_back(DrawCase{s + "_16_bits_put_image", s, 16, {"--window-id=ID", "--fail=XShmAttach"}});
+        cases.push_back(DrawCase{s + "_30_bits", s, 30, {"--window-id=ID"}});
+    }
+    return cases;
+}
 
 class X11HostDraws : public X11Host, public ::testing::WithParamInterface<DrawCase> {};
 
@@ -186,17 +201,8 @@ TEST_P(X11HostDraws, TheWindowShowsTheScreenAndTheRunEndsOnSigterm) {
     EXPECT_EQ(server_->Pixel(kWindowX + kWindowW, kWindowY + kWindowH), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Savers, X11HostDraws,
-    ::testing::Values(DrawCase{"bouncer", "bouncer", 24, {"-window-id", "ID"}},
-                      DrawCase{"bouncer_put_image", "bouncer", 24, {"-window-id", "ID", "--fail=XShmAttach"}},
-                      DrawCase{"bouncer_16_bits", "bouncer", 16, {"--window-id=ID"}},
-                      DrawCase{"bouncer_30_bits", "bouncer", 30, {"--window-id=ID"}},
-                      DrawCase{"mirrors", "mirrors", 24, {"--window-id=ID"}},
-                      DrawCase{"mirrors_16_bits_put_image", "mirrors", 16, {"--window-id=ID", "--fail=XShmAttach"}},
-                      DrawCase{"torch", "torch", 24, {"--window-id=ID"}},
-                      DrawCase{"torch_30_bits", "torch", 30, {"--window-id=ID"}}),
-    [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Savers, X11HostDraws, ::testing::ValuesIn(DrawCases()),
+                         [](const ::testing::TestParamInfo<DrawCase>& info) { return info.param.name; });
 
 // A window grown under the run shows the screen centred, the rest black.
 TEST_F(X11Host, AGrownWindowShowsTheScreenCentredOnBlack) {

@@ -104,6 +104,31 @@ bool PaintX11Image(const XImage& image, int scale, int offsetX, int offsetY, gdi
     return true;
 }
 
+bool ReadX11Area(_XDisplay* display, const X11Area& area, int scale, int offsetX, int offsetY, const X11Masks* pixmap,
+                 gdi::Surface* screen) {
+    scale = std::max(scale, 1);
+    if (area.width <= 0 || area.height <= 0) return false;
+    for (int first = 0; first < screen->height; first += kBandRows) {
+        const int last = std::min(screen->height, first + kBandRows);
+        // The rows of the area behind platform rows first to last.
+        const int top = std::max(0, offsetY + first * scale), bottom = std::min(area.height, offsetY + last * scale);
+        if (top >= bottom) continue;
+        XImage* image = XGetImage(display, area.drawable, area.x, area.y + top, static_cast<unsigned>(area.width),
+                                  static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+        if (!image) return false;
+        if (pixmap && !image->red_mask && !image->green_mask && !image->blue_mask && image->depth == pixmap->depth) {
+            image->red_mask = pixmap->red;
+            image->green_mask = pixmap->green;
+            image->blue_mask = pixmap->blue;
+        }
+        const bool ok = Convertible(*image);
+        if (ok) ConvertBand(image, top, first, last, scale, offsetX, offsetY, screen);
+        XDestroyImage(image);
+        if (!ok) return false;
+    }
+    return true;
+}
+
 bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offsetX, int offsetY, gdi::Surface* screen) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
@@ -116,18 +141,8 @@ bool CaptureX11Desktop(int x, int y, int width, int height, int scale, int offse
         XWindowAttributes rootAttributes{};
         ok = XGetWindowAttributes(display, root, &rootAttributes) != 0;
         const int w = std::min(width, rootAttributes.width - x), h = std::min(height, rootAttributes.height - y);
-        ok = ok && w > 0 && h > 0;
-        scale = std::max(scale, 1);
-        for (int first = 0; ok && first < screen->height; first += kBandRows) {
-            const int last = std::min(screen->height, first + kBandRows);
-            // The display rows behind platform rows first to last.
-            const int top = std::max(0, offsetY + first * scale), bottom = std::min(h, offsetY + last * scale);
-            if (top >= bottom) continue;
-            XImage* image = XGetImage(display, root, x, y + top, w, bottom - top, AllPlanes, ZPixmap);
-            ok = image && !trap.Failed() && Convertible(*image);
-            if (ok) ConvertBand(image, top, first, last, scale, offsetX, offsetY, screen);
-            if (image) XDestroyImage(image);
-        }
+        ok = ok && ReadX11Area(display, X11Area{root, x, y, w, h}, scale, offsetX, offsetY, nullptr, screen) &&
+             !trap.Failed();
     }
     XCloseDisplay(display);
     return ok;

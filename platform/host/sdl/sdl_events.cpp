@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "host/sdl/keymap.h"
-#include "host/sdl/x11_flush.h"
+#include "host/common/x11_flush.h"
 #include "user/host_windows.h"
 
 namespace platform::sdlhost {

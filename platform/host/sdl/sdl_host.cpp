@@ -79,6 +79,8 @@ public:
         // Where there is none (Wayland, a refused read) the built-in picture;
         // a --desktop picture is the runner's, painted over this.
         bool painted = false;
+        // Only what changed is sent.
+        screen.compareCopies = true;
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver && std::strcmp(driver, "x11") == 0) {
             // On X11 the screen keeps its scrolls as moves for the server.

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
+#include "host/common/x11_fills.h"
+#include "host/common/x11_flush.h"
 #include "host/common/x11_moves.h"
 
 namespace platform::sdlhost {
@@ -15,40 +18,64 @@ struct Presenter::Copier {
     Display* display;
     Window window;
     GC gc;
+    std::unique_ptr<X11Fills> fills;  // null: the window's visual is not one to fill in
 };
 
-// Without ReleaseCopier first (the connection was lost) the GC goes with
+// Without ReleaseCopier first (the connection was lost) the GCs go with
 // the connection.
-Presenter::~Presenter() { delete copier_; }
+Presenter::~Presenter() {
+    if (copier_ && copier_->fills) copier_->fills->Forget();
+    delete copier_;
+}
 
 void Presenter::ReleaseCopier() {
-    if (copier_) XFreeGC(copier_->display, copier_->gc);
+    if (copier_) {
+        copier_->fills.reset();
+        XFreeGC(copier_->display, copier_->gc);
+    }
     delete copier_;
     copier_ = nullptr;
     copierTried_ = false;
 }
 
-bool Presenter::CopyMoves(const gdi::Surface& screen, const SdlWindow& window, SDL_Surface* target) {
-    if (!copierTried_) {
-        copierTried_ = true;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (window.Get() && SDL_GetWindowWMInfo(window.Get(), &info) && info.subsystem == SDL_SYSWM_X11) {
-            GC gc = MakeMoveCopyGC(info.info.x11.display, info.info.x11.window);
-            if (gc) copier_ = new Copier{info.info.x11.display, info.info.x11.window, gc};
-        }
-    }
-    if (!copier_) return false;
+void Presenter::FindCopier(const SdlWindow& window) {
+    if (copierTried_) return;
+    copierTried_ = true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window.Get() || !SDL_GetWindowWMInfo(window.Get(), &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    Window xwindow = info.info.x11.window;
+    GC gc = MakeMoveCopyGC(display, xwindow);
+    if (!gc) return;
+    copier_ = new Copier{display, xwindow, gc, nullptr};
+    // SDL may choose a DirectColor visual, with a colormap that maps each
+    // channel straight through: its pixels are then made as a TrueColor
+    // visual's, as SDL makes those it uploads.
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, xwindow, &attributes) && attributes.visual &&
+        (attributes.visual->c_class == TrueColor || attributes.visual->c_class == DirectColor))
+        copier_->fills = std::make_unique<X11Fills>(
+            display, xwindow,
+            X11PixelFormat(attributes.visual->red_mask, attributes.visual->green_mask, attributes.visual->blue_mask));
+}
+
+bool Presenter::ShowsAll(const gdi::Surface& screen, const SdlWindow& window, SDL_Surface* target) const {
     // Only a window showing the whole screen holds every pixel a move's
-    // source may need.
+    // source may need, and has every pixel a fill may go to.
     const View& view = window.CurrentView();
     const Layout& l = view.layout;
     const int s = l.scale;
-    if (view.part.left != 0 || view.part.top != 0 || view.part.right != screen.width ||
-        view.part.bottom != screen.height || l.offsetX < 0 || l.offsetY < 0 ||
-        l.offsetX + screen.width * s > target->w || l.offsetY + screen.height * s > target->h)
-        return false;
-    CopyMovesInServer(copier_->display, copier_->window, copier_->gc, screen.moves, l.offsetX, l.offsetY, s);
+    return view.part.left == 0 && view.part.top == 0 && view.part.right == screen.width &&
+           view.part.bottom == screen.height && l.offsetX >= 0 && l.offsetY >= 0 &&
+           l.offsetX + screen.width * s <= target->w && l.offsetY + screen.height * s <= target->h;
+}
+
+bool Presenter::CopyMoves(const gdi::Surface& screen, const SdlWindow& window, SDL_Surface* target) {
+    FindCopier(window);
+    if (!copier_ || !ShowsAll(screen, window, target)) return false;
+    const Layout& l = window.CurrentView().layout;
+    CopyMovesInServer(copier_->display, copier_->window, copier_->gc, screen.moves, l.offsetX, l.offsetY, l.scale);
     return true;
 }
 
@@ -64,11 +91,13 @@ bool Presenter::CopiesFellShort() {
     return short_;
 }
 
-// Converts and sends the screen's changed rectangles (all of it after an
-// expose), then forgets them.
+// Converts and sends the screen's changes (all of it after an expose),
+// filling what the X server can fill, then forgets them.
 void Presenter::Send(gdi::Surface& screen, const SdlWindow& window) {
     SDL_Surface* target = window.Get() ? SDL_GetWindowSurface(window.Get()) : nullptr;
     if (target) {
+        // What is uploaded besides the split's pictures: moves the server
+        // could not make, or every change where it fills nothing.
         std::vector<RECT> rects;
         bool copied = false;
         if (!fullRedraw_ && !screen.moves.empty()) {
@@ -81,21 +110,37 @@ void Presenter::Send(gdi::Surface& screen, const SdlWindow& window) {
                     rects.push_back(r);
         }
         if (copied && CopiesFellShort()) fullRedraw_ = true;
+        bool filled = false;
         if (fullRedraw_) {
             SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
             rects.assign(1, RECT{0, 0, screen.width, screen.height});
         } else {
-            rects.insert(rects.end(), screen.dirty.begin(), screen.dirty.end());
+            FindCopier(window);
+            filled = copier_ && copier_->fills && ShowsAll(screen, window, target);
+            if (filled) {
+                split_.Make(screen, lines_, screen.TakeRuns(&lines_));
+                const Layout& l = window.CurrentView().layout;
+                copier_->fills->Send(split_, l.offsetX, l.offsetY, l.scale);
+            } else {
+                const std::vector<RECT> merged = gdi::CoarsenRects(screen.Dirty(), kPictureCost);
+                rects.insert(rects.end(), merged.begin(), merged.end());
+            }
         }
         std::vector<SDL_Rect> sent;
         bool locked = !SDL_MUSTLOCK(target) || SDL_LockSurface(target) == 0;
         if (locked) {
             for (const RECT& r : rects) Blit(screen, r, window.CurrentView(), target, &sent);
+            if (filled)
+                for (const RECT& r : split_.pictures) Blit(screen, r, window.CurrentView(), target, &sent);
             if (overlay_) BlitOverlay(screen, window.CurrentView(), target, &sent);
             if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         }
         if (fullRedraw_) sent.assign(1, SDL_Rect{0, 0, target->w, target->h});
-        if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window.Get(), sent.data(), static_cast<int>(sent.size()));
+        if (!sent.empty())
+            SDL_UpdateWindowSurfaceRects(window.Get(), sent.data(), static_cast<int>(sent.size()));
+        else if (filled)
+            FlushRequests(copier_->display);
+        stats_.Count(screen, filled ? &split_ : nullptr, rects, fullRedraw_);
         fullRedraw_ = false;
     }
     screen.ClearDirty();

@@ -1,11 +1,18 @@
 // sdl_present.h - sending the platform's screen to the SDL host's window.
 //
-// Only the rectangles drawn since the last present are converted and sent,
+// Only what was drawn since the last present is sent (gdi::Surface::Dirty),
 // through SDL's window surface with framebuffer acceleration off: measured
 // under X, SDL's GL route costs a whole frame's upload for every change,
 // while the window surface sends just the rectangles (see the README for
 // the figures). When to send is the host's (host/common/present_timing.h):
 // a present the host holds back waits in the surface's dirty list.
+//
+// On X11, with the window showing the whole screen, the changes' runs of
+// one colour (a line's, most of all: host/common/change_split.h) are filled
+// by the X server on SDL's own window (host/common/x11_fills.h) and only the
+// rest is converted into the window surface and uploaded; elsewhere every
+// change is uploaded, neighbours merged while that costs less than another
+// rectangle.
 //
 // On X11 what scrolls is moved inside the X server: the screen records its
 // large moves (gdi::Surface::Move), each becomes an XCopyArea on SDL's own
@@ -22,7 +29,9 @@
 #include <vector>
 
 #include "gdi/surface.h"
+#include "host/common/change_split.h"
 #include "host/common/fps_overlay.h"
+#include "host/common/present_stats.h"
 #include "host/sdl/sdl_window.h"
 
 namespace platform::sdlhost {
@@ -49,6 +58,11 @@ public:
 
 private:
     void Blit(const gdi::Surface& screen, RECT r, const View& view, SDL_Surface* target, std::vector<SDL_Rect>* sent);
+    // Whether the window shows the whole screen, so that the X server can
+    // copy and fill in it.
+    bool ShowsAll(const gdi::Surface& screen, const SdlWindow& window, SDL_Surface* target) const;
+    // Finds SDL's X connection and window, once.
+    void FindCopier(const SdlWindow& window);
     // Applies the screen's moves in the X server; false when they could
     // not all be copied there (the caller then sends their rectangles).
     bool CopyMoves(const gdi::Surface& screen, const SdlWindow& window, SDL_Surface* target);
@@ -66,6 +80,9 @@ private:
 
     bool fullRedraw_ = true;
     std::vector<uint32_t> row_;
+    gdi::ColouredRuns lines_;
+    ChangeSplit split_;
+    PresentStats stats_{"sdl"};
     FpsOverlay* overlay_ = nullptr;
     gdi::Surface patch_;  // the overlay over the screen's pixels
 };

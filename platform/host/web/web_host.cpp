@@ -107,6 +107,8 @@ public:
         desktop::PaintBuiltInDesktop(screen);
         // Scrolls of the whole screen are copies inside the canvas.
         screen.recordMoves = true;
+        // Only pixels that really change are sent to the canvas.
+        screen.compareCopies = true;
         screen_ = &screen;
     }
 
@@ -238,6 +240,8 @@ private:
         return any;
     }
 
+    static constexpr int64_t kPutCost = 4096;
+
     // Sends what changed since the last present: the moves in order as
     // copies inside the canvas, then the changed rectangles.
     void Send(gdi::Surface& screen) {
@@ -250,7 +254,10 @@ private:
                 const RECT& to = m.to;
                 kelvo_web_copy(to.left - m.dx, to.top - m.dy, to.right - to.left, to.bottom - to.top, to.left, to.top);
             }
-            for (const RECT& r : screen.dirty) Put(screen, r);
+            // Each put is a call into the page, which costs about as much as
+            // converting a few thousand pixels: neighbours merged while
+            // cheaper than a call of their own.
+            for (const RECT& r : gdi::CoarsenRects(screen.Dirty(), kPutCost)) Put(screen, r);
         }
         screen.ClearDirty();
         rule_.Sent(RealNow());

@@ -25,11 +25,15 @@
 #include <vector>
 
 #include "gdi/surface.h"
+#include "host/common/change_split.h"
 #include "host/common/desktop_picture.h"
 #include "host/common/fps_overlay.h"
+#include "host/common/present_stats.h"
 #include "host/common/present_timing.h"
 #include "host/common/x11_desktop.h"
 #include "host/common/x11_error_trap.h"
+#include "host/common/x11_fills.h"
+#include "host/common/x11_flush.h"
 #include "host/common/x11_moves.h"
 #include "host/x11/x11_image.h"
 
@@ -41,6 +45,10 @@ namespace {
 constexpr int kLongestSleepMs = 500;
 // Presents come at most this often (a 60 Hz display).
 constexpr uint32_t kRefreshMs = 16;
+// Uploads of up to this many pixels a present go in the request rather
+// than through the shared segment, which could be written again only after
+// a round trip to the server.
+constexpr int64_t kSmallUploadPixels = 65536;
 
 // Xlib's connection handlers are the process's: one host at a time.
 bool g_connectionLost = false;
@@ -105,9 +113,11 @@ public:
     ~X11Host() override {
         // After the connection broke Xlib sends nothing more, so the GC and
         // the display can still be freed; the server's side went with it.
+        stats_.Report();
         image_.Release(g_connectionLost);
         overlayImage_.Release(g_connectionLost);
         if (!g_connectionLost && !trap_->Gone()) XSelectInput(display_, window_, NoEventMask);
+        fills_.reset();
         XFreeGC(display_, gc_);
         XCloseDisplay(display_);
         trap_.reset();
@@ -118,7 +128,9 @@ public:
         // The fault switch stands in for a display that cannot share memory
         // (a remote one): XShmAttach refused.
         bool shared = !ShouldFail("XShmAttach");
-        return image_.Create(display_, attributes.visual, attributes.depth, width_, height_, shared, error);
+        if (!image_.Create(display_, attributes.visual, attributes.depth, width_, height_, shared, error)) return false;
+        fills_ = std::make_unique<X11Fills>(display_, window_, image_.Format());
+        return true;
     }
 
     const char* Name() const override { return "x11"; }
@@ -131,8 +143,10 @@ public:
 
     void PaintDesktop(gdi::Surface& screen) override {
         screen_ = &screen;
-        // This host copies what scrolls inside the server.
+        // This host copies what scrolls inside the server, and sends only
+        // what changed.
         screen.recordMoves = true;
+        screen.compareCopies = true;
         if (!CaptureDesktop(screen)) desktop::PaintBuiltInDesktop(screen);
     }
 
@@ -166,8 +180,14 @@ public:
         timing_.EndDrawing();
         if (Closed()) return Woke::Closed;
         const int timeout = timing_.SleepMs(Now(), until, kLongestSleepMs);
-        XFlush(display_);
-        if (XQLength(display_) == 0) {
+        // One read of the connection a wake, and none on a wake by the
+        // clock alone: what Xlib holds is sent without reading (XFlush and
+        // XPending would read, to find nothing), the wait is on the
+        // connection, and it is read once it is readable.
+        FlushRequests(display_);
+        const bool queued = XQLength(display_) > 0;
+        bool readable = false;
+        if (!queued) {
             pollfd p{ConnectionNumber(display_), POLLIN, 0};
             int ready = poll(&p, 1, timeout);
             if (ready > 0) {
@@ -179,14 +199,17 @@ public:
                     g_connectionLost = true;
                     return Woke::Closed;
                 }
+                readable = true;
             }
         }
-        // The events are read once per wake.
-        for (int n = XPending(display_); n > 0 && !g_connectionLost; n = XQLength(display_)) {
-            for (; n > 0; --n) {
-                XEvent event;
-                XNextEvent(display_, &event);
-                Handle(event);
+        if (queued || readable) {
+            for (int n = XEventsQueued(display_, readable ? QueuedAfterReading : QueuedAlready);
+                 n > 0 && !g_connectionLost; n = XQLength(display_)) {
+                for (; n > 0; --n) {
+                    XEvent event;
+                    XNextEvent(display_, &event);
+                    Handle(event);
+                }
             }
         }
         if (Closed()) return Woke::Closed;
@@ -199,6 +222,7 @@ public:
     }
 
     void Finish(int /*exitCode*/) override {
+        stats_.Report();
         if (Closed() || !screen_) return;
         if (timing_.Pending()) Send(*screen_);
         XSync(display_, False);
@@ -244,11 +268,15 @@ private:
         timing_.Hold();
     }
 
-    // Moves what moved inside the server, then converts and sends what
-    // changed (all of it, and the margins black, after RedrawAll).
+    // Moves what moved inside the server, then fills the runs of one
+    // colour among the changes and converts and uploads the rest
+    // (host/common/change_split.h); all of it, and the margins black, after
+    // RedrawAll.
     void Send(gdi::Surface& screen) {
         const int ox = OffsetX(), oy = OffsetY();
-        if (fullRedraw_) {
+        const bool all = fullRedraw_;
+        std::vector<RECT> moved;  // moves sent as pictures
+        if (all) {
             XSetForeground(display_, gc_, BlackPixel(display_, DefaultScreen(display_)));
             if (ox > 0) {
                 XFillRectangle(display_, window_, gc_, 0, 0, static_cast<unsigned>(ox),
@@ -262,9 +290,9 @@ private:
                 XFillRectangle(display_, window_, gc_, 0, oy + height_, static_cast<unsigned>(windowWidth_),
                                static_cast<unsigned>(windowHeight_ - oy - height_));
             }
-            RECT all{0, 0, width_, height_};
-            image_.Convert(screen, all);
-            image_.Put(window_, gc_, all, ox, oy);
+            RECT whole{0, 0, width_, height_};
+            image_.Convert(screen, whole);
+            image_.Put(window_, gc_, whole, ox, oy);
             fullRedraw_ = false;
         } else {
             if (Fits()) {
@@ -277,19 +305,24 @@ private:
                     }
             } else {
                 // Part of a source may be outside the window: sent instead.
-                for (const gdi::Surface::Move& m : screen.moves) {
-                    image_.Convert(screen, m.to);
-                    image_.Put(window_, gc_, m.to, ox + m.to.left, oy + m.to.top);
-                }
+                for (const gdi::Surface::Move& m : screen.moves) moved.push_back(m.to);
             }
-            for (const RECT& r : screen.dirty) image_.Convert(screen, r);
-            for (const RECT& r : screen.dirty) image_.Put(window_, gc_, r, ox + r.left, oy + r.top);
+            split_.Make(screen, lines_, screen.TakeRuns(&lines_));
+            fills_->Send(split_, ox, oy, 1);
+            int64_t pixels = split_.uploaded;
+            for (const RECT& r : moved) pixels += int64_t{r.right - r.left} * (r.bottom - r.top);
+            const bool large = pixels > kSmallUploadPixels;
+            for (const std::vector<RECT>* list : {&moved, &split_.pictures}) {
+                for (const RECT& r : *list) image_.Convert(screen, r);
+                for (const RECT& r : *list) image_.Put(window_, gc_, r, ox + r.left, oy + r.top, large);
+            }
         }
         if (fps_) {
             fps_->FrameSent(Now());
             DrawOverlay(screen);
         }
-        XFlush(display_);
+        FlushRequests(display_);
+        stats_.Count(screen, all ? nullptr : &split_, moved, all);
         screen.ClearDirty();
         timing_.Sent(Now());
     }
@@ -363,23 +396,13 @@ private:
     }
 
     // Reads the part of `from` (of size fw x fh) at (x, y) the screen's
-    // size into the screen; false when the server refuses.
+    // size into the screen, in bands; false when the server refuses.
     bool ReadInto(Drawable from, int x, int y, int fw, int fh, gdi::Surface& screen) {
         int w = std::min(width_, fw - x), h = std::min(height_, fh - y);
         if (x < 0 || y < 0 || w <= 0 || h <= 0) return false;
-        XImage* image =
-            XGetImage(display_, from, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
-        XSync(display_, False);
-        if (!image) return false;
         // A pixmap has no visual: its pixels are in the window's format.
-        if (!image->red_mask && !image->green_mask && !image->blue_mask && image->depth == windowDepth_) {
-            image->red_mask = visual_->red_mask;
-            image->green_mask = visual_->green_mask;
-            image->blue_mask = visual_->blue_mask;
-        }
-        bool ok = desktop::PaintX11Image(*image, 1, 0, 0, &screen);
-        XDestroyImage(image);
-        return ok;
+        const desktop::X11Masks window{windowDepth_, visual_->red_mask, visual_->green_mask, visual_->blue_mask};
+        return desktop::ReadX11Area(display_, desktop::X11Area{from, x, y, w, h}, 1, 0, 0, &window, &screen);
     }
 
     Display* display_;
@@ -396,6 +419,10 @@ private:
     XIOErrorHandler previousIOHandler_;
     GC gc_ = nullptr;
     Image image_;
+    std::unique_ptr<X11Fills> fills_;
+    gdi::ColouredRuns lines_;
+    ChangeSplit split_;
+    PresentStats stats_{"x11"};
     uint32_t clockOffset_ = 0;
     gdi::Surface* screen_ = nullptr;
     bool closed_ = false;

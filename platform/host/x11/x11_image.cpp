@@ -14,24 +14,6 @@
 #include "host/common/x11_error_trap.h"
 
 namespace platform::x11host {
-namespace {
-
-// The pixel bits of an 8-bit channel value under `mask`: the value's top
-// bits for a narrower channel, repeated into the low bits for a wider one.
-uint32_t ChannelBits(uint32_t value, unsigned long mask) {
-    if (!mask) return 0;
-    int shift = std::countr_zero(mask);
-    int bits = std::popcount(mask);
-    uint32_t v;
-    if (bits <= 8)
-        v = value >> (8 - bits);
-    else
-        v = (value << (bits - 8)) | (value >> (16 - bits));
-    return (v << shift) & static_cast<uint32_t>(mask);
-}
-
-}  // namespace
-
 bool Image::Create(Display* display, Visual* visual, int depth, int width, int height, bool shared,
                    std::string* error) {
     Release();
@@ -87,11 +69,7 @@ bool Image::Create(Display* display, Visual* visual, int depth, int width, int h
         return false;
     }
     swap_ = (image_->byte_order == LSBFirst) != (std::endian::native == std::endian::little);
-    for (uint32_t v = 0; v < 256; ++v) {
-        red_[v] = ChannelBits(v, visual->red_mask);
-        green_[v] = ChannelBits(v, visual->green_mask);
-        blue_[v] = ChannelBits(v, visual->blue_mask);
-    }
+    format_ = X11PixelFormat(visual->red_mask, visual->green_mask, visual->blue_mask);
     return true;
 }
 
@@ -123,8 +101,7 @@ void Image::Convert(const gdi::Surface& screen, const RECT& rect) {
     int bottom = std::min({static_cast<int>(rect.bottom), screen.height, image_->height});
     if (left >= right || top >= bottom) return;
     const size_t n = static_cast<size_t>(right - left);
-    const bool same = image_->bits_per_pixel == 32 && red_[0xFF] == 0xFF0000u && green_[0xFF] == 0xFF00u &&
-                      blue_[0xFF] == 0xFFu && !swap_;
+    const bool same = image_->bits_per_pixel == 32 && format_.Same() && !swap_;
     for (int y = top; y < bottom; ++y) {
         const uint32_t* from = screen.Row(y) + left;
         char* line = image_->data + static_cast<size_t>(y) * image_->bytes_per_line;
@@ -133,28 +110,26 @@ void Image::Convert(const gdi::Surface& screen, const RECT& rect) {
         } else if (image_->bits_per_pixel == 32) {
             auto* out = reinterpret_cast<uint32_t*>(line) + left;
             for (size_t i = 0; i < n; ++i) {
-                uint32_t p = from[i];
-                uint32_t q = red_[(p >> 16) & 0xFF] | green_[(p >> 8) & 0xFF] | blue_[p & 0xFF];
+                const uint32_t q = format_.Of(from[i]);
                 out[i] = swap_ ? __builtin_bswap32(q) : q;
             }
         } else {
             auto* out = reinterpret_cast<uint16_t*>(line) + left;
             for (size_t i = 0; i < n; ++i) {
-                uint32_t p = from[i];
-                auto q = static_cast<uint16_t>(red_[(p >> 16) & 0xFF] | green_[(p >> 8) & 0xFF] | blue_[p & 0xFF]);
+                const auto q = static_cast<uint16_t>(format_.Of(from[i]));
                 out[i] = swap_ ? __builtin_bswap16(q) : q;
             }
         }
     }
 }
 
-void Image::Put(Drawable target, GC gc, const RECT& rect, int x, int y) {
+void Image::Put(Drawable target, GC gc, const RECT& rect, int x, int y, bool large) {
     if (!image_) return;
     int left = std::max<int>(0, rect.left), top = std::max<int>(0, rect.top);
     int right = std::min<int>(rect.right, image_->width), bottom = std::min<int>(rect.bottom, image_->height);
     if (left >= right || top >= bottom) return;
     auto w = static_cast<unsigned>(right - left), h = static_cast<unsigned>(bottom - top);
-    if (shm_) {
+    if (shm_ && large) {
         XShmPutImage(display_, target, gc, image_, left, top, x + left - static_cast<int>(rect.left),
                      y + top - static_cast<int>(rect.top), w, h, False);
         sent_ = true;

@@ -6,17 +6,18 @@
 // (XShmPutImage) where the server offers one, else in client memory
 // (XPutImage, which copies it into the request: a remote display). A
 // shared segment is written again only after the server has read what was
-// last sent from it.
+// last sent from it, so a small upload goes through the request even where
+// a segment is shared: it needs no round trip before the next.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 
 #include "gdi/surface.h"
+#include "host/common/x11_pixels.h"
 
 namespace platform::x11host {
 
@@ -35,10 +36,14 @@ public:
     void Release(bool serverGone = false);
     bool Shared() const { return shm_; }
 
+    // The visual's pixel format.
+    const X11PixelFormat& Format() const { return format_; }
+
     // Converts a rectangle of the screen (clipped to it) into the image.
     void Convert(const gdi::Surface& screen, const RECT& rect);
-    // Sends a converted rectangle to (x, y) of the drawable.
-    void Put(Drawable target, GC gc, const RECT& rect, int x, int y);
+    // Sends a converted rectangle to (x, y) of the drawable: through the
+    // shared segment when there is one and `large`, else in the request.
+    void Put(Drawable target, GC gc, const RECT& rect, int x, int y, bool large = true);
 
 private:
     Display* display_ = nullptr;
@@ -47,8 +52,7 @@ private:
     bool shm_ = false;
     bool sent_ = false;  // a shared put the server may not have read yet
     bool swap_ = false;  // the server's byte order is not ours
-    // Each 8-bit channel of a 0x00RRGGBB pixel as the window's pixel bits.
-    std::array<uint32_t, 256> red_{}, green_{}, blue_{};
+    X11PixelFormat format_;
 };
 
 }  // namespace platform::x11host
