@@ -202,7 +202,7 @@ constexpr SwitchRow kRows[] = {
     {{"--clock=MS"}, "the value the clock starts from (headless default 10000)", SetClock},
     {{"--ini-dir=DIR"}, "the directory of profile files named without a directory", SetName<&O::iniDir>},
     {{"--desktop=FILE.png"}, "what the screen shows before the program draws", SetInputFile<&O::desktop>},
-    {{"--script=FILE"}, "run a script of timed input and checks (see docs/scripts.md)", SetInputFile<&O::script>},
+    {{"--script=FILE"}, "run a script of timed input and checks (see kelvo-switches(7))", SetInputFile<&O::script>},
     {{"--trace=FILE"}, "write every platform call the program makes to FILE (- is stderr)", SetName<&O::trace>},
     {{"--trace-messages"}, "also trace the messages dispatched to window procedures", SetFlag<&O::traceMessages>},
     {{"--fail=NAME[@N],..."}, "make calls of NAME fail (only the Nth with @N)", SetFail},
