@@ -46,9 +46,14 @@ inline std::vector<std::string> ChildEnvironment(const std::string& runtimeDir,
         std::string entry = *e;
         std::string key = entry.substr(0, entry.find('='));
         if (key == "XDG_RUNTIME_DIR" || key == "DISPLAY" || key == "WAYLAND_DISPLAY" || extra.count(key)) continue;
+        if (key == "XDG_CONFIG_HOME" && !extra.count("HOME")) continue;
         env.push_back(entry);
     }
     env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
+    // A program run without --ini-dir keeps its profile in the test's
+    // folder, never in the user's own ~/.config.
+    if (!extra.count("HOME") && !extra.count("XDG_CONFIG_HOME"))
+        env.push_back("XDG_CONFIG_HOME=" + runtimeDir + "/config");
     for (auto& [k, v] : extra) env.push_back(k + "=" + v);
     return env;
 }
