@@ -10,14 +10,75 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace xvfbtest {
 
+namespace {
+
+// The servers this process runs, for the connection-loss handler.
+std::vector<const Xvfb*>& Servers() {
+    static auto* servers = new std::vector<const Xvfb*>;
+    return *servers;
+}
+
+std::string Tail(const std::string& path) {
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
+}
+
+// Xlib's own handler only says the connection broke: this one also says
+// whether the server is still there and what it wrote, then ends the test
+// program as Xlib's does.
+int ConnectionLost(Display* display) {
+    const char* name = DisplayString(display);
+    std::fprintf(stderr, "X connection to %s broken\n", name ? name : "?");
+    for (const Xvfb* server : Servers()) {
+        if (name && server->Name() != name) continue;
+        int status = 0;
+        pid_t done = waitpid(server->Pid(), &status, WNOHANG);
+        if (done == 0)
+            std::fprintf(stderr, "its Xvfb (pid %d) is still running\n", server->Pid());
+        else if (done > 0 && WIFSIGNALED(status))
+            std::fprintf(stderr, "its Xvfb (pid %d) ended on signal %d\n", server->Pid(), WTERMSIG(status));
+        else if (done > 0)
+            std::fprintf(stderr, "its Xvfb (pid %d) ended with status %d\n", server->Pid(), WEXITSTATUS(status));
+        std::fprintf(stderr, "its log:\n%s\n", Tail(server->LogPath()).c_str());
+    }
+    std::fflush(stderr);
+    _exit(1);
+}
+
+}  // namespace
+
 Xvfb::Xvfb(const std::vector<std::pair<int, int>>& screens, int depth, int dpi) {
+    XSetIOErrorHandler(ConnectionLost);
+    // A server that says its number and then takes no connection is
+    // started again: with -displayfd a server that starts at the same time
+    // may take the number's socket away (its log says so in the error).
+    for (int attempt = 0; attempt < 3 && !display_; ++attempt) {
+        if (attempt > 0) Stop();
+        Start(screens, depth, dpi);
+        if (name_.empty()) break;  // no Xvfb at all: trying again won't help
+    }
+    if (display_) Servers().push_back(this);
+}
+
+void Xvfb::Start(const std::vector<std::pair<int, int>>& screens, int depth, int dpi) {
+    error_.clear();
+    name_.clear();
+    char log[] = "/tmp/kelvo-xvfb-XXXXXX";
+    int logFd = mkstemp(log);
+    if (logFd >= 0) logPath_ = log;
     int fds[2];
     if (pipe(fds) != 0) {
+        if (logFd >= 0) close(logFd);
         error_ = "pipe failed";
         return;
     }
@@ -38,12 +99,13 @@ Xvfb::Xvfb(const std::vector<std::pair<int, int>>& screens, int depth, int dpi) 
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent) _exit(1);
         close(fds[0]);
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 2);
+        int err = logFd >= 0 ? logFd : open("/dev/null", O_WRONLY);
+        if (err >= 0) dup2(err, 2);
         execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(fds[1]);
+    if (logFd >= 0) close(logFd);
     if (pid < 0) {
         close(fds[0]);
         error_ = "cannot start Xvfb";
@@ -65,16 +127,26 @@ Xvfb::Xvfb(const std::vector<std::pair<int, int>>& screens, int depth, int dpi) 
     }
     name_ = ":" + number;
     display_ = XOpenDisplay(name_.c_str());
-    if (!display_) error_ = "cannot connect to Xvfb on " + name_;
+    if (!display_) error_ = "cannot connect to Xvfb on " + name_ + "; its log:\n" + Tail(logPath_);
 }
 
-Xvfb::~Xvfb() {
+void Xvfb::Stop() {
     if (display_) XCloseDisplay(display_);
+    display_ = nullptr;
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         int status;
         waitpid(pid_, &status, 0);
     }
+    pid_ = -1;
+    if (!logPath_.empty()) unlink(logPath_.c_str());
+    logPath_.clear();
+}
+
+Xvfb::~Xvfb() {
+    auto& servers = Servers();
+    servers.erase(std::remove(servers.begin(), servers.end(), this), servers.end());
+    Stop();
 }
 
 void Xvfb::PaintRoot(uint32_t background, int x, int y, int w, int h, uint32_t colour) {

@@ -37,6 +37,8 @@ public:
     Display* X() const { return display_; }
     // The server's process id, for measuring what it costs.
     int Pid() const { return pid_; }
+    // The file that holds what the server writes on its standard error.
+    const std::string& LogPath() const { return logPath_; }
 
     // Paints the root window one colour, with a rectangle of another: its
     // background, which stays when windows come and go.
@@ -57,10 +59,14 @@ public:
     void Pointer(int* x, int* y);
 
 private:
+    void Start(const std::vector<std::pair<int, int>>& screens, int depth, int dpi);
+    void Stop();
+
     int pid_ = -1;
     Display* display_ = nullptr;
     std::string name_;
     std::string error_;
+    std::string logPath_;
 };
 
 }  // namespace xvfbtest
