@@ -52,6 +52,7 @@ int ConnectionLost(Display* display) {
         std::fprintf(stderr, "its log:\n%s\n", Tail(server->LogPath()).c_str());
     }
     std::fflush(stderr);
+    for (const Xvfb* server : Servers()) unlink(server->LogPath().c_str());
     _exit(1);
 }
 
@@ -59,20 +60,11 @@ int ConnectionLost(Display* display) {
 
 Xvfb::Xvfb(const std::vector<std::pair<int, int>>& screens, int depth, int dpi) {
     XSetIOErrorHandler(ConnectionLost);
-    // A server that says its number and then takes no connection is
-    // started again: with -displayfd a server that starts at the same time
-    // may take the number's socket away (its log says so in the error).
-    for (int attempt = 0; attempt < 3 && !display_; ++attempt) {
-        if (attempt > 0) Stop();
-        Start(screens, depth, dpi);
-        if (name_.empty()) break;  // no Xvfb at all: trying again won't help
-    }
+    Start(screens, depth, dpi);
     if (display_) Servers().push_back(this);
 }
 
 void Xvfb::Start(const std::vector<std::pair<int, int>>& screens, int depth, int dpi) {
-    error_.clear();
-    name_.clear();
     char log[] = "/tmp/kelvo-xvfb-XXXXXX";
     int logFd = mkstemp(log);
     if (logFd >= 0) logPath_ = log;
