@@ -46,7 +46,7 @@ inline std::vector<std::string> ChildEnvironment(const std::string& runtimeDir,
         std::string entry = *e;
         std::string key = entry.substr(0, entry.find('='));
         if (key == "XDG_RUNTIME_DIR" || key == "DISPLAY" || key == "WAYLAND_DISPLAY" || extra.count(key)) continue;
-        if (key == "XDG_CONFIG_HOME" && !extra.count("HOME")) continue;
+        if (key == "XDG_CONFIG_HOME") continue;
         env.push_back(entry);
     }
     env.push_back("XDG_RUNTIME_DIR=" + runtimeDir);

@@ -12,10 +12,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/test_support.h"
 
 namespace xvfbtest {
 
@@ -28,8 +28,7 @@ std::vector<const Xvfb*>& Servers() {
 }
 
 std::string Tail(const std::string& path) {
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = test_support::ReadFile(path);
     return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
 }
 
@@ -60,11 +59,6 @@ int ConnectionLost(Display* display) {
 
 Xvfb::Xvfb(const std::vector<std::pair<int, int>>& screens, int depth, int dpi) {
     XSetIOErrorHandler(ConnectionLost);
-    Start(screens, depth, dpi);
-    if (display_) Servers().push_back(this);
-}
-
-void Xvfb::Start(const std::vector<std::pair<int, int>>& screens, int depth, int dpi) {
     char log[] = "/tmp/kelvo-xvfb-XXXXXX";
     int logFd = mkstemp(log);
     if (logFd >= 0) logPath_ = log;
@@ -119,26 +113,23 @@ void Xvfb::Start(const std::vector<std::pair<int, int>>& screens, int depth, int
     }
     name_ = ":" + number;
     display_ = XOpenDisplay(name_.c_str());
-    if (!display_) error_ = "cannot connect to Xvfb on " + name_ + "; its log:\n" + Tail(logPath_);
-}
-
-void Xvfb::Stop() {
-    if (display_) XCloseDisplay(display_);
-    display_ = nullptr;
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        int status;
-        waitpid(pid_, &status, 0);
+    if (!display_) {
+        error_ = "cannot connect to Xvfb on " + name_ + "; its log:\n" + Tail(logPath_);
+        return;
     }
-    pid_ = -1;
-    if (!logPath_.empty()) unlink(logPath_.c_str());
-    logPath_.clear();
+    Servers().push_back(this);
 }
 
 Xvfb::~Xvfb() {
     auto& servers = Servers();
     servers.erase(std::remove(servers.begin(), servers.end(), this), servers.end());
-    Stop();
+    if (display_) XCloseDisplay(display_);
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status;
+        waitpid(pid_, &status, 0);
+    }
+    if (!logPath_.empty()) unlink(logPath_.c_str());
 }
 
 void Xvfb::PaintRoot(uint32_t background, int x, int y, int w, int h, uint32_t colour) {

@@ -59,9 +59,6 @@ public:
     void Pointer(int* x, int* y);
 
 private:
-    void Start(const std::vector<std::pair<int, int>>& screens, int depth, int dpi);
-    void Stop();
-
     int pid_ = -1;
     Display* display_ = nullptr;
     std::string name_;
